@@ -1,0 +1,121 @@
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <memory>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+namespace {
+
+std::vector<LogCapture*>& Captures() {
+  static std::vector<LogCapture*> captures;
+  return captures;
+}
+
+spdlog::level::level_enum ToSpd(LogLevel level) {
+  switch (level) {
+    case LogLevel::Debug: return spdlog::level::debug;
+    case LogLevel::Info: return spdlog::level::info;
+    case LogLevel::Warning: return spdlog::level::warn;
+    case LogLevel::Error: return spdlog::level::err;
+    case LogLevel::Off: return spdlog::level::off;
+  }
+  return spdlog::level::info;
+}
+
+spdlog::logger& Logger() {
+  static std::shared_ptr<spdlog::logger> logger = [] {
+    auto console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+    auto l = std::make_shared<spdlog::logger>("stackbridge", console);
+    l->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
+    l->set_level(spdlog::level::info);
+    l->flush_on(spdlog::level::warn);
+    return l;
+  }();
+  return *logger;
+}
+
+}  // namespace
+
+void Log::Debug(std::string_view text, const Object* context) {
+  Write(LogLevel::Debug, text, context);
+}
+void Log::Info(std::string_view text, const Object* context) {
+  Write(LogLevel::Info, text, context);
+}
+void Log::Warning(std::string_view text, const Object* context) {
+  Write(LogLevel::Warning, text, context);
+}
+void Log::Error(std::string_view text, const Object* context) {
+  Write(LogLevel::Error, text, context);
+}
+
+void Log::Write(LogLevel level, std::string_view text, const Object* context) {
+  bool quiet = false;
+  if (!Captures().empty()) {
+    LogEntry entry{level, std::string(text), 0, {}};
+    if (context != nullptr) {
+      entry.contextId = context->GetInstanceID();
+      entry.contextName = context->name();
+    }
+    for (LogCapture* capture : Captures()) {
+      capture->entries_.push_back(entry);
+      quiet = quiet || capture->quiet_;
+    }
+  }
+  if (quiet) return;
+  auto& logger = Logger();
+  if (!logger.should_log(ToSpd(level))) return;
+  if (context != nullptr) {
+    logger.log(ToSpd(level), "{} [{}]", text, context->name());
+  } else {
+    logger.log(ToSpd(level), "{}", text);
+  }
+}
+
+void Log::Configure(LogLevel level, const std::optional<std::string>& file) {
+  auto& logger = Logger();
+  logger.set_level(ToSpd(level));
+  for (auto& sink : logger.sinks()) sink->set_level(ToSpd(level));
+  if (file) {
+    auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(*file, false);
+    sink->set_level(ToSpd(level));
+    logger.sinks().push_back(std::move(sink));
+  }
+}
+
+std::optional<LogLevel> Log::ParseLevel(std::string_view name) {
+  if (name == "debug") return LogLevel::Debug;
+  if (name == "info") return LogLevel::Info;
+  if (name == "warning" || name == "warn") return LogLevel::Warning;
+  if (name == "error") return LogLevel::Error;
+  if (name == "off") return LogLevel::Off;
+  return std::nullopt;
+}
+
+LogCapture::LogCapture(bool quiet) : quiet_(quiet) { Captures().push_back(this); }
+
+LogCapture::~LogCapture() { std::erase(Captures(), this); }
+
+bool LogCapture::Contains(LogLevel level, std::string_view text) const {
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [&](const LogEntry& e) { return e.level == level && e.text == text; });
+}
+
+bool LogCapture::ContainsSubstring(LogLevel level, std::string_view part) const {
+  return std::any_of(entries_.begin(), entries_.end(), [&](const LogEntry& e) {
+    return e.level == level && e.text.find(part) != std::string::npos;
+  });
+}
+
+std::size_t LogCapture::Count(LogLevel level) const {
+  return static_cast<std::size_t>(std::count_if(
+      entries_.begin(), entries_.end(), [&](const LogEntry& e) { return e.level == level; }));
+}
+
+}  // namespace engine

@@ -1,0 +1,282 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/Assert.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+Scene::Scene(std::string name, Kind kind) : name_(std::move(name)), kind_(kind) {}
+
+Scene::~Scene() {
+  closing_ = true;
+  for (auto& system : systems_) system->SceneClosing();
+  routines_.StopAllRoutines();
+  // Objects first: their OnDisable/OnDestroy may still talk to the systems.
+  while (!roots_.empty()) {
+    GameObject& root = roots_.back()->gameObject();
+    root.destroying_ = false;  // even one caught mid-destroy by an exception goes now
+    DestroyGameObjectNow(root);
+  }
+  systems_.clear();
+  if (active_ == this) active_ = nullptr;
+}
+
+GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
+  SB_ASSERT(parent == nullptr || &parent->gameObject().scene() == this,
+            "parent belongs to another scene");
+  auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+  GameObject& go = *owned;
+  go.sceneIndex_ = objects_.size();
+  objects_.push_back(std::move(owned));
+
+  auto transform = std::make_unique<Transform>();
+  Transform& t = *transform;
+  t.gameObject_ = &go;
+  t.type_ = &TypeOf<Transform>();
+  go.transform_ = &t;
+  go.components_.push_back(std::move(transform));
+  if (parent != nullptr) {
+    t.parent_ = parent;
+    parent->children_.push_back(&t);
+    go.activeInHierarchy_ = parent->gameObject().activeInHierarchy();
+  } else {
+    roots_.push_back(&t);
+  }
+  return go;
+}
+
+std::vector<GameObject*> Scene::rootGameObjects() const {
+  std::vector<GameObject*> result;
+  result.reserve(roots_.size());
+  for (Transform* t : roots_) result.push_back(&t->gameObject());
+  return result;
+}
+
+GameObject* Scene::Find(std::string_view path) const {
+  const auto slash = path.find('/');
+  const std::string_view head = path.substr(0, slash);
+  for (Transform* root : roots_) {
+    if (root->name() != head) continue;
+    if (slash == std::string_view::npos) return &root->gameObject();
+    if (Transform* t = root->Find(path.substr(slash + 1))) return &t->gameObject();
+  }
+  return nullptr;
+}
+
+void Scene::AddRoot(Transform& root) { roots_.push_back(&root); }
+void Scene::RemoveRoot(Transform& root) { std::erase(roots_, &root); }
+
+// ---- behaviour lists ----
+
+void Scene::AddBehaviour(Behaviour& b) {
+  auto add = [&](List list) {
+    b.listIndex_[list] = static_cast<int32_t>(lists_[list].size());
+    lists_[list].push_back(&b);
+  };
+  add(kAll);
+  const uint32_t calls = b.type().callbacks;
+  if (calls & kCallsFixedUpdate) add(kFixed);
+  if (calls & kCallsUpdate) add(kUpdate);
+  if (calls & kCallsLateUpdate) add(kLate);
+}
+
+void Scene::RemoveBehaviour(Behaviour& b) {
+  for (int list = 0; list < 4; ++list) {
+    if (b.listIndex_[list] >= 0) {
+      lists_[list][static_cast<std::size_t>(b.listIndex_[list])] = nullptr;
+      b.listIndex_[list] = -1;
+      listsDirty_ = true;
+    }
+  }
+}
+
+void Scene::CompactLists() {
+  for (int list = 0; list < 4; ++list) {
+    auto& v = lists_[list];
+    std::erase(v, nullptr);
+    for (std::size_t i = 0; i < v.size(); ++i) v[i]->listIndex_[list] = static_cast<int32_t>(i);
+  }
+  listsDirty_ = false;
+}
+
+void Scene::QueueStart(Behaviour& b) {
+  if (b.startQueued_) return;
+  b.startQueued_ = true;
+  pendingStart_.emplace_back(&b);
+}
+
+void Scene::RunPendingStarts() {
+  // Index loop: a Start may create behaviours that queue their own Start.
+  for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+    Behaviour* b = pendingStart_[i].Get();
+    if (b == nullptr) continue;
+    b->startQueued_ = false;
+    if (b->started_ || !b->enableCalled_) continue;  // queued again when next enabled
+    b->started_ = true;
+    detail::Guarded("Start", b, [b] { b->Start(); });
+  }
+  pendingStart_.clear();
+}
+
+void Scene::RunList(List list, void (Behaviour::*callback)(), const char* name) {
+  auto& v = lists_[list];
+  // Behaviours added during the loop are appended; they have not started, so they wait.
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    Behaviour* b = v[i];
+    if (b != nullptr && b->started_ && b->enableCalled_) {
+      detail::Guarded(name, b, [b, callback] { (b->*callback)(); });
+    }
+  }
+}
+
+void Scene::RunFixedUpdate() { RunList(kFixed, &Behaviour::FixedUpdate, "FixedUpdate"); }
+void Scene::RunUpdate() { RunList(kUpdate, &Behaviour::Update, "Update"); }
+void Scene::RunLateUpdate() { RunList(kLate, &Behaviour::LateUpdate, "LateUpdate"); }
+
+// ---- destruction ----
+
+void Scene::Destroy(Object& object, float delay) {
+  destroys_.push_back({Ref<Object>(&object), Time::timeAsDouble() + std::max(0.0f, delay)});
+}
+
+void Scene::ProcessDestroys() {
+  const double now = Time::timeAsDouble();
+  // OnDestroy may queue more destroys; those that are due go in this same pass.
+  for (bool again = true; again;) {
+    again = false;
+    std::vector<Ref<Object>> due;
+    std::erase_if(destroys_, [&](const PendingDestroy& d) {
+      if (d.time > now) return false;
+      due.push_back(d.object);
+      return true;
+    });
+    for (auto& ref : due) {
+      if (Object* o = ref.Get()) {
+        DestroyImmediate(*o);
+        again = true;
+      }
+    }
+  }
+  if (listsDirty_) CompactLists();
+}
+
+void Scene::DestroyImmediate(Object& object) {
+  if (auto* go = dynamic_cast<GameObject*>(&object)) {
+    SB_ASSERT(&go->scene() == this, "object of another scene");
+    DestroyGameObjectNow(*go);
+  } else if (auto* t = dynamic_cast<Transform*>(&object)) {
+    Log::Error("Can't destroy the Transform of '" + t->name() + "'; destroy its GameObject instead",
+               t);
+  } else if (auto* c = dynamic_cast<Component*>(&object)) {
+    DestroyComponentNow(*c);
+  } else {
+    Log::Error("Destroy: '" + object.name() + "' is not an object of a scene", &object);
+  }
+}
+
+namespace {
+// Visits a hierarchy children first (post-order).
+template <class Fn>
+void PostOrder(GameObject& go, Fn&& fn) {
+  const auto kids = go.transform().children();  // copy: fn may change the hierarchy
+  for (Transform* child : kids) PostOrder(child->gameObject(), fn);
+  fn(go);
+}
+}  // namespace
+
+void Scene::DestroyGameObjectNow(GameObject& go) {
+  if (go.destroying_) return;
+  PostOrder(go, [](GameObject& g) { g.destroying_ = true; });
+  const bool runtime = !isAssetScene();
+
+  // OnDisable parent first, as a deactivation would.
+  if (runtime && go.activeInHierarchy_) {
+    std::vector<GameObject*> order;
+    PostOrder(go, [&](GameObject& g) { order.push_back(&g); });
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+      GameObject& g = **it;
+      if (!g.activeInHierarchy_) continue;
+      for (auto& c : g.components_) {
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+          routines_.StopAll(*b);
+          GameObject::DisableBehaviour(*b);
+        }
+      }
+    }
+  }
+  // OnDestroy children first, for behaviours that woke.
+  if (runtime) {
+    PostOrder(go, [&](GameObject& g) {
+      for (auto& c : g.components_) {
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b != nullptr && b->awoken_) {
+          routines_.StopAll(*b);
+          detail::Guarded("OnDestroy", b, [b] { b->OnDestroy(); });
+        }
+      }
+    });
+  }
+  // Unlink and delete.
+  Transform& t = go.transform();
+  if (t.parent_ != nullptr) {
+    t.parent_->RemoveChild(t);
+    t.parent_ = nullptr;
+  } else {
+    RemoveRoot(t);
+  }
+  DeleteHierarchy(go);
+}
+
+void Scene::DeleteHierarchy(GameObject& go) {
+  for (Transform* child : go.transform().children_) {
+    child->parent_ = nullptr;
+    DeleteHierarchy(child->gameObject());
+  }
+  go.transform().children_.clear();
+  for (auto& c : go.components_) {
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) RemoveBehaviour(*b);
+  }
+  // Swap-remove from the object list; the unique_ptr deletes the object.
+  const std::size_t index = go.sceneIndex_;
+  SB_ASSERT(objects_[index].get() == &go, "scene index out of sync");
+  if (index + 1 != objects_.size()) {
+    std::swap(objects_[index], objects_.back());
+    objects_[index]->sceneIndex_ = index;
+  }
+  objects_.pop_back();
+}
+
+void Scene::DestroyComponentNow(Component& component) {
+  GameObject& go = component.gameObject();
+  if (auto* b = dynamic_cast<Behaviour*>(&component); b != nullptr && !isAssetScene()) {
+    routines_.StopAll(*b);
+    GameObject::DisableBehaviour(*b);
+    if (b->awoken_) detail::Guarded("OnDestroy", b, [b] { b->OnDestroy(); });
+    RemoveBehaviour(*b);
+  }
+  std::erase_if(go.components_, [&](const auto& c) { return c.get() == &component; });
+}
+
+void Destroy(Object& object, float delay) {
+  if (auto* go = dynamic_cast<GameObject*>(&object)) {
+    go->scene().Destroy(object, delay);
+  } else if (auto* c = dynamic_cast<Component*>(&object)) {
+    c->gameObject().scene().Destroy(object, delay);
+  } else {
+    Log::Error("Destroy: '" + object.name() + "' is not an object of a scene", &object);
+  }
+}
+
+void DestroyImmediate(Object& object) {
+  if (auto* go = dynamic_cast<GameObject*>(&object)) {
+    go->scene().DestroyImmediate(object);
+  } else if (auto* c = dynamic_cast<Component*>(&object)) {
+    c->gameObject().scene().DestroyImmediate(object);
+  } else {
+    Log::Error("DestroyImmediate: '" + object.name() + "' is not an object of a scene", &object);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,158 @@
+#pragma once
+// Scene: owns GameObjects, runs their callbacks in creation order, defers destruction to the
+// end of the frame, and holds the routines and the modules' systems of its objects.
+//
+// An asset scene (Kind::Asset) holds templates (prefabs): its objects get no callbacks, are
+// never updated, rendered or simulated; they exist to be cloned with Instantiate.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneSystem.h"
+
+namespace engine {
+
+class Scene {
+ public:
+  enum class Kind { Runtime, Asset };
+
+  explicit Scene(std::string name = "Scene", Kind kind = Kind::Runtime);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& name() const { return name_; }
+  bool isAssetScene() const { return kind_ == Kind::Asset; }
+
+  GameObject& CreateGameObject(std::string name = "GameObject", Transform* parent = nullptr);
+  std::vector<GameObject*> rootGameObjects() const;
+  std::size_t objectCount() const { return objects_.size(); }
+  // A root object by name, or a slash path from a root ("Course/Section/Start").
+  GameObject* Find(std::string_view path) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+
+  // Deferred to the end of the frame, after `delay` seconds of game time. Destroying a
+  // GameObject destroys its children and components.
+  void Destroy(Object& object, float delay = 0.0f);
+  void DestroyImmediate(Object& object);
+
+  template <class S>
+  S& GetOrAddSystem();
+  template <class S>
+  S* GetSystem() const;
+  const std::vector<std::unique_ptr<SceneSystem>>& systems() const { return systems_; }
+
+  RoutineScheduler& routines() { return routines_; }
+
+  // The player loop (called by Engine::Step).
+  void RunPendingStarts();
+  void RunFixedUpdate();
+  void RunUpdate();
+  void RunLateUpdate();
+  void ProcessDestroys();
+  // Calls fn(Behaviour&) on every behaviour of active objects, in creation order, guarded.
+  template <class Fn>
+  void Broadcast(const char* callbackName, Fn&& fn);
+
+  // The scene new objects go to by default.
+  static Scene* Active() { return active_; }
+  static void SetActive(Scene* scene) { active_ = scene; }
+
+ private:
+  friend class GameObject;
+  friend class Behaviour;
+  friend class Transform;
+  enum List { kAll = 0, kFixed = 1, kUpdate = 2, kLate = 3 };
+
+  void AddBehaviour(Behaviour& behaviour);
+  void RemoveBehaviour(Behaviour& behaviour);
+  void QueueStart(Behaviour& behaviour);
+  void AddRoot(Transform& root);
+  void RemoveRoot(Transform& root);
+  void DestroyGameObjectNow(GameObject& go);
+  void DestroyComponentNow(Component& component);
+  void DeleteHierarchy(GameObject& go);
+  void RunList(List list, void (Behaviour::*callback)(), const char* name);
+  void CompactLists();
+
+  std::string name_;
+  Kind kind_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Transform*> roots_;
+  std::vector<Behaviour*> lists_[4];
+  bool listsDirty_ = false;
+  std::vector<Ref<Behaviour>> pendingStart_;
+  struct PendingDestroy {
+    Ref<Object> object;
+    double time;
+  };
+  std::vector<PendingDestroy> destroys_;
+  RoutineScheduler routines_;
+  std::vector<std::unique_ptr<SceneSystem>> systems_;
+  std::vector<std::type_index> systemTypes_;
+  bool closing_ = false;
+  static inline Scene* active_ = nullptr;
+};
+
+// Shorthands on the object's own scene.
+void Destroy(Object& object, float delay = 0.0f);
+void DestroyImmediate(Object& object);
+
+// ---- templates ----
+
+template <class T>
+T* Scene::FindObjectOfType(bool includeInactive) const {
+  for (Transform* root : roots_) {
+    if (T* found = root->gameObject().GetComponentInChildren<T>(includeInactive)) return found;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
+  std::vector<T*> result;
+  for (Transform* root : roots_) {
+    auto part = root->gameObject().GetComponentsInChildren<T>(includeInactive);
+    result.insert(result.end(), part.begin(), part.end());
+  }
+  return result;
+}
+
+template <class S>
+S& Scene::GetOrAddSystem() {
+  if (S* existing = GetSystem<S>()) return *existing;
+  auto system = std::make_unique<S>(*this);
+  S& ref = *system;
+  systems_.push_back(std::move(system));
+  systemTypes_.emplace_back(typeid(S));
+  return ref;
+}
+
+template <class S>
+S* Scene::GetSystem() const {
+  for (std::size_t i = 0; i < systems_.size(); ++i) {
+    if (systemTypes_[i] == typeid(S)) return static_cast<S*>(systems_[i].get());
+  }
+  return nullptr;
+}
+
+template <class Fn>
+void Scene::Broadcast(const char* callbackName, Fn&& fn) {
+  auto& all = lists_[kAll];
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    Behaviour* b = all[i];
+    if (b == nullptr || !b->gameObject().activeInHierarchy()) continue;
+    detail::Guarded(callbackName, b, [&] { fn(*b); });
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,5 @@
+#include "game/foundation/FoundationTypes.h"
+
+namespace game {
+void RegisterFoundationTypes() {}
+}  // namespace game
