@@ -1,7 +1,6 @@
 #include "engine/core/AssetDb.h"
 
 #include <algorithm>
-
 #include <fstream>
 #include <functional>
 #include <optional>

@@ -1,10 +1,10 @@
 #include "engine/core/Log.h"
 
-#include <algorithm>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/core/Object.h"

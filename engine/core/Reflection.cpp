@@ -1,7 +1,7 @@
 #include "engine/core/Reflection.h"
 
 #include <algorithm>
-
+#include <cmath>
 #include <optional>
 
 namespace engine {
@@ -91,7 +91,7 @@ void JsonTraits<Quaternion>::Read(Quaternion& q, const Json& j, ReadContext& ctx
   q = Quaternion(v[3], v[0], v[1], v[2]);
   const float len = glm::length(q);
   if (!(len > 1e-6f)) ctx.Fail("a rotation quaternion must not be zero");
-  q /= len;
+  if (std::abs(len - 1.0f) > 1e-5f) q /= len;  // keeps a written unit quaternion bit for bit
 }
 
 void JsonTraits<Color>::Write(const Color& c, Json& j, WriteContext&) {

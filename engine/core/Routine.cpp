@@ -1,7 +1,6 @@
 #include "engine/core/Routine.h"
 
 #include <algorithm>
-
 #include <string>
 
 #include "engine/core/Assert.h"

@@ -1,9 +1,9 @@
 #include "engine/core/Transform.h"
 
-#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneSystem.h"
+#include "engine/core/Time.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using engine::Time;
+
+std::vector<std::string> order;
+
+class PhaseSystem : public engine::SceneSystem {
+ public:
+  explicit PhaseSystem(engine::Scene&) {}
+  void BeginFrame() override { order.push_back("begin"); }
+  void FixedStep(float dt) override {
+    order.push_back("system.fixed");
+    EXPECT_FLOAT_EQ(dt, 0.02f);
+    EXPECT_TRUE(Time::inFixedStep());
+  }
+  void Update(float) override { order.push_back("system.update"); }
+  void LateUpdate(float) override { order.push_back("system.late"); }
+  void Render() override { order.push_back("render"); }
+};
+
+class PhaseBehaviour : public engine::Behaviour {
+ public:
+  void FixedUpdate() override {
+    order.push_back("FixedUpdate");
+    EXPECT_FLOAT_EQ(Time::deltaTime(), Time::fixedDeltaTime());
+  }
+  void Update() override { order.push_back("Update"); }
+  void LateUpdate() override { order.push_back("LateUpdate"); }
+};
+
+class FrameLoopTest : public sbtest::EngineTest {};
+
+TEST_F(FrameLoopTest, PhasesRunInTheDocumentedOrder) {
+  order.clear();
+  scene().GetOrAddSystem<PhaseSystem>();
+  EXPECT_EQ(&scene().GetOrAddSystem<PhaseSystem>(), scene().GetSystem<PhaseSystem>());
+  scene().CreateGameObject("B").AddComponent<PhaseBehaviour>();
+  Step(1, 0.02f);
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"begin", "FixedUpdate", "system.fixed", "Update",
+                                      "system.update", "LateUpdate", "system.late", "render"}));
+}
+
+TEST_F(FrameLoopTest, ClocksAdvanceAndLongFramesAreClamped) {
+  Step(60);
+  EXPECT_EQ(Time::frameCount(), 60u);
+  EXPECT_NEAR(Time::timeAsDouble(), 1.0, 1e-5);
+  EXPECT_NEAR(Time::realtimeAsDouble(), 1.0, 1e-5);
+  Time::SetTimeScale(0.5f);
+  Step(1, 2.0f);  // a 2 s hitch counts as a third of a second
+  EXPECT_NEAR(Time::unscaledDeltaTime(), 1.0f / 3.0f, 1e-6f);
+  EXPECT_NEAR(Time::deltaTime(), 1.0f / 6.0f, 1e-6f);
+}
+
+TEST_F(FrameLoopTest, FixedStepsAreDeterministicForAFrameDuration) {
+  struct Counter : engine::Behaviour {
+    int n = 0;
+    void FixedUpdate() override { ++n; }
+  };
+  Counter& c = scene().CreateGameObject("C").AddComponent<Counter>();
+  engine_.RunFrames(600, 1.0f / 60.0f);  // 10 s
+  EXPECT_EQ(c.n, 500);
+  EXPECT_NEAR(Time::fixedTime(), 10.0f, 1e-3f);
+}
+
+}  // namespace

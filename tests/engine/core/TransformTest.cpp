@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Scene.h"
+#include "engine/math/Quat.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using engine::Transform;
+using engine::Vector3;
+using engine::Quat::Euler;
+
+void ExpectNear(const Vector3& got, const Vector3& want) {
+  EXPECT_NEAR(got.x, want.x, 1e-4f);
+  EXPECT_NEAR(got.y, want.y, 1e-4f);
+  EXPECT_NEAR(got.z, want.z, 1e-4f);
+}
+
+class TransformTest : public sbtest::EngineTest {
+ protected:
+  Transform& Make(const char* name, Transform* parent = nullptr) {
+    return scene().CreateGameObject(name, parent).transform();
+  }
+};
+
+TEST_F(TransformTest, ChildWorldPoseComposesParentTranslationRotationScale) {
+  Transform& parent = Make("P");
+  parent.SetLocalPosition({10, 0, 0});
+  parent.SetLocalRotation(Euler(0, 90, 0));  // +z turns to +x
+  parent.SetLocalScale({2, 2, 2});
+  Transform& child = Make("C", &parent);
+  child.SetLocalPosition({0, 1, 1});
+  // Local (0,1,1) scaled by 2 -> (0,2,2); yaw 90 maps +z to +x -> (2,2,0); plus (10,0,0).
+  ExpectNear(child.position(), {12, 2, 0});
+  ExpectNear(child.forward(), {1, 0, 0});
+  ExpectNear(parent.TransformPoint({0, 0, 1}), {12, 0, 0});
+  ExpectNear(parent.InverseTransformPoint({12, 2, 0}), {0, 1, 1});
+  ExpectNear(parent.TransformDirection({0, 0, 1}), {1, 0, 0});
+  ExpectNear(parent.TransformVector({0, 0, 1}), {2, 0, 0});
+  ExpectNear(child.lossyScale(), {2, 2, 2});
+}
+
+TEST_F(TransformTest, SetParentKeepsWorldPoseOrLocalValues) {
+  Transform& parent = Make("P");
+  parent.SetPosition({5, 0, 0});
+  Transform& a = Make("A");
+  a.SetPosition({1, 2, 3});
+  a.SetParent(&parent, true);
+  ExpectNear(a.position(), {1, 2, 3});
+  ExpectNear(a.localPosition(), {-4, 2, 3});
+
+  Transform& b = Make("B");
+  b.SetLocalPosition({1, 2, 3});
+  b.SetParent(&parent, false);
+  ExpectNear(b.localPosition(), {1, 2, 3});
+  ExpectNear(b.position(), {6, 2, 3});
+
+  b.SetParent(nullptr, true);
+  ExpectNear(b.position(), {6, 2, 3});
+  EXPECT_EQ(b.parent(), nullptr);
+}
+
+TEST_F(TransformTest, MovingAParentMovesChildrenAndBumpsTheirVersion) {
+  Transform& parent = Make("P");
+  Transform& child = Make("C", &parent);
+  child.SetLocalPosition({0, 0, 1});
+  (void)child.position();
+  const auto before = child.version();
+  parent.SetPosition({0, 5, 0});
+  EXPECT_GT(child.version(), before);
+  ExpectNear(child.position(), {0, 5, 1});
+}
+
+TEST_F(TransformTest, CannotParentUnderOwnDescendant) {
+  Transform& a = Make("A");
+  Transform& b = Make("B", &a);
+  b.SetParent(&a);
+  a.SetParent(&b);
+  EXPECT_EQ(a.parent(), nullptr);
+  EXPECT_TRUE(log_.ContainsSubstring(engine::LogLevel::Error, "under its own descendant"));
+}
+
+TEST_F(TransformTest, SiblingOrderAndLookups) {
+  Transform& root = Make("Root");
+  Transform& a = Make("A", &root);
+  Transform& b = Make("B", &root);
+  Transform& c = Make("C", &root);
+  EXPECT_EQ(b.GetSiblingIndex(), 1);
+  c.SetAsFirstSibling();
+  EXPECT_EQ(&root.GetChild(0), &c);
+  EXPECT_EQ(&root.GetChild(1), &a);
+  a.SetSiblingIndex(5);  // clamped to the end
+  EXPECT_EQ(&root.GetChild(2), &a);
+  EXPECT_THROW(root.GetChild(3), std::out_of_range);
+  EXPECT_EQ(root.Find("B"), &b);
+  EXPECT_EQ(root.Find("Missing"), nullptr);
+  EXPECT_TRUE(b.IsChildOf(root));
+  EXPECT_FALSE(root.IsChildOf(b));
+}
+
+TEST_F(TransformTest, ReparentingUnderInactiveParentDeactivatesInHierarchy) {
+  Transform& off = Make("Off");
+  off.gameObject().SetActive(false);
+  Transform& t = Make("T");
+  t.SetParent(&off);
+  EXPECT_TRUE(t.gameObject().activeSelf());
+  EXPECT_FALSE(t.gameObject().activeInHierarchy());
+  t.SetParent(nullptr);
+  EXPECT_TRUE(t.gameObject().activeInHierarchy());
+}
+
+TEST_F(TransformTest, RotateAndLookAt) {
+  Transform& t = Make("T");
+  t.Rotate({0, 45, 0});
+  t.Rotate({0, 45, 0});
+  ExpectNear(t.forward(), {1, 0, 0});
+  t.SetPosition({0, 0, 0});
+  t.LookAt({0, 0, -10});
+  ExpectNear(t.forward(), {0, 0, -1});
+  t.Translate({0, 0, 2});  // in its own space: along its forward
+  ExpectNear(t.position(), {0, 0, -2});
+}
+
+}  // namespace
