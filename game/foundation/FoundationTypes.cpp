@@ -1,5 +1,18 @@
 #include "game/foundation/FoundationTypes.h"
 
+#include "engine/core/Reflection.h"
+#include "game/foundation/DelayedDestroy.h"
+#include "game/foundation/PooledObject.h"
+#include "game/foundation/PoolsManager.h"
+#include "game/foundation/PrefabSpawner.h"
+
 namespace game {
-void RegisterFoundationTypes() {}
+
+void RegisterFoundationTypes() {
+  engine::RegisterType<PooledObject>("PooledObject");
+  engine::RegisterType<PoolsManager>("PoolsManager");
+  engine::RegisterType<DelayedDestroy>("DelayedDestroy");
+  engine::RegisterType<PrefabSpawner>("PrefabSpawner");
+}
+
 }  // namespace game

@@ -1,0 +1,29 @@
+#pragma once
+// Returns its object to its pool (or destroys it) after a delay, counted again each time the
+// object is handed out.
+
+#include "engine/core/Behaviour.h"
+#include "game/foundation/PooledObjectListener.h"
+
+namespace engine {
+template <class T>
+class Fields;
+}
+
+namespace game {
+
+class DelayedDestroy : public engine::Behaviour, public PooledObjectListener {
+ public:
+  float delay = 0.0f;         // seconds
+  bool unscaledTime = false;  // count real time instead of game time
+  float remainingDelay = 0.0f;
+
+  void Start() override;
+  void Update() override;
+  void OnRelease() override {}
+  void OnReset() override;
+
+  static void Reflect(engine::Fields<DelayedDestroy>& f);
+};
+
+}  // namespace game

@@ -1,0 +1,19 @@
+#pragma once
+// The receiver of touch input while a game state is current (the player's runner).
+
+#include "engine/math/Types.h"
+
+namespace game {
+
+class IInputsListener {
+ public:
+  virtual ~IInputsListener() = default;
+  // A touch began at a screen position (pixels, z = 0).
+  virtual void InputDown(const engine::Vector3& screenPosition) = 0;
+  // The touch is held (moved or stationary) at a screen position.
+  virtual void InputMove(const engine::Vector3& screenPosition) = 0;
+  virtual void InputUp() = 0;
+  virtual void InputCancel() = 0;
+};
+
+}  // namespace game
