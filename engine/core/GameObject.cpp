@@ -109,10 +109,10 @@ void GameObject::PropagateActive(bool parentActive) {
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
   if (!scene_->isAssetScene() && !destroying_) {
-    Ref<GameObject> self(this);
+    Ref<GameObject> alive(this);
     // Index loops with liveness checks: callbacks may add or destroy components.
     for (std::size_t i = 0; i < components_.size(); ++i) {
-      if (!self || activeInHierarchy_ != now) return;
+      if (!alive || activeInHierarchy_ != now) return;
       if (now) {
         ActivateComponent(*components_[i]);
       } else if (auto* b = dynamic_cast<Behaviour*>(components_[i].get())) {
@@ -120,13 +120,13 @@ void GameObject::PropagateActive(bool parentActive) {
         DisableBehaviour(*b);
       }
     }
-    if (!self) return;
+    if (!alive) return;
   }
-  std::vector<Ref<GameObject>> kids;
-  kids.reserve(transform_->children_.size());
-  for (Transform* child : transform_->children_) kids.emplace_back(&child->gameObject());
-  for (auto& kid : kids) {
-    if (kid && kid->transform_->parent_ == transform_) kid->PropagateActive(activeInHierarchy_);
+  // Index loop, no snapshot (activation must not allocate): a callback that re-parents a child
+  // can at worst make a child be visited twice, which is harmless since the walk is idempotent.
+  Ref<GameObject> self(this);
+  for (std::size_t i = 0; self && i < transform_->children_.size(); ++i) {
+    transform_->children_[i]->gameObject().PropagateActive(activeInHierarchy_);
   }
 }
 

@@ -53,6 +53,10 @@ class GameObject : public Object {
   T* GetComponentInChildren(bool includeInactive = false) const;
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  // fn(T&) for each T on this object and its descendants, in the same order; no allocation.
+  // fn must not change the hierarchy it walks.
+  template <class T, class Fn>
+  void ForEachComponentInChildren(bool includeInactive, Fn&& fn) const;
   // Self first, then ancestors.
   template <class T>
   T* GetComponentInParent(bool includeInactive = false) const;
@@ -78,6 +82,8 @@ class GameObject : public Object {
   static void DisableBehaviour(Behaviour& behaviour);
   template <class Visit>
   void VisitHierarchy(bool includeInactive, Visit&& visit) const;
+  template <class Visit>
+  static bool VisitFrom(const GameObject& go, bool includeInactive, Visit& visit);
 
   Scene* scene_;
   Transform* transform_ = nullptr;
@@ -154,19 +160,22 @@ std::vector<T*> GameObject::GetComponents() const {
 
 template <class Visit>
 void GameObject::VisitHierarchy(bool includeInactive, Visit&& visit) const {
-  // Depth first, self before children; `visit` returns false to stop.
+  // Depth first, self before children; `visit` returns false to stop. Recursive rather than
+  // with an explicit stack so look-ups never allocate.
   if (!includeInactive && !activeInHierarchy_) return;
-  std::vector<const GameObject*> stack{this};
-  while (!stack.empty()) {
-    const GameObject* go = stack.back();
-    stack.pop_back();
-    if (!visit(*go)) return;
-    const auto& kids = go->transform_->children();
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-      const GameObject& child = (*it)->gameObject();
-      if (includeInactive || child.activeInHierarchy_) stack.push_back(&child);
+  VisitFrom(*this, includeInactive, visit);
+}
+
+template <class Visit>
+bool GameObject::VisitFrom(const GameObject& go, bool includeInactive, Visit& visit) {
+  if (!visit(go)) return false;
+  for (const Transform* child : go.transform_->children()) {
+    const GameObject& c = child->gameObject();
+    if ((includeInactive || c.activeInHierarchy_) && !VisitFrom(c, includeInactive, visit)) {
+      return false;
     }
   }
+  return true;
 }
 
 template <class T>
@@ -182,13 +191,18 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
   std::vector<T*> result;
+  ForEachComponentInChildren<T>(includeInactive, [&](T& t) { result.push_back(&t); });
+  return result;
+}
+
+template <class T, class Fn>
+void GameObject::ForEachComponentInChildren(bool includeInactive, Fn&& fn) const {
   VisitHierarchy(includeInactive, [&](const GameObject& go) {
     for (const auto& c : go.components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) result.push_back(t);
+      if (auto* t = dynamic_cast<T*>(c.get())) fn(*t);
     }
     return true;
   });
-  return result;
 }
 
 template <class T>

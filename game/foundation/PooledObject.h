@@ -1,9 +1,12 @@
 #pragma once
 // Marks a template as pooled, and each of its clones with the pool that owns it.
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
 
 namespace game {
 
@@ -24,8 +27,50 @@ class PooledObject : public engine::Behaviour {
   void OnDestroy() override;
 
  private:
+  friend class PooledSet;
   int32_t poolId = -1;
   bool used = true;
+  int32_t setSlot = -1;  // position in its pool's set of handed-out clones
+};
+
+// The clones a pool has handed out: an unordered set with O(1) insert and erase that never
+// allocates once its capacity is reached (each clone knows its own slot).
+class PooledSet {
+ public:
+  void insert(PooledObject& p) {
+    if (p.setSlot >= 0) return;
+    p.setSlot = static_cast<int32_t>(items_.size());
+    items_.emplace_back(&p);
+  }
+  void erase(PooledObject& p) {
+    if (p.setSlot < 0 || static_cast<std::size_t>(p.setSlot) >= items_.size() ||
+        items_[static_cast<std::size_t>(p.setSlot)].Get() != &p) {
+      return;
+    }
+    const auto slot = static_cast<std::size_t>(p.setSlot);
+    if (slot + 1 != items_.size()) {
+      items_[slot] = items_.back();
+      if (PooledObject* moved = items_[slot].Get()) moved->setSlot = p.setSlot;
+    }
+    items_.pop_back();
+    p.setSlot = -1;
+  }
+  bool contains(const PooledObject& p) const {
+    return p.setSlot >= 0 && static_cast<std::size_t>(p.setSlot) < items_.size() &&
+           items_[static_cast<std::size_t>(p.setSlot)].Get() == &p;
+  }
+  std::size_t size() const { return items_.size(); }
+  void clear() {
+    for (auto& r : items_) {
+      if (PooledObject* p = r.Get()) p->setSlot = -1;
+    }
+    items_.clear();
+  }
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+
+ private:
+  std::vector<engine::Ref<PooledObject>> items_;
 };
 
 }  // namespace game

@@ -90,7 +90,7 @@ PooledObject& PoolsManager::InstantiateObjectForPool(Pool& pool, PooledObject& p
 
   clone.AddToPool(pool.id);
   clone.gameObject().SetName(templateObject.name() + "_" + std::to_string(pool.totalObjectsCount));
-  pool.usedObjets.insert(Ref<PooledObject>(&clone));
+  pool.usedObjets.insert(clone);
   ++pool.totalObjectsCount;
   return clone;
 }
@@ -116,7 +116,7 @@ PooledObject& PoolsManager::GetObjectFromPrefab(PooledObject& prefab, engine::Tr
   } else {
     clone = pool.freeObjects.front().Get();
     pool.freeObjects.pop_front();
-    pool.usedObjets.insert(Ref<PooledObject>(clone));
+    pool.usedObjets.insert(*clone);
     clone->transform().SetParent(parent, false);
   }
   clone->transform().SetLocalPositionAndRotation(position, rotation);
@@ -135,9 +135,8 @@ void PoolsManager::ReleaseObject(PooledObject& pooledObject) {
     engine::Log::Warning("Releasing used object but no pool found");
     return;
   }
-  const Ref<PooledObject> ref(&pooledObject);
-  pool->usedObjets.erase(ref);
-  pool->freeObjects.push_back(ref);
+  pool->usedObjets.erase(pooledObject);
+  pool->freeObjects.push_back(Ref<PooledObject>(&pooledObject));
   pooledObject.gameObject().SetActive(false);
   pooledObject.transform().SetParent(poolsContainer.Get(), false);
   pooledObject.Release();

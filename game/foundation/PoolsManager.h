@@ -12,9 +12,7 @@
 //   PoolsManager::ReleaseObject(plank->gameObject());
 
 #include <cstdint>
-#include <deque>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -22,6 +20,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "game/foundation/FifoList.h"
 #include "game/foundation/PooledObject.h"
 #include "game/foundation/UniqueInstance.h"
 
@@ -41,8 +40,8 @@ struct PreloadPrefab {
 struct Pool {
   int32_t id = -1;  // the template's instance id
   engine::Ref<PooledObject> prefab;
-  std::deque<engine::Ref<PooledObject>> freeObjects;  // in the order they came back
-  std::unordered_set<engine::Ref<PooledObject>> usedObjets;
+  FifoList<engine::Ref<PooledObject>> freeObjects;  // in the order they came back
+  PooledSet usedObjets;
   int32_t totalObjectsCount = 0;  // clones made since the last clear; numbers their names
 };
 
