@@ -25,6 +25,8 @@ struct Options {
   std::string dataDir;
   std::string logLevel = "info";
   std::string logFile;
+  std::string lang;
+  std::string demo;
 };
 
 // The content folder that ships beside the program, else the repository's.
@@ -48,6 +50,7 @@ int RunHeadless(const Options& options, const fs::path& contentDir) {
                                 contentDir.string()));
   game::BuildMainScene(engine);
   engine.RunFrames(options.frames, options.dt);
+  engine.Quit();
   std::printf("frames: %llu\ngame time: %.3f s\n",
               static_cast<unsigned long long>(engine::Time::frameCount()),
               engine::Time::timeAsDouble());
@@ -75,6 +78,10 @@ int RunCli(const std::vector<std::string>& args) {
       ->check(CLI::IsMember({"debug", "info", "warning", "warn", "error", "off"}))
       ->capture_default_str();
   app.add_option("--log-file", options.logFile, "Also write the log to this file");
+  app.add_option("--lang", options.lang,
+                 "Language code instead of the device's (en, fr, pt-BR, ...)");
+  app.add_option("--demo", options.demo,
+                 "Run a demo scene of an engine module instead of the game");
 
   std::vector<std::string> argv = args;
   std::reverse(argv.begin(), argv.end());
