@@ -1,0 +1,39 @@
+#pragma once
+// ScriptedInput: a list of timed input events played into Input, for tests and demos.
+//
+//   auto& script = scene.CreateGameObject("Script").AddComponent<ScriptedInput>();
+//   script.Drag(0, {540, 300}, {700, 300}, 1.0f, 0.5f);  // at 1 s, for half a second
+//   script.Tap(0, {540, 960}, 3.0f);
+
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/input/InputEvent.h"
+
+namespace engine {
+
+class ScriptedInput : public Behaviour {
+ public:
+  struct Timed {
+    float time;  // seconds of game time since the script started (unscaled if `realTime`)
+    InputEvent event;
+  };
+  bool realTime = false;
+
+  void Add(float time, const InputEvent& event);
+  void Tap(int pointer, Vector2 at, float time);
+  // Down at `from`, moves every frame-sized step, up at `to` after `duration`.
+  void Drag(int pointer, Vector2 from, Vector2 to, float time, float duration, int steps = 10);
+  void Key(KeyCode key, float time, float holdFor);
+  bool finished() const { return next_ >= events_.size(); }
+
+  // Pushes due events before the frame's input is read (scripted input feeds the next frame).
+  void Update() override;
+
+ private:
+  std::vector<Timed> events_;  // kept sorted by time, stable for equal times
+  std::size_t next_ = 0;
+  float elapsed_ = 0.0f;
+};
+
+}  // namespace engine
