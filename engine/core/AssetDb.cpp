@@ -74,10 +74,11 @@ Object& AssetDb::AddObject(std::string name, std::unique_ptr<Object> asset) {
 }
 
 bool AssetDb::Remove(std::string_view name) {
-  auto it = assets_.find(std::string(name));
+  const std::string key(name);  // `name` may be the asset's own name, gone after the erase
+  auto it = assets_.find(key);
   if (it == assets_.end()) return false;
   assets_.erase(it);
-  std::erase(order_, std::string(name));
+  std::erase(order_, key);
   return true;
 }
 

@@ -129,8 +129,8 @@ TEST_F(LifecycleTest,
   child.AddComponent<Recorder>();
   GameObject& killer = scene().CreateGameObject("K");
   killer.AddComponent<Recorder>().onUpdate = [&] { engine::Destroy(parent); };
-  Step();
   Ref<GameObject> childRef = &child;
+  Step();
   ASSERT_FALSE(childRef);  // gone after the first frame...
   const Events got = Take();
   // ...after every Update and LateUpdate of that frame ran.
