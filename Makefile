@@ -34,7 +34,7 @@ bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b $(BENCH_ARGS) || exit 1; done
 
 lint: configure
-	@git ls-files '*.cpp' | grep -E '^(engine|game|app)/' | xargs -r -P $(JOBS) -n 8 clang-tidy -p $(BUILD) --quiet
+	@git ls-files '*.cpp' | grep -E '^(engine|game|app)/' | xargs -r -P $(JOBS) -n 8 clang-tidy -p $(BUILD) --quiet --extra-arg=-Wno-unknown-warning-option 2>/dev/null
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs -r clang-format -i

@@ -61,7 +61,7 @@ AssetDb::~AssetDb() {
   if (main_ == this) main_ = nullptr;
 }
 
-Object& AssetDb::AddObject(std::string name, std::unique_ptr<Object> asset) {
+Object& AssetDb::AddObject(const std::string& name, std::unique_ptr<Object> asset) {
   asset->SetName(name);
   auto [it, inserted] = assets_.try_emplace(name);
   if (!inserted) {

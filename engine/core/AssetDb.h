@@ -35,10 +35,10 @@ class AssetDb {
   AssetDb& operator=(const AssetDb&) = delete;
 
   // Takes ownership; a second asset of the same name replaces the first (with a warning).
-  Object& AddObject(std::string name, std::unique_ptr<Object> asset);
+  Object& AddObject(const std::string& name, std::unique_ptr<Object> asset);
   template <class T>
-  T& Add(std::string name, std::unique_ptr<T> asset) {
-    return static_cast<T&>(AddObject(std::move(name), std::move(asset)));
+  T& Add(const std::string& name, std::unique_ptr<T> asset) {
+    return static_cast<T&>(AddObject(name, std::move(asset)));
   }
   bool Remove(std::string_view name);
 

@@ -53,14 +53,15 @@ void ReadFloats(const Json& j, ReadContext& ctx, float* out, int n, const char* 
     return;
   }
   if (!j.is_object()) ctx.Fail("expected " + std::string(what) + ", got " + JsonTypeName(j));
-  for (const auto& [key, value] : j.items()) {
-    const auto* found = std::find_if(keys, keys + n, [&](const char* k) { return key == k; });
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& key = it.key();
+    const auto* found = std::find_if(keys, keys + n, [&key](const char* k) { return key == k; });
     if (found == keys + n) {
       if (ctx.strict) ctx.Fail("unknown key \"" + key + "\" in " + what);
       continue;
     }
     ReadContext::Scope scope(ctx, key);
-    JsonTraits<float>::Read(out[found - keys], value, ctx);
+    JsonTraits<float>::Read(out[found - keys], it.value(), ctx);
   }
 }
 
