@@ -1,0 +1,213 @@
+// Playback lifetimes and the voice limit.
+#include <gtest/gtest.h>
+
+#include "engine/core/Scene.h"
+#include "tests/engine/audio/AudioTestUtil.h"
+
+namespace {
+using engine::AudioSettings;
+using engine::LogLevel;
+using sbtest::MeanLevel;
+
+class AudioVoiceTest : public sbtest::AudioTest {};
+
+TEST_F(AudioVoiceTest, LoopingSourceKeepsPlayingAndOneShotEnds) {
+  auto& loop = Source("Loop", &Keep(sbtest::ConstantClip("loop", 0.25f, 0.1f)), true);
+  auto& shots = Source("Shots", nullptr);
+  auto& shot = Keep(sbtest::ConstantClip("shot", 0.5f, 0.1f));
+  loop.Play();
+  shots.PlayOneShot(shot, 0.5f);
+  EXPECT_TRUE(loop.isPlaying());
+  EXPECT_TRUE(shots.isPlaying()) << "playing from the moment it is asked for";
+  Step(3);
+  EXPECT_TRUE(shots.isPlaying());
+
+  const auto heard = Heard(60);  // one second: ten laps of the loop
+  EXPECT_TRUE(loop.isPlaying());
+  EXPECT_FALSE(shots.isPlaying());
+  const std::size_t end = heard.size() / 2;
+  EXPECT_NEAR(MeanLevel(heard, 0, 2 * kFrameSamples).left, 0.5f, 0.01f)
+      << "one-shot (0.5 x 0.5) over the loop (0.25)";
+  EXPECT_NEAR(MeanLevel(heard, end - 6 * kFrameSamples, end).left, 0.25f, 1e-3f)
+      << "only the loop at the end";
+  EXPECT_LT(loop.time(), 0.1f);
+}
+
+TEST_F(AudioVoiceTest, PlayedClipEndsOnTimeAndPitchChangesItsSpeed) {
+  auto& clip = Keep(sbtest::ConstantClip("c", 0.5f, 0.5f));
+  auto& normal = Source("Normal", &clip);
+  auto& fast = Source("Fast", &clip);
+  fast.pitch = 2.0f;
+  normal.Play();
+  fast.Play();
+  Step(12);  // 0.2 s
+  EXPECT_NEAR(normal.time(), 0.2f, 0.02f);
+  EXPECT_NEAR(fast.time(), 0.4f, 0.03f);
+  Step(6);  // 0.3 s: the fast one is done
+  EXPECT_TRUE(normal.isPlaying());
+  EXPECT_FALSE(fast.isPlaying());
+  Step(15);  // 0.55 s
+  EXPECT_FALSE(normal.isPlaying());
+  EXPECT_EQ(normal.time(), 0.0f);
+}
+
+TEST_F(AudioVoiceTest, PlayRestartsStopEndsAndPauseHolds) {
+  auto& source = Source("S", &Keep(sbtest::ConstantClip("c", 0.5f, 1.0f)));
+  source.Play();
+  Step(30);
+  source.Play();
+  Step();
+  EXPECT_LT(source.time(), 0.05f) << "Play starts over";
+  source.Pause();
+  EXPECT_FALSE(source.isPlaying());
+  const float at = source.time();
+  Step(10);
+  EXPECT_NEAR(source.time(), at, 1e-6f);
+  source.UnPause();
+  EXPECT_TRUE(source.isPlaying());
+  source.Stop();
+  EXPECT_FALSE(source.isPlaying());
+  // A time set while stopped is where the next Play starts.
+  source.SetTime(0.75f);
+  source.Play();
+  Step();
+  EXPECT_NEAR(source.time(), 0.75f + 1.0f / 60.0f, 0.01f);
+}
+
+TEST_F(AudioVoiceTest, PlayOnAwakeAndDisablingFollowTheSourcesLifetime) {
+  auto& clip = Keep(sbtest::ConstantClip("c", 0.5f, 2.0f));
+  auto& go = scene().CreateGameObject("Auto");
+  go.SetActive(false);
+  auto& source = go.AddComponent<engine::AudioSource>();
+  source.clip = &clip;
+  go.SetActive(true);  // playOnAwake is on by default
+  EXPECT_TRUE(source.isPlaying());
+  go.SetActive(false);
+  EXPECT_FALSE(source.isPlaying());
+  source.Play();
+  EXPECT_FALSE(source.isPlaying());
+  EXPECT_TRUE(log_.Contains(LogLevel::Warning, "Can not play a disabled audio source"));
+  go.SetActive(true);
+  Step();
+  scene().Destroy(go);
+  Step();
+  EXPECT_EQ(audio().audibleVoiceCount(), 0);
+}
+
+TEST_F(AudioVoiceTest, DestroyedClipStopsItsVoices) {
+  auto clip = sbtest::ConstantClip("gone", 0.5f, 1.0f);
+  auto& source = Source("S", clip.get(), true);
+  source.Play();
+  Step(2);
+  clip.reset();
+  Step();
+  EXPECT_FALSE(source.isPlaying());
+  const auto heard = Heard(2);
+  EXPECT_NEAR(MeanLevel(heard, 0, heard.size() / 2).left, 0.0f, 1e-6f);
+}
+
+TEST_F(AudioVoiceTest, ChangedClipSamplesAreHeardOnTheNextPlay) {
+  auto& clip = Keep(sbtest::ConstantClip("c", 0.25f, 0.5f));
+  auto& source = Source("S", &clip, true);
+  source.Play();
+  Step();
+  std::vector<float> louder(clip.samples(), 0.75f);
+  ASSERT_TRUE(clip.SetData(louder, 0));
+  EXPECT_FALSE(clip.SetData(louder, 1)) << "past the end";
+  source.Play();
+  Step();
+  const auto heard = Heard(2);
+  EXPECT_NEAR(MeanLevel(heard, 0, heard.size() / 2).left, 0.75f, 1e-3f);
+}
+
+// Three loops with distinct levels through two voices: the least important one is not heard
+// but keeps its place, and comes back when a voice frees up.
+TEST_F(AudioVoiceTest, VoiceLimitDropsTheLowestPriority) {
+  audio().SetVoiceLimit(2);
+  auto& a = Source("A", &Keep(sbtest::ConstantClip("a", 0.1f, 0.5f)), true);
+  auto& b = Source("B", &Keep(sbtest::ConstantClip("b", 0.2f, 0.5f)), true);
+  auto& c = Source("C", &Keep(sbtest::ConstantClip("c", 0.4f, 0.5f)), true);
+  a.priority = 10;
+  b.priority = 200;
+  c.priority = 50;
+  a.Play();
+  b.Play();
+  Step();
+  c.Play();
+  Step();
+  auto heard = Heard(3);
+  EXPECT_NEAR(MeanLevel(heard, 0, heard.size() / 2).left, 0.5f, 1e-3f) << "A and C";
+  EXPECT_TRUE(b.isPlaying());
+  EXPECT_FALSE(b.isAudible());
+  EXPECT_EQ(audio().virtualVoiceCount(), 1);
+  const float bTime = b.time();
+  EXPECT_GT(bTime, 0.05f) << "its clock runs while it is not heard";
+
+  a.Stop();
+  Step();
+  heard = Heard(3);
+  EXPECT_NEAR(MeanLevel(heard, 0, heard.size() / 2).left, 0.6f, 1e-3f) << "B back with C";
+  EXPECT_TRUE(b.isAudible());
+  EXPECT_GT(b.time(), bTime);
+}
+
+TEST_F(AudioVoiceTest, ManyOneShotsNeverFailAndTheNewestAreHeard) {
+  audio().SetVoiceLimit(4);
+  auto& important = Source("Music", &Keep(sbtest::ConstantClip("m", 0.05f, 0.5f)), true);
+  important.priority = 0;
+  important.Play();
+  auto& shots = Source("Shots", nullptr);
+  auto& blip = Keep(sbtest::ConstantClip("blip", 0.1f, 0.3f));
+  for (int i = 0; i < 20; ++i) {
+    shots.PlayOneShot(blip);
+    Step();
+  }
+  EXPECT_EQ(audio().audibleVoiceCount(), 4);
+  EXPECT_EQ(audio().droppedVoiceCount(), 17u) << "20 shots through 3 voices";
+  EXPECT_TRUE(important.isAudible()) << "more important than any one-shot";
+  const auto heard = Heard(1);
+  EXPECT_NEAR(MeanLevel(heard, 0, heard.size() / 2).left, 0.05f + 3 * 0.1f, 1e-3f);
+  EXPECT_EQ(log_.Count(LogLevel::Error), 0u);
+
+  // A one-shot less important than everything heard is dropped, not queued.
+  shots.priority = 256;
+  important.priority = 0;
+  audio().SetVoiceLimit(1);
+  shots.PlayOneShot(blip);
+  Step();
+  EXPECT_EQ(audio().audibleVoiceCount(), 1);
+  EXPECT_TRUE(important.isAudible());
+}
+
+TEST_F(AudioVoiceTest, TemplatesInTheAssetSceneNeverSound) {
+  engine::Scene assets("Assets", engine::Scene::Kind::Asset);
+  auto& go = assets.CreateGameObject("Prefab");
+  auto& source = go.AddComponent<engine::AudioSource>();
+  source.clip = &Keep(sbtest::ConstantClip("c", 0.5f, 1.0f));
+  source.Play();
+  EXPECT_FALSE(source.isPlaying());
+  EXPECT_EQ(assets.GetSystem<engine::AudioSystem>(), nullptr);
+}
+
+TEST_F(AudioVoiceTest, SilentOutputStillTimesSounds) {
+  AudioSettings::SetOutput(engine::AudioOutput::Silent);
+  engine::Scene other("Other");
+  auto& system = other.GetOrAddSystem<engine::AudioSystem>();
+  AudioSettings::SetOutput(engine::AudioOutput::Memory);
+  EXPECT_EQ(system.backend().name(), "silent");
+  auto& go = other.CreateGameObject("S");
+  go.SetActive(false);
+  auto& source = go.AddComponent<engine::AudioSource>();
+  source.clip = &Keep(sbtest::ConstantClip("c", 0.5f, 0.1f));
+  go.SetActive(true);
+  EXPECT_TRUE(source.isPlaying());
+  // Only the main scene is in the frame loop: step this one's system by hand, on the clocks
+  // of the main engine's frame (1/60 s of unscaled time).
+  Step();
+  for (int i = 0; i < 5; ++i) system.LateUpdate(1.0f / 60.0f);
+  EXPECT_TRUE(source.isPlaying());
+  for (int i = 0; i < 3; ++i) system.LateUpdate(1.0f / 60.0f);
+  EXPECT_FALSE(source.isPlaying());
+}
+
+}  // namespace
