@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/AudioDemo.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Application.h"
 #include "game/scene/MainScene.h"
 
 namespace stackbridge {
@@ -101,6 +103,9 @@ int RunCli(const std::vector<std::string>& args) {
   engine::Log::Configure(
       *engine::Log::ParseLevel(options.logLevel),
       options.logFile.empty() ? std::nullopt : std::optional<std::string>(options.logFile));
+  if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
+  if (!options.lang.empty()) engine::Application::SetLanguageOverride(options.lang);
+  if (options.demo == "audio") return RunAudioDemo({options.headless, options.dt});
   const fs::path contentDir =
       options.content.empty() ? DefaultContentDir(argv0) : fs::path(options.content);
   if (!options.headless) {

@@ -60,18 +60,15 @@ bool AudioSource::isAudible() const {
 
 float AudioSource::time() const {
   const AudioSystem* system = SystemOf(*this);
-  if (system != nullptr && system->IsPlaying(*this)) return system->Time(*this);
+  float seconds = 0.0f;
+  if (system != nullptr && system->MainClipTime(*this, seconds)) return seconds;
   return startTime_;
 }
 
 void AudioSource::SetTime(float seconds) {
   seconds = std::max(seconds, 0.0f);
   AudioSystem* system = SystemOf(*this);
-  if (system != nullptr && system->IsPlaying(*this)) {
-    system->Play(*this, seconds);  // a seek restarts the main clip's voice at that point
-  } else {
-    startTime_ = seconds;
-  }
+  if (system == nullptr || !system->Seek(*this, seconds)) startTime_ = seconds;
 }
 
 void AudioSource::OnEnable() {

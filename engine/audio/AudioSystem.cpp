@@ -178,12 +178,28 @@ bool AudioSystem::IsAudible(const AudioSource& source) const {
   return false;
 }
 
-float AudioSystem::Time(const AudioSource& source) const {
+bool AudioSystem::MainClipTime(const AudioSource& source, float& seconds) const {
   for (const Voice& v : voices_) {
     if (!Owns(v, source) || v.oneShot) continue;
-    return v.slot >= 0 ? backend_->VoiceOffset(v.slot) : static_cast<float>(v.position);
+    if (v.slot >= 0 && !backend_->IsVoiceActive(v.slot)) return false;  // just ended
+    seconds = v.slot >= 0 ? backend_->VoiceOffset(v.slot) : static_cast<float>(v.position);
+    return true;
   }
-  return 0.0f;
+  return false;
+}
+
+bool AudioSystem::Seek(AudioSource& source, float seconds) {
+  for (Voice& v : voices_) {
+    if (!Owns(v, source) || v.oneShot || !v.clip) continue;
+    v.position =
+        std::clamp(static_cast<double>(seconds), 0.0, static_cast<double>(v.clip->length()));
+    if (v.slot >= 0) {
+      backend_->StartVoice(v.slot, v.buffer, ParamsFor(v, source), static_cast<float>(v.position));
+      if (v.paused || AudioListener::pause()) backend_->PauseVoice(v.slot, true);
+    }
+    return true;
+  }
+  return false;
 }
 
 int AudioSystem::audibleVoiceCount() const { return slotsInUse_; }

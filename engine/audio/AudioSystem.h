@@ -49,7 +49,10 @@ class AudioSystem : public SceneSystem {
   void SetPaused(AudioSource& source, bool paused);
   bool IsPlaying(const AudioSource& source) const;
   bool IsAudible(const AudioSource& source) const;
-  float Time(const AudioSource& source) const;
+  // Seconds into the main clip, playing or paused; false when there is none.
+  bool MainClipTime(const AudioSource& source, float& seconds) const;
+  // Moves the main clip to `seconds`; false when the source plays no main clip.
+  bool Seek(AudioSource& source, float seconds);
 
   // Voices now heard, waiting for a free voice (main clips past the limit), and one-shots
   // dropped by the limit since the start.

@@ -102,7 +102,7 @@ TEST(AudioClipTest, StereoFramesAndTruncatedDataAreKeptWhole) {
     Put16(pcm, static_cast<uint16_t>(v));
   }
   auto bytes = Wav(1, 2, 44100, 16, pcm);
-  bytes.resize(bytes.size() - 1);  // cut inside the last sample
+  bytes.pop_back();  // cut inside the last sample
   std::string error;
   auto clip = AudioClip::LoadFromMemory("stereo", bytes, error);
   ASSERT_NE(clip, nullptr) << error;

@@ -58,13 +58,18 @@ TEST_F(AudioVoiceTest, PlayRestartsStopEndsAndPauseHolds) {
   source.Play();
   Step();
   EXPECT_LT(source.time(), 0.05f) << "Play starts over";
+  Step(6);
   source.Pause();
   EXPECT_FALSE(source.isPlaying());
   const float at = source.time();
+  EXPECT_NEAR(at, 7.0f / 60.0f, 0.01f);
   Step(10);
-  EXPECT_NEAR(source.time(), at, 1e-6f);
+  EXPECT_NEAR(source.time(), at, 1e-6f) << "held while paused";
   source.UnPause();
   EXPECT_TRUE(source.isPlaying());
+  source.SetTime(0.5f);  // a seek while playing
+  Step();
+  EXPECT_NEAR(source.time(), 0.5f + 1.0f / 60.0f, 0.01f);
   source.Stop();
   EXPECT_FALSE(source.isPlaying());
   // A time set while stopped is where the next Play starts.
@@ -72,6 +77,14 @@ TEST_F(AudioVoiceTest, PlayRestartsStopEndsAndPauseHolds) {
   source.Play();
   Step();
   EXPECT_NEAR(source.time(), 0.75f + 1.0f / 60.0f, 0.01f);
+
+  // Seeking a source that only plays one-shots sets the next start; it plays nothing itself.
+  auto& shots = Source("Shots", &Keep(sbtest::ConstantClip("main", 0.5f, 1.0f)));
+  shots.PlayOneShot(Keep(sbtest::ConstantClip("shot", 0.5f, 1.0f)));
+  shots.SetTime(0.25f);
+  Step();
+  EXPECT_EQ(shots.time(), 0.25f);
+  EXPECT_EQ(audio().audibleVoiceCount(), 2) << "the first source and the one-shot, no more";
 }
 
 TEST_F(AudioVoiceTest, PlayOnAwakeAndDisablingFollowTheSourcesLifetime) {
