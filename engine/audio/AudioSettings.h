@@ -28,8 +28,4 @@ class AudioSettings {
   static inline int maxVoices_ = 32;
 };
 
-// Registers AudioSource, AudioListener, AudioClip, AudioMixer and AudioMixerGroup for content
-// and cloning. Call once at start-up.
-void RegisterAudioTypes();
-
 }  // namespace engine

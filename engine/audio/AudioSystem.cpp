@@ -94,6 +94,13 @@ void AudioSystem::Register(AudioListener& listener) {
       listeners_.end()) {
     listeners_.emplace_back(listener);
   }
+  if (listeners_.size() > 1 && !warnedManyListeners_) {
+    warnedManyListeners_ = true;
+    Log::Warning(fmt::format("There are {} audio listeners in the scene: the first enabled one "
+                             "hears the sounds",
+                             listeners_.size()),
+                 &listener);
+  }
 }
 
 void AudioSystem::Unregister(AudioListener& listener) {

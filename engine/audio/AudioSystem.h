@@ -112,6 +112,7 @@ class AudioSystem : public SceneSystem {
   uint64_t dropped_ = 0;
   bool warnedNoListener_ = false;
   bool everHadListener_ = false;
+  bool warnedManyListeners_ = false;
 };
 
 }  // namespace engine

@@ -196,8 +196,16 @@ BufferId OpenALBackend::CreateBuffer(const AudioClip& clip) {
     return 0;
   }
   b.live = true;
-  impl_->buffers.push_back(b);
-  return static_cast<BufferId>(impl_->buffers.size());
+  // Reuse the entry of a destroyed buffer: clips made and dropped at run time don't pile up.
+  auto& buffers = impl_->buffers;
+  auto freeEntry =
+      std::find_if(buffers.begin(), buffers.end(), [](const Buffer& e) { return !e.live; });
+  if (freeEntry != buffers.end()) {
+    *freeEntry = b;
+    return static_cast<BufferId>(freeEntry - buffers.begin() + 1);
+  }
+  buffers.push_back(b);
+  return static_cast<BufferId>(buffers.size());
 }
 
 void OpenALBackend::DestroyBuffer(BufferId id) {

@@ -1,6 +1,13 @@
 // Playback lifetimes and the voice limit.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "engine/audio/AudioTypes.h"
+#include "engine/core/AssetDb.h"
+#include "engine/core/Instantiate.h"
 #include "engine/core/Scene.h"
 #include "tests/engine/audio/AudioTestUtil.h"
 
@@ -221,6 +228,46 @@ TEST_F(AudioVoiceTest, SilentOutputStillTimesSounds) {
   EXPECT_TRUE(source.isPlaying());
   for (int i = 0; i < 3; ++i) system.LateUpdate(1.0f / 60.0f);
   EXPECT_FALSE(source.isPlaying());
+}
+
+}  // namespace
+
+namespace {
+
+// The sound-object template pattern: a prefab with a playing-on-awake source, read from
+// content, cloned into the scene, plays its clip with the authored settings.
+TEST_F(AudioVoiceTest, SourcesReadFromContentAndClonedFromTemplatesKeepTheirSettings) {
+  engine::RegisterAudioTypes();
+  engine_.assets().Add<engine::AudioClip>("blip", sbtest::ConstantClip("blip", 0.5f, 0.5f));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("sb_audio_content_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "prefabs");
+  std::ofstream(dir / "prefabs" / "sfx.json") << R"({"prefab": "Sfx", "components": [
+      {"type": "AudioSource", "clip": "blip", "volume": 0.5, "loop": true, "priority": 3}]})";
+  const auto result = engine_.assets().LoadContent(dir);
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(result.errors, 0) << (engine_.assets().errors().empty() ? ""
+                                                                    : engine_.assets().errors()[0]);
+  const engine::GameObject* prefab = engine_.assets().FindPrefab("Sfx");
+  ASSERT_NE(prefab, nullptr);
+  EXPECT_FALSE(prefab->GetComponent<engine::AudioSource>()->isPlaying());
+
+  auto& clone = engine::Instantiate(*prefab);
+  auto* source = clone.GetComponent<engine::AudioSource>();
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->priority, 3);
+  EXPECT_TRUE(source->isPlaying()) << "plays on awake";
+  Step();
+  const auto heard = Heard(30);  // past the clip's length: it loops
+  EXPECT_NEAR(MeanLevel(heard, 0, heard.size() / 2).left, 0.25f, 1e-3f);
+  EXPECT_TRUE(source->isPlaying());
+}
+
+TEST_F(AudioVoiceTest, ASecondListenerIsReportedOnce) {
+  scene().CreateGameObject("Second").AddComponent<engine::AudioListener>();
+  scene().CreateGameObject("Third").AddComponent<engine::AudioListener>();
+  EXPECT_EQ(log_.Count(LogLevel::Warning), 1u);
+  EXPECT_TRUE(log_.ContainsSubstring(LogLevel::Warning, "audio listeners"));
 }
 
 }  // namespace
