@@ -108,7 +108,7 @@ std::string_view RuntimePlatformName(RuntimePlatform platform) {
 
 fs::path Application::DefaultPersistentDataPath() {
   const fs::path xdg = EnvOrEmpty("XDG_DATA_HOME");
-  // The XDG spec ignores relative values.
+  // The XDG base-directory rules say a relative value is to be ignored.
   if (!xdg.empty() && xdg.is_absolute()) return xdg / "stackbridge";
   std::string home = EnvOrEmpty("HOME");
   if (home.empty()) {
