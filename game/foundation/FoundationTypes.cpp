@@ -5,6 +5,7 @@
 #include "game/foundation/PooledObject.h"
 #include "game/foundation/PoolsManager.h"
 #include "game/foundation/PrefabSpawner.h"
+#include "game/foundation/VersionData.h"
 
 namespace game {
 
@@ -13,6 +14,7 @@ void RegisterFoundationTypes() {
   engine::RegisterType<PoolsManager>("PoolsManager");
   engine::RegisterType<DelayedDestroy>("DelayedDestroy");
   engine::RegisterType<PrefabSpawner>("PrefabSpawner");
+  engine::RegisterType<VersionData>("VersionData");
 }
 
 }  // namespace game

@@ -1,0 +1,83 @@
+#include "game/foundation/PersitantDataUtils.h"
+
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/platform/Application.h"
+#include "engine/platform/AtomicFile.h"
+
+namespace game {
+namespace fs = std::filesystem;
+
+namespace {
+
+// "20250131-142501", UTC, so names sort by time whatever the device's zone.
+std::string UtcStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+  return text;
+}
+
+}  // namespace
+
+std::string PersitantDataUtils::GetFullPersitantPath(std::string_view subPath) {
+  std::string path = engine::Application::persistentDataPath();
+  path += '/';
+  path += subPath;
+  return path;
+}
+
+bool PersitantDataUtils::SaveJson(std::string_view subPath, const engine::Json& json) {
+  // Replacing bad UTF-8 (a name typed on some odd keyboard) beats losing the whole save.
+  return SaveText(subPath, json.dump(-1, ' ', false, engine::Json::error_handler_t::replace));
+}
+
+bool PersitantDataUtils::SaveText(std::string_view subPath, std::string_view text) {
+  const auto result =
+      engine::platform::WriteFileAtomically(fs::path(GetFullPersitantPath(subPath)), text);
+  if (!result) engine::Log::Error("Cannot save data: " + result.error);
+  return result.ok;
+}
+
+bool PersitantDataUtils::ReadText(std::string_view subPath, std::string& text) {
+  const std::string fullPath = GetFullPersitantPath(subPath);
+  engine::Log::Info("Loading " + fullPath);
+  const auto result = engine::platform::ReadFileToString(fs::path(fullPath), text);
+  if (result.notFound) return false;
+  if (!result) throw PersitantDataError(result.error);
+  return true;
+}
+
+void PersitantDataUtils::RemoveData(std::string_view subPath) {
+  std::error_code ec;
+  fs::remove(fs::path(GetFullPersitantPath(subPath)), ec);
+  if (ec)
+    engine::Log::Error("Cannot remove " + GetFullPersitantPath(subPath) + ": " + ec.message());
+}
+
+bool PersitantDataUtils::Exists(std::string_view subPath) {
+  std::error_code ec;
+  return fs::exists(fs::path(GetFullPersitantPath(subPath)), ec);
+}
+
+std::string PersitantDataUtils::KeepUnreadableFile(std::string_view subPath) {
+  const fs::path from(GetFullPersitantPath(subPath));
+  const std::string base = from.string() + ".unreadable-" + UtcStamp();
+  fs::path to(base);
+  std::error_code ec;
+  for (int n = 2; fs::exists(to, ec); ++n) to = base + "-" + std::to_string(n);
+  fs::rename(from, to, ec);
+  if (ec) {
+    engine::Log::Error("Cannot keep the unreadable file " + from.string() +
+                       " aside: " + ec.message());
+    return {};
+  }
+  engine::Log::Warning("The unreadable file was kept as " + to.string());
+  return to.string();
+}
+
+}  // namespace game

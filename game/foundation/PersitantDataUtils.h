@@ -1,0 +1,85 @@
+#pragma once
+// PersitantDataUtils: one plain record kept as a JSON text file in the player's data folder
+// (engine::Application::persistentDataPath()).
+//
+//   PersitantDataUtils::SaveData("save.json", record);
+//   std::optional<SavedData> loaded;
+//   if (PersitantDataUtils::LoadData("save.json", loaded)) use(*loaded);
+//
+// Writing is crash safe: the text goes to a temporary file beside the target, is flushed to
+// the disk and renamed over the old file, so a kill or a full disk at any moment leaves the
+// old file or the new one, never a mix. The text is the record's reflection (engine/core/
+// Reflection.h) as compact JSON with keys in declaration order, UTF-8 without a byte-order
+// mark. Reading is lenient: keys the record doesn't know are skipped and missing keys keep
+// the record's constructed defaults.
+//
+// Expected failures (no file, text that doesn't fit the record, a write refused) log and
+// return false. A file that is there but can't be read at all (no permission, a folder in its
+// place) throws PersitantDataError: nothing should be written over a file nobody could read.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
+
+namespace game {
+
+class PersitantDataError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class PersitantDataUtils {
+ public:
+  // The data folder, "/", then subPath (plain concatenation).
+  static std::string GetFullPersitantPath(std::string_view subPath);
+
+  // Writes obj whole, replacing any previous file. False when the write failed (logged; the
+  // previous file is untouched).
+  template <class T>
+  static bool SaveData(std::string_view subPath, const T& obj) {
+    return SaveJson(subPath, engine::ToJson(obj));
+  }
+
+  // True and the record in obj when the file exists and reads as a T; false and no record
+  // otherwise (a text that doesn't fit is logged as an error). Logs "Loading <full path>".
+  template <class T>
+  static bool LoadData(std::string_view subPath, std::optional<T>& obj) {
+    obj.reset();
+    std::string text;
+    if (!ReadText(subPath, text)) return false;
+    try {
+      T record{};
+      engine::ReadContext ctx;
+      ctx.strict = false;
+      engine::FromJson(engine::Json::parse(text), record, ctx);
+      obj = std::move(record);
+      return true;
+    } catch (const std::exception& e) {
+      engine::Log::Error(e.what());
+      return false;
+    }
+  }
+
+  // Deletes the file if there is one.
+  static void RemoveData(std::string_view subPath);
+
+  static bool Exists(std::string_view subPath);
+
+  // Moves the file aside to "<file>.unreadable-<UTC date>-<time>" (with "-2", "-3"... when
+  // that name is taken) so the player's data can still be recovered by hand. Returns the new
+  // full path, or an empty string when the move failed (logged as an error).
+  static std::string KeepUnreadableFile(std::string_view subPath);
+
+  // The halves of SaveData and LoadData. ReadText logs the loading line, returns false
+  // when there is no file and throws PersitantDataError when there is one it can't read.
+  static bool SaveJson(std::string_view subPath, const engine::Json& json);
+  static bool SaveText(std::string_view subPath, std::string_view text);
+  static bool ReadText(std::string_view subPath, std::string& text);
+};
+
+}  // namespace game

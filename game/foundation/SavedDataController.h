@@ -1,0 +1,86 @@
+#pragma once
+// SavedDataController<DataType>: the component that owns the player's one saved record. The
+// record is read lazily by the first SavedData() call; a missing or unreadable file is
+// replaced at once by a fresh record (an unreadable one is first kept aside under a
+// timestamped name, see PersitantDataUtils::KeepUnreadableFile). After that every change
+// stays in memory until someone calls SaveData().
+//
+//   class GameSaves final : public foundation::SavedDataController<MyRecord> {
+//    protected:
+//     void FillInitialData(MyRecord&) override {}
+//   };
+//   saves.dataPath = "save.json";           // relative to the data folder; authored
+//   saves.SavedData().coins += 10;
+//   saves.SaveData();                       // raises onStoredPlayerDataUpdated, then writes
+//
+// It lives in game::foundation because the game's own controller takes the plain name
+// game::SavedDataController (a class and a class template can't share a name).
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
+#include "game/foundation/PersitantDataUtils.h"
+
+namespace game::foundation {
+
+template <class DataType>
+class SavedDataController : public engine::Behaviour {
+ public:
+  // Raised at every save, before the file is written. A failing listener is logged and the
+  // file is still written.
+  engine::Event<> onStoredPlayerDataUpdated;
+  // The file, relative to the persistent data folder.
+  std::string dataPath;
+
+  // The in-memory record, read (or created and written) on first use. A file that exists but
+  // can't be read at all throws PersitantDataError and the record stays unread.
+  DataType& SavedData() {
+    if (!savedData) LoadData();
+    return *savedData;
+  }
+
+  // Notifies the listeners, then writes the record (reading it first if nobody has yet). A
+  // failed write is logged; the in-memory record stays authoritative and the next save retries.
+  void SaveData() {
+    onStoredPlayerDataUpdated.Invoke();
+    PersitantDataUtils::SaveData(dataPath, SavedData());
+  }
+
+  // Replaces the record by a fresh one and saves it.
+  void ResetData() {
+    SetSavedData(GetInitialData());
+    SaveData();
+  }
+
+ protected:
+  // Completes a freshly constructed record before it is first used.
+  virtual void FillInitialData(DataType& initialData) = 0;
+
+  // Empty until the first read.
+  std::optional<DataType> savedData;
+
+ private:
+  void SetSavedData(DataType data) { savedData = std::move(data); }
+
+  void LoadData() {
+    std::optional<DataType> record;
+    if (PersitantDataUtils::LoadData(dataPath, record)) {
+      SetSavedData(std::move(*record));
+      return;
+    }
+    if (PersitantDataUtils::Exists(dataPath)) PersitantDataUtils::KeepUnreadableFile(dataPath);
+    SetSavedData(GetInitialData());
+    SaveData();
+  }
+
+  DataType GetInitialData() {
+    DataType initialData{};
+    FillInitialData(initialData);
+    return initialData;
+  }
+};
+
+}  // namespace game::foundation

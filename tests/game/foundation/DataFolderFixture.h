@@ -1,0 +1,50 @@
+#pragma once
+// A fresh engine whose persistent data folder is an empty temporary folder, with helpers to
+// put bytes into it and read them back.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/platform/Application.h"
+#include "support/EngineFixture.h"
+#include "tests/engine/platform/TempFolder.h"
+
+namespace sbtest {
+
+class DataFolderTest : public EngineTest {
+ protected:
+  DataFolderTest() { engine::Application::SetPersistentDataPath(folder_.path()); }
+  ~DataFolderTest() override { engine::Application::SetPersistentDataPath({}); }
+
+  const std::filesystem::path& folder() const { return folder_.path(); }
+
+  static std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  static void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  // Files of the data folder whose names start with `prefix`, other than `prefix` itself.
+  std::vector<std::filesystem::path> FilesBeside(const std::string& prefix) const {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder())) {
+      const std::string name = entry.path().filename().string();
+      if (name != prefix && name.rfind(prefix, 0) == 0) found.push_back(entry.path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+ private:
+  TempFolder folder_;  // made before the engine's data folder is pointed at it
+};
+
+}  // namespace sbtest
