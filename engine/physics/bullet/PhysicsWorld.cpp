@@ -1,0 +1,1361 @@
+// PhysicsWorld on Bullet: one btDiscreteDynamicsWorld per scene.
+//
+// Mapping of engine objects to Bullet ones:
+//  - a static collider is a btCollisionObject (CF_STATIC_OBJECT, kept ISLAND_SLEEPING so its
+//    AABB is only recomputed when we move it);
+//  - a Rigidbody is a btRigidBody whose shape is a btCompoundShape of its solid colliders (or
+//    an empty shape when it has none); the Bullet body frame sits at the centre of mass, the
+//    Transform's pivot at `pivot = bodyWorld * T(-com)`;
+//  - a trigger collider of a body is its own kinematic btCollisionObject without contact
+//    response that follows the body (a compound child would get contact response).
+// Which pairs the broadphase keeps is decided by PairFilter (layer matrix, at least one body,
+// trigger rules); group and mask of every object are all-ones.
+// Trigger overlaps are read from the dispatcher's contact manifolds after each step.
+
+#include "engine/physics/PhysicsWorld.h"
+
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Assert.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/math/Quat.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+namespace detail {
+
+struct BodyProxy;
+
+// What a btCollisionObject's user pointer points at.
+struct Record {
+  enum class Kind : uint8_t { Collider, Body };
+  explicit Record(Kind k) : kind(k) {}
+  Kind kind;
+};
+
+struct ColliderProxy : Record {
+  enum class Mode : uint8_t { Pending, Static, Child, Trigger };
+  ColliderProxy() : Record(Kind::Collider) {}
+
+  Collider* owner = nullptr;
+  uint64_t serial = 0;    // identity in trigger pairs; never reused within a world
+  std::size_t index = 0;  // in Impl::colliders
+  Mode mode = Mode::Pending;
+  bool invalid = false;       // pending because its shape is invalid; retried when inputs change
+  BodyProxy* body = nullptr;  // Child and Trigger
+  int childIndex = -1;        // Child: index in the body's compound
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> object;  // Static and Trigger
+  // Inputs as last read, to notice what game code changed.
+  LocalShape local;
+  bool isTrigger = false;
+  int layer = 0;
+  uint64_t version = 0;
+  WorldShape world;
+  btTransform offset = btTransform::getIdentity();  // Child, Trigger: pose in the pivot frame
+  std::string problem;                              // last reported, "" when fine
+};
+
+struct BodyProxy : Record {
+  BodyProxy() : Record(Kind::Body) {}
+
+  Rigidbody* owner = nullptr;
+  std::size_t index = 0;  // in Impl::bodies
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  btEmptyShape empty;
+  std::vector<ColliderProxy*> solids;  // solids[i] is compound child i
+  std::vector<ColliderProxy*> triggers;
+  btVector3 com{0, 0, 0};  // centre of mass in the pivot frame
+  uint32_t layerBits = 0;  // layers of the solids
+  uint64_t version = 0;
+  // Fields as last applied.
+  float mass = 1.0f;
+  float drag = 0.0f;
+  float angularDrag = 0.05f;
+  bool kinematic = false;
+  bool gravity = true;
+  RigidbodyConstraints constraints = RigidbodyConstraints::None;
+  float dampingStep = -1.0f;  // step the damping was converted for
+  // Pending MovePosition / MoveRotation (pivot pose).
+  bool hasMove = false;
+  btTransform moveTarget = btTransform::getIdentity();
+  bool movedKinematic = false;  // moved this step; its Transform gets the new pose
+  std::string problem;
+};
+
+}  // namespace detail
+
+namespace {
+
+using detail::BodyProxy;
+using detail::ColliderProxy;
+using detail::Record;
+using Mode = detail::ColliderProxy::Mode;
+
+// Bullet multiplies the frictions of a pair: each side gets sqrt(0.6), so two default surfaces
+// have the usual 0.6.
+constexpr float kFriction = 0.7745967f;
+constexpr float kSleepLinear = 0.1f;   // units/s under which a body may fall asleep
+constexpr float kSleepAngular = 0.1f;  // radians/s
+constexpr int kGroup = 1;              // PairFilter decides; the default test must pass
+constexpr int kMask = -1;
+
+btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+btTransform PoseOf(const WorldShape& s) { return btTransform(ToBt(s.rotation), ToBt(s.center)); }
+
+bool Finite(const Vector3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool Finite(const Quaternion& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+bool Near(const btTransform& a, const btTransform& b) {
+  constexpr float kPos = 1e-5f;
+  if ((a.getOrigin() - b.getOrigin()).length2() > kPos * kPos) return false;
+  return std::abs(a.getRotation().dot(b.getRotation())) > 1.0f - 1e-7f;
+}
+
+bool SameSize(const WorldShape& a, const WorldShape& b) {
+  constexpr float kEps = 1e-6f;
+  if (a.type != b.type) return false;
+  switch (a.type) {
+    case ColliderType::Box:
+      return glm::all(glm::lessThan(glm::abs(a.halfExtents - b.halfExtents), Vector3(kEps)));
+    case ColliderType::Sphere: return std::abs(a.radius - b.radius) < kEps;
+    case ColliderType::Capsule:
+      return std::abs(a.radius - b.radius) < kEps && std::abs(a.halfHeight - b.halfHeight) < kEps;
+  }
+  return false;
+}
+
+float Volume(const WorldShape& s) {
+  constexpr float kSphere = 4.0f / 3.0f * 3.14159265f;
+  switch (s.type) {
+    case ColliderType::Box: return 8.0f * s.halfExtents.x * s.halfExtents.y * s.halfExtents.z;
+    case ColliderType::Sphere: return kSphere * s.radius * s.radius * s.radius;
+    case ColliderType::Capsule:
+      return kSphere * s.radius * s.radius * s.radius +
+             3.14159265f * s.radius * s.radius * 2.0f * s.halfHeight;
+  }
+  return 0.0f;
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& s) {
+  switch (s.type) {
+    case ColliderType::Box: {
+      auto box = std::make_unique<btBoxShape>(ToBt(s.halfExtents));
+      // The margin rounds the edges inside the box; keep it smaller than thin planks.
+      const float thinnest = std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z});
+      box->setMargin(std::min(0.04f, 0.4f * thinnest));
+      return box;
+    }
+    case ColliderType::Sphere: return std::make_unique<btSphereShape>(s.radius);
+    case ColliderType::Capsule:
+      if (s.halfHeight <= 1e-6f) return std::make_unique<btSphereShape>(s.radius);
+      return std::make_unique<btCapsuleShape>(s.radius, 2.0f * s.halfHeight);
+  }
+  return nullptr;
+}
+
+const Record* RecordOf(const btCollisionObject* object) {
+  return static_cast<const Record*>(object->getUserPointer());
+}
+
+// The collider behind a hit on `record`; `childIndex` picks the child of a compound body.
+ColliderProxy* ColliderOf(const Record* record, int childIndex) {
+  if (record == nullptr) return nullptr;
+  if (record->kind == Record::Kind::Collider) {
+    return const_cast<ColliderProxy*>(static_cast<const ColliderProxy*>(record));
+  }
+  const auto* body = static_cast<const BodyProxy*>(record);
+  if (childIndex < 0 || childIndex >= static_cast<int>(body->solids.size())) return nullptr;
+  return body->solids[static_cast<std::size_t>(childIndex)];
+}
+
+bool IsTriggerRecord(const Record* r) {
+  return r != nullptr && r->kind == Record::Kind::Collider &&
+         static_cast<const ColliderProxy*>(r)->isTrigger;
+}
+
+bool LayersCollide(uint32_t a, uint32_t b) {
+  const auto& collides = detail::Settings().collides;
+  for (uint32_t bits = a; bits != 0; bits &= bits - 1) {
+    if ((collides[std::countr_zero(bits)] & b) != 0) return true;
+  }
+  return false;
+}
+
+// Which broadphase pairs are worth a narrowphase: at least one side moves with a body (and
+// not the same one), two solids need a dynamic side, and the layers must collide.
+struct PairFilter : btOverlapFilterCallback {
+  struct Side {
+    const BodyProxy* body;
+    bool trigger;
+    bool dynamic;
+    uint32_t layers;
+  };
+  static Side Describe(const Record* r) {
+    if (r->kind == Record::Kind::Body) {
+      const auto* b = static_cast<const BodyProxy*>(r);
+      return {b, false, !b->kinematic, b->layerBits};
+    }
+    const auto* c = static_cast<const ColliderProxy*>(r);
+    return {c->body, c->isTrigger, false, 1u << c->layer};
+  }
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    const Side a = Describe(RecordOf(static_cast<btCollisionObject*>(p0->m_clientObject)));
+    const Side b = Describe(RecordOf(static_cast<btCollisionObject*>(p1->m_clientObject)));
+    if (a.body == nullptr && b.body == nullptr) return false;
+    if (a.body == b.body) return false;
+    if (!a.trigger && !b.trigger && !a.dynamic && !b.dynamic) return false;
+    return LayersCollide(a.layers, b.layers);
+  }
+};
+
+// Collects the outlines Bullet draws into DebugLines.
+class LineCollector : public btIDebugDraw {
+ public:
+  explicit LineCollector(std::vector<DebugLine>& out) : out_(out) {}
+  void drawLine(const btVector3& from, const btVector3& to, const btVector3& color) override {
+    out_.push_back({FromBt(from), FromBt(to), Color(color.x(), color.y(), color.z(), 1.0f)});
+  }
+  // Three great circles instead of Bullet's full latitude-longitude patch.
+  void drawSphere(btScalar radius, const btTransform& t, const btVector3& color) override {
+    const btVector3 c = t.getOrigin();
+    const btMatrix3x3& b = t.getBasis();
+    drawArc(c, b.getColumn(1), b.getColumn(0), radius, radius, 0, SIMD_2_PI, color, false);
+    drawArc(c, b.getColumn(0), b.getColumn(1), radius, radius, 0, SIMD_2_PI, color, false);
+    drawArc(c, b.getColumn(2), b.getColumn(0), radius, radius, 0, SIMD_2_PI, color, false);
+  }
+  void drawContactPoint(const btVector3&, const btVector3&, btScalar, int,
+                        const btVector3&) override {}
+  void reportErrorWarning(const char* warning) override { Log::Warning(warning); }
+  void draw3dText(const btVector3&, const char*) override {}
+  void setDebugMode(int mode) override { mode_ = mode; }
+  int getDebugMode() const override { return mode_; }
+
+ private:
+  std::vector<DebugLine>& out_;
+  int mode_ = DBG_DrawWireframe;
+};
+
+struct TriggerPair {
+  uint64_t lo = 0, hi = 0;  // serials of the two colliders; `a` has `lo`
+  Ref<Collider> a, b;
+  // The body's object when it is not the collider's own (it hears of the overlap too).
+  Ref<GameObject> aBody, bBody;
+  bool operator<(const TriggerPair& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
+  bool operator==(const TriggerPair& o) const { return lo == o.lo && hi == o.hi; }
+};
+
+}  // namespace
+
+// ---- Impl ----
+
+struct PhysicsWorld::Impl {
+  explicit Impl(PhysicsWorld& owner)
+      : self(owner), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    world.setForceUpdateAllAabbs(false);
+    gravity = detail::Settings().gravity;
+    matrixVersion = detail::Settings().matrixVersion;
+    world.setGravity(ToBt(gravity));
+    lastStep = Time::fixedDeltaTime() > 0.0f ? Time::fixedDeltaTime() : 0.02f;
+  }
+
+  ~Impl() {
+    for (auto& b : bodies) {
+      if (b->body->isInWorld()) world.removeRigidBody(b->body.get());
+      SetProxy(*b->owner, nullptr, nullptr);
+    }
+    for (auto& c : colliders) {
+      if (c->object && c->object->getBroadphaseHandle() != nullptr)
+        world.removeCollisionObject(c->object.get());
+      SetProxy(*c->owner, nullptr, nullptr);
+    }
+    for (auto& b : bodies) b->body->setCollisionShape(&b->empty);
+  }
+
+  // ---- helpers ----
+
+  void Report(const Object& owner, std::string& last, const std::string& problem) {
+    if (problem == last) return;
+    last = problem;
+    if (!problem.empty()) Log::Error(problem, &owner);
+  }
+
+  static btTransform Shift(const BodyProxy& b) {
+    return btTransform(btQuaternion::getIdentity(), b.com);
+  }
+  static btTransform PivotPose(const BodyProxy& b) {
+    return b.body->getWorldTransform() * btTransform(btQuaternion::getIdentity(), -b.com);
+  }
+
+  BodyProxy* FindBody(const Collider& c) const {
+    for (const Transform* t = &c.transform(); t != nullptr; t = t->parent()) {
+      for (const auto& component : t->gameObject().components()) {
+        auto* rb = dynamic_cast<Rigidbody*>(component.get());
+        if (rb != nullptr && WorldOf(*rb) == &self) return ProxyOf(*rb);
+      }
+    }
+    return nullptr;
+  }
+
+  // Wakes the sleeping bodies whose boxes touch the object's, before or after it changes.
+  void WakeAround(const btCollisionObject& object) {
+    const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (proxy == nullptr) return;
+    struct Waker : btBroadphaseAabbCallback {
+      bool process(const btBroadphaseProxy* p) override {
+        auto* body = btRigidBody::upcast(static_cast<btCollisionObject*>(p->m_clientObject));
+        if (body != nullptr && !body->isStaticOrKinematicObject() &&
+            body->getActivationState() == ISLAND_SLEEPING) {
+          body->activate(true);
+        }
+        return true;
+      }
+    } waker;
+    broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, waker);
+  }
+
+  void AddObject(btCollisionObject& object) { world.addCollisionObject(&object, kGroup, kMask); }
+
+  // Re-adds the body so that the pair filter sees its new state (kinematic, layers, shape).
+  template <class Fn>
+  void Readd(BodyProxy& b, Fn&& change) {
+    const bool inWorld = b.body->isInWorld();
+    if (inWorld) world.removeRigidBody(b.body.get());
+    change();
+    if (inWorld) world.addRigidBody(b.body.get(), kGroup, kMask);
+  }
+
+  // ---- colliders ----
+
+  void Place(ColliderProxy& p) {
+    Collider& c = *p.owner;
+    p.mode = Mode::Pending;
+    p.body = nullptr;
+    p.childIndex = -1;
+    p.local = c.localShape();
+    p.isTrigger = c.isTrigger;
+    p.layer = c.gameObject().layer();
+    p.version = c.transform().version();
+    WorldShape shape;
+    std::string problem;
+    const bool ok = c.GetWorldShape(shape, &problem);
+    Report(c, p.problem, ok ? std::string() : problem);
+    p.invalid = !ok;
+    if (!ok) return;
+    p.world = shape;
+    p.shape = MakeShape(shape);
+    BodyProxy* body = FindBody(c);
+    if (body == nullptr) {
+      MakeStatic(p);
+    } else if (p.isTrigger) {
+      MakeBodyTrigger(p, *body);
+    } else {
+      p.body = body;
+      p.offset = PivotPose(*body).inverse() * PoseOf(p.world);
+      p.mode = Mode::Child;
+      body->solids.push_back(&p);
+      RebuildShape(*body);
+    }
+  }
+
+  void MakeStatic(ColliderProxy& p) {
+    auto object = std::make_unique<btCollisionObject>();
+    object->setCollisionShape(p.shape.get());
+    object->setWorldTransform(PoseOf(p.world));
+    object->setUserPointer(static_cast<Record*>(&p));
+    object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                              (p.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    object->setFriction(kFriction);
+    object->setRestitution(0.0f);
+    AddObject(*object);
+    object->setActivationState(ISLAND_SLEEPING);
+    p.object = std::move(object);
+    p.mode = Mode::Static;
+    WakeAround(*p.object);
+  }
+
+  void MakeBodyTrigger(ColliderProxy& p, BodyProxy& body) {
+    p.body = &body;
+    p.offset = PivotPose(body).inverse() * PoseOf(p.world);
+    auto object = std::make_unique<btCollisionObject>();
+    object->setCollisionShape(p.shape.get());
+    object->setWorldTransform(PivotPose(body) * p.offset);
+    object->setUserPointer(static_cast<Record*>(&p));
+    object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                              btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    AddObject(*object);
+    object->forceActivationState(DISABLE_DEACTIVATION);
+    p.object = std::move(object);
+    p.mode = Mode::Trigger;
+    body.triggers.push_back(&p);
+  }
+
+  void Unplace(ColliderProxy& p) {
+    switch (p.mode) {
+      case Mode::Static:
+        WakeAround(*p.object);
+        world.removeCollisionObject(p.object.get());
+        p.object.reset();
+        break;
+      case Mode::Trigger:
+        std::erase(p.body->triggers, &p);
+        world.removeCollisionObject(p.object.get());
+        p.object.reset();
+        break;
+      case Mode::Child: {
+        BodyProxy& body = *p.body;
+        std::erase(body.solids, &p);
+        RebuildShape(body);  // before p's shape can go: the old compound points at it
+        break;
+      }
+      case Mode::Pending: break;
+    }
+    p.mode = Mode::Pending;
+    p.body = nullptr;
+    p.childIndex = -1;
+    p.invalid = false;
+  }
+
+  void SyncCollider(ColliderProxy& p) {
+    Collider& c = *p.owner;
+    Transform& t = c.transform();
+    const bool moved = t.version() != p.version;
+    const bool changed = !(c.localShape() == p.local) || c.isTrigger != p.isTrigger ||
+                         c.gameObject().layer() != p.layer;
+    if (p.mode == Mode::Pending) {
+      if (!p.invalid || moved || changed) Place(p);
+      return;
+    }
+    if (!moved && !changed) return;
+    if (changed || FindBody(c) != p.body) {
+      Unplace(p);
+      Place(p);
+      return;
+    }
+    p.version = t.version();
+    WorldShape shape;
+    std::string problem;
+    if (!c.GetWorldShape(shape, &problem)) {
+      Unplace(p);
+      p.invalid = true;
+      Report(c, p.problem, problem);
+      return;
+    }
+    if (!SameSize(shape, p.world)) {  // rescaled
+      Unplace(p);
+      Place(p);
+      return;
+    }
+    p.world = shape;
+    const btTransform pose = PoseOf(shape);
+    switch (p.mode) {
+      case Mode::Static:
+        if (!Near(pose, p.object->getWorldTransform())) {
+          WakeAround(*p.object);
+          p.object->setWorldTransform(pose);
+          world.updateSingleAabb(p.object.get());
+          WakeAround(*p.object);
+        }
+        break;
+      case Mode::Trigger:
+        p.offset = PivotPose(*p.body).inverse() * pose;
+        p.object->setWorldTransform(pose);
+        world.updateSingleAabb(p.object.get());
+        break;
+      case Mode::Child: {
+        BodyProxy& body = *p.body;
+        const btTransform offset = PivotPose(body).inverse() * pose;
+        if (!Near(offset, p.offset)) {
+          p.offset = offset;
+          body.compound->updateChildTransform(p.childIndex, Shift(body).inverse() * offset, true);
+          if (body.body->isInWorld()) world.updateSingleAabb(body.body.get());
+        }
+        break;
+      }
+      case Mode::Pending: break;
+    }
+  }
+
+  // ---- bodies ----
+
+  // Rebuilds the compound of the body's solids, its centre of mass, layers and mass.
+  void RebuildShape(BodyProxy& b) {
+    const btTransform pivot = PivotPose(b);
+    btVector3 com(0, 0, 0);
+    float volume = 0.0f;
+    uint32_t layers = 0;
+    for (const ColliderProxy* p : b.solids) {
+      const float v = std::max(Volume(p->world), 1e-9f);
+      com += p->offset.getOrigin() * v;
+      volume += v;
+      layers |= 1u << p->layer;
+    }
+    if (volume > 0.0f) com /= volume;
+    const btTransform shift(btQuaternion::getIdentity(), com);
+    std::unique_ptr<btCompoundShape> compound;
+    if (!b.solids.empty()) {
+      compound =
+          std::make_unique<btCompoundShape>(b.solids.size() > 4, static_cast<int>(b.solids.size()));
+      for (std::size_t i = 0; i < b.solids.size(); ++i) {
+        ColliderProxy& p = *b.solids[i];
+        compound->addChildShape(shift.inverse() * p.offset, p.shape.get());
+        p.childIndex = static_cast<int>(i);
+      }
+    }
+    Readd(b, [&] {
+      b.body->setCollisionShape(compound ? static_cast<btCollisionShape*>(compound.get())
+                                         : &b.empty);
+      b.compound = std::move(compound);  // the old one is unreferenced now
+      b.com = com;
+      b.layerBits = layers;
+      const btTransform w = pivot * shift;
+      b.body->setWorldTransform(w);
+      b.body->setInterpolationWorldTransform(w);
+      ApplyMass(b);
+    });
+    UpdateTriggers(b);
+  }
+
+  btVector3 Inertia(const BodyProxy& b) const {
+    // Sum of the children's inertia about the centre of mass, on the pivot frame's axes
+    // (products of inertia are dropped); each child weighs by its share of the volume.
+    btVector3 total(0, 0, 0);
+    float volume = 0.0f;
+    for (const ColliderProxy* p : b.solids) volume += std::max(Volume(p->world), 1e-9f);
+    for (const ColliderProxy* p : b.solids) {
+      const float m = b.mass * std::max(Volume(p->world), 1e-9f) / volume;
+      btVector3 local;
+      p->shape->calculateLocalInertia(m, local);
+      const btMatrix3x3& r = p->offset.getBasis();
+      const btVector3 d = p->offset.getOrigin() - b.com;
+      for (int i = 0; i < 3; ++i) {
+        float value = 0.0f;
+        for (int k = 0; k < 3; ++k) value += r[i][k] * r[i][k] * local[k];
+        value += m * (d.length2() - d[i] * d[i]);
+        total[i] += value;
+      }
+    }
+    return total;
+  }
+
+  void ApplyMass(BodyProxy& b) {
+    btRigidBody& body = *b.body;
+    if (b.kinematic) {
+      body.setMassProps(0.0f, btVector3(0, 0, 0));
+      // Mass 0 marks a body static; ours moves.
+      body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                             btCollisionObject::CF_KINEMATIC_OBJECT);
+      body.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+      body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+      body.setMassProps(b.mass, Inertia(b));
+      if (body.getActivationState() == DISABLE_DEACTIVATION) body.forceActivationState(ACTIVE_TAG);
+    }
+    body.updateInertiaTensor();
+    const auto c = b.constraints;
+    using RC = RigidbodyConstraints;
+    body.setLinearFactor(btVector3(HasAny(c, RC::FreezePositionX) ? 0 : 1,
+                                   HasAny(c, RC::FreezePositionY) ? 0 : 1,
+                                   HasAny(c, RC::FreezePositionZ) ? 0 : 1));
+    body.setAngularFactor(btVector3(HasAny(c, RC::FreezeRotationX) ? 0 : 1,
+                                    HasAny(c, RC::FreezeRotationY) ? 0 : 1,
+                                    HasAny(c, RC::FreezeRotationZ) ? 0 : 1));
+    body.setLinearVelocity(body.getLinearVelocity() * body.getLinearFactor());
+    body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor());
+    if (b.gravity && !b.kinematic) {
+      body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+      body.setGravity(ToBt(gravity));
+    } else {
+      body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+      body.setGravity(btVector3(0, 0, 0));
+    }
+    ApplyDamping(b);
+  }
+
+  // Drag is "velocity loses drag * dt of itself per step"; Bullet damps by (1 - d)^dt.
+  void ApplyDamping(BodyProxy& b) {
+    auto convert = [&](float drag) {
+      const float kept = std::max(0.0f, 1.0f - drag * lastStep);
+      return kept <= 0.0f ? 1.0f : 1.0f - std::pow(kept, 1.0f / lastStep);
+    };
+    b.body->setDamping(convert(b.drag), convert(b.angularDrag));
+    b.dampingStep = lastStep;
+  }
+
+  // Reads the body's fields; invalid ones are refused and the previous value kept.
+  bool ReadFields(BodyProxy& b, float& mass, float& drag, float& angularDrag) {
+    const Rigidbody& rb = *b.owner;
+    std::string problem;
+    mass = b.mass;
+    drag = b.drag;
+    angularDrag = b.angularDrag;
+    if (std::isfinite(rb.mass) && rb.mass > 0.0f) {
+      mass = rb.mass;
+    } else {
+      problem = fmt::format("mass {} must be positive; keeping {}", rb.mass, b.mass);
+    }
+    if (std::isfinite(rb.drag) && rb.drag >= 0.0f) {
+      drag = rb.drag;
+    } else if (problem.empty()) {
+      problem = fmt::format("drag {} must not be negative; keeping {}", rb.drag, b.drag);
+    }
+    if (std::isfinite(rb.angularDrag) && rb.angularDrag >= 0.0f) {
+      angularDrag = rb.angularDrag;
+    } else if (problem.empty()) {
+      problem = fmt::format("angularDrag {} must not be negative; keeping {}", rb.angularDrag,
+                            b.angularDrag);
+    }
+    Report(rb, b.problem,
+           problem.empty() ? problem : "Rigidbody on '" + rb.name() + "': " + problem);
+    return problem.empty();
+  }
+
+  void SetPivot(BodyProxy& b, const btTransform& pivot) {
+    const btTransform w = pivot * Shift(b);
+    b.body->setWorldTransform(w);
+    b.body->setInterpolationWorldTransform(w);
+    b.body->activate(true);
+    if (b.body->isInWorld()) world.updateSingleAabb(b.body.get());
+    UpdateTriggers(b);
+  }
+
+  void UpdateTriggers(BodyProxy& b) {
+    if (b.triggers.empty()) return;
+    const btTransform pivot = PivotPose(b);
+    for (ColliderProxy* p : b.triggers) {
+      p->object->setWorldTransform(pivot * p->offset);
+      world.updateSingleAabb(p->object.get());
+    }
+  }
+
+  // Takes the Transform versions after we wrote them, so that only changes made by others
+  // show up at the next sync. A collider that game code had already moved keeps its old
+  // version. Reading the matrices clears their dirty state, without which a later change of
+  // an ancestor would not move their versions on.
+  void RecordVersions(BodyProxy& b, const std::vector<char>& current) {
+    Transform& t = b.owner->transform();
+    b.version = t.version();
+    (void)t.localToWorldMatrix();
+    std::size_t i = 0;
+    for (auto* list : {&b.solids, &b.triggers}) {
+      for (ColliderProxy* p : *list) {
+        Transform& ct = p->owner->transform();
+        if (current[i++] != 0) p->version = ct.version();
+        (void)ct.localToWorldMatrix();
+      }
+    }
+  }
+
+  std::vector<char>& CurrentFlags(const BodyProxy& b) {
+    flags.clear();
+    for (auto* list : {&b.solids, &b.triggers}) {
+      for (const ColliderProxy* p : *list) {
+        flags.push_back(p->owner->transform().version() == p->version ? 1 : 0);
+      }
+    }
+    return flags;
+  }
+
+  void WritePivotToTransform(BodyProxy& b, const btTransform& pivot) {
+    const Vector3 pos = FromBt(pivot.getOrigin());
+    const Quaternion rot = FromBt(pivot.getRotation());
+    if (!Finite(pos) || !Finite(rot)) return;
+    std::vector<char>& current = CurrentFlags(b);
+    b.owner->transform().SetPositionAndRotation(pos, rot);
+    RecordVersions(b, current);
+  }
+
+  void SyncBody(BodyProxy& b) {
+    Rigidbody& rb = *b.owner;
+    float mass, drag, angularDrag;
+    ReadFields(b, mass, drag, angularDrag);
+    const bool retyped = rb.isKinematic != b.kinematic;
+    const bool remass =
+        retyped || mass != b.mass || rb.constraints != b.constraints || rb.useGravity != b.gravity;
+    const bool redamp = drag != b.drag || angularDrag != b.angularDrag || b.dampingStep != lastStep;
+    b.kinematic = rb.isKinematic;
+    b.mass = mass;
+    b.constraints = rb.constraints;
+    b.gravity = rb.useGravity;
+    b.drag = drag;
+    b.angularDrag = angularDrag;
+    if (retyped) {
+      Readd(b, [&] { ApplyMass(b); });  // the pair filter treats kinematic bodies apart
+    } else if (remass) {
+      ApplyMass(b);
+    } else if (redamp) {
+      ApplyDamping(b);
+    }
+
+    Transform& t = rb.transform();
+    if (t.version() != b.version) {
+      const Vector3 pos = t.position();
+      const Quaternion rot = t.rotation();
+      b.version = t.version();
+      if (Finite(pos) && Finite(rot)) {
+        SetPivot(b, btTransform(ToBt(rot), ToBt(pos)));
+      } else {
+        Report(rb, b.problem,
+               "Rigidbody on '" + rb.name() + "': its Transform is not finite; the body stays at " +
+                   fmt::format("({}, {}, {})", PivotPose(b).getOrigin().x(),
+                               PivotPose(b).getOrigin().y(), PivotPose(b).getOrigin().z()));
+      }
+    }
+    if (b.hasMove) {
+      b.hasMove = false;
+      if (b.kinematic) {
+        // Only the world transform moves: Bullet derives the velocity from the interpolation
+        // transform (where it was) to this one when the step starts.
+        b.body->setWorldTransform(b.moveTarget * Shift(b));
+        if (b.body->isInWorld()) world.updateSingleAabb(b.body.get());
+        UpdateTriggers(b);
+        b.movedKinematic = true;
+      } else {
+        SetPivot(b, b.moveTarget);
+        WritePivotToTransform(b, b.moveTarget);
+      }
+    }
+  }
+
+  // ---- step ----
+
+  void SyncSettings() {
+    const auto& s = detail::Settings();
+    if (s.gravity != gravity) {
+      gravity = s.gravity;
+      world.setGravity(ToBt(gravity));
+      for (auto& b : bodies) {
+        if (b->gravity && !b->kinematic) {
+          b->body->setGravity(ToBt(gravity));
+          b->body->activate(true);
+        }
+      }
+    }
+    if (s.matrixVersion != matrixVersion) {
+      matrixVersion = s.matrixVersion;
+      for (auto& b : bodies) Readd(*b, [] {});
+      for (auto& c : colliders) {
+        if (c->object && c->object->getBroadphaseHandle() != nullptr) {
+          const int state = c->object->getActivationState();
+          world.removeCollisionObject(c->object.get());
+          AddObject(*c->object);
+          c->object->forceActivationState(state);
+          WakeAround(*c->object);
+        }
+      }
+    }
+  }
+
+  void Sync() {
+    fresh.clear();
+    SyncSettings();
+    for (std::size_t i = 0; i < bodies.size(); ++i) SyncBody(*bodies[i]);
+    for (std::size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i]);
+  }
+
+  void WriteBack() {
+    for (auto& bp : bodies) {
+      BodyProxy& b = *bp;
+      if (!b.body->isInWorld()) continue;
+      bool write;
+      if (b.kinematic) {
+        write = b.movedKinematic;
+        b.movedKinematic = false;
+      } else {
+        write = b.body->isActive();
+      }
+      if (!write) continue;
+      WritePivotToTransform(b, PivotPose(b));
+      world.updateSingleAabb(b.body.get());
+      UpdateTriggers(b);
+    }
+  }
+
+  TriggerPair MakePair(const ColliderProxy& x, const ColliderProxy& y) const {
+    const ColliderProxy& a = x.serial < y.serial ? x : y;
+    const ColliderProxy& b = x.serial < y.serial ? y : x;
+    auto bodyObject = [](const ColliderProxy& p) -> Ref<GameObject> {
+      if (p.body == nullptr) return {};
+      GameObject& go = p.body->owner->gameObject();
+      return &go == &p.owner->gameObject() ? Ref<GameObject>() : Ref<GameObject>(&go);
+    };
+    TriggerPair pair;
+    pair.lo = a.serial;
+    pair.hi = b.serial;
+    pair.a = a.owner;
+    pair.b = b.owner;
+    pair.aBody = bodyObject(a);
+    pair.bBody = bodyObject(b);
+    return pair;
+  }
+
+  // OnTriggerEnter/Exit(other) on the behaviours of one side: the collider's object, then the
+  // body's object when that is another one.
+  static void Notify(const Ref<Collider>& self, const Ref<GameObject>& body,
+                     const Ref<Collider>& other, bool enter) {
+    Collider* own = self.Get();
+    if (own == nullptr) return;
+    GameObject* targets[2] = {&own->gameObject(), body.Get()};
+    for (GameObject* go : targets) {
+      if (go == nullptr || !self || !other) continue;
+      if (!go->activeInHierarchy() || go->isDestroying()) continue;
+      go->ForEachBehaviour(
+          [&](Behaviour& behaviour) {
+            Collider* o = other.Get();
+            if (o == nullptr) return;
+            if (enter) {
+              behaviour.OnTriggerEnter(*o);
+            } else {
+              behaviour.OnTriggerExit(*o);
+            }
+          },
+          enter ? "OnTriggerEnter" : "OnTriggerExit");
+    }
+  }
+
+  static void Deliver(const TriggerPair& pair, bool enter) {
+    if (!pair.a || !pair.b) return;
+    Notify(pair.a, pair.aBody, pair.b, enter);
+    Notify(pair.b, pair.bBody, pair.a, enter);
+  }
+
+  void DispatchTriggers() {
+    found.clear();
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+      const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      const int contacts = m->getNumContacts();
+      if (contacts == 0) continue;
+      const Record* r0 = RecordOf(m->getBody0());
+      const Record* r1 = RecordOf(m->getBody1());
+      if (!IsTriggerRecord(r0) && !IsTriggerRecord(r1)) continue;
+      for (int j = 0; j < contacts; ++j) {
+        const btManifoldPoint& point = m->getContactPoint(j);
+        if (point.getDistance() >= 0.0f) continue;
+        const ColliderProxy* a = ColliderOf(r0, point.m_index0);
+        const ColliderProxy* b = ColliderOf(r1, point.m_index1);
+        if (a == nullptr || b == nullptr || a == b || (!a->isTrigger && !b->isTrigger)) continue;
+        found.push_back(MakePair(*a, *b));
+      }
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+
+    exits.clear();
+    enters.clear();
+    std::set_difference(pairs.begin(), pairs.end(), found.begin(), found.end(),
+                        std::back_inserter(exits));
+    std::set_difference(found.begin(), found.end(), pairs.begin(), pairs.end(),
+                        std::back_inserter(enters));
+    pairs.swap(found);
+    if (exits.empty() && enters.empty()) return;
+    // Callbacks may disable colliders (which removes their pairs and reports their exits at
+    // once) or add new ones; work on copies and re-check each enter against the live set.
+    const std::vector<TriggerPair> toExit = exits;
+    const std::vector<TriggerPair> toEnter = enters;
+    for (const TriggerPair& pair : toExit) Deliver(pair, false);
+    for (const TriggerPair& pair : toEnter) {
+      if (std::binary_search(pairs.begin(), pairs.end(), pair)) Deliver(pair, true);
+    }
+  }
+
+  void ExitPairsOf(uint64_t serial) {
+    std::vector<TriggerPair> gone;
+    std::erase_if(pairs, [&](const TriggerPair& pair) {
+      if (pair.lo != serial && pair.hi != serial) return false;
+      gone.push_back(pair);
+      return true;
+    });
+    for (const TriggerPair& pair : gone) Deliver(pair, false);
+  }
+
+  // ---- queries ----
+
+  static bool AcceptsRecord(const Record* r, uint32_t mask, bool hitTriggers) {
+    if (r == nullptr) return false;
+    if (r->kind == Record::Kind::Body)
+      return (static_cast<const BodyProxy*>(r)->layerBits & mask) != 0;
+    return Accepts(*static_cast<const ColliderProxy*>(r), mask, hitTriggers);
+  }
+  static bool Accepts(const ColliderProxy& p, uint32_t mask, bool hitTriggers) {
+    return (mask & (1u << p.layer)) != 0 && (hitTriggers || !p.isTrigger);
+  }
+
+  struct RayHitRecord {
+    float fraction;
+    const ColliderProxy* collider;
+    btVector3 normal;
+  };
+
+  struct RayCollector : btCollisionWorld::RayResultCallback {
+    RayCollector(uint32_t m, bool t, std::vector<RayHitRecord>* all)
+        : mask(m), triggers(t), hits(all) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      return AcceptsRecord(RecordOf(static_cast<btCollisionObject*>(proxy->m_clientObject)), mask,
+                           triggers);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+      const int child = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
+      const ColliderProxy* p = ColliderOf(RecordOf(r.m_collisionObject), child);
+      if (p == nullptr || !Accepts(*p, mask, triggers)) return m_closestHitFraction;
+      const btVector3 normal =
+          normalInWorld ? r.m_hitNormalLocal
+                        : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+      if (hits != nullptr) {
+        hits->push_back({r.m_hitFraction, p, normal});
+        return m_closestHitFraction;  // keep looking at everything
+      }
+      if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+      m_closestHitFraction = r.m_hitFraction;
+      m_collisionObject = r.m_collisionObject;
+      best = {r.m_hitFraction, p, normal};
+      return r.m_hitFraction;
+    }
+    uint32_t mask;
+    bool triggers;
+    std::vector<RayHitRecord>* hits;
+    RayHitRecord best{1.0f, nullptr, btVector3(0, 0, 0)};
+  };
+
+  static void Fill(RaycastHit& hit, const RayHitRecord& r, const Vector3& origin,
+                   const Vector3& dir, float length) {
+    hit.distance = r.fraction * length;
+    hit.point = origin + dir * hit.distance;
+    const float n = r.normal.length();
+    hit.normal = n > 1e-12f ? FromBt(r.normal / n) : -dir;
+    hit.collider = r.collider->owner;
+    hit.isTrigger = r.collider->isTrigger;
+  }
+
+  struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+    OverlapCollector(const btCollisionObject* q, uint32_t m, bool t, bool first)
+        : query(q), mask(m), triggers(t), stopAtFirst(first) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      if (stopAtFirst && !found.empty()) return false;
+      return AcceptsRecord(RecordOf(static_cast<btCollisionObject*>(proxy->m_clientObject)), mask,
+                           triggers);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                             const btCollisionObjectWrapper* w1, int, int i1) override {
+      if (cp.getDistance() > 0.0f) return 0;
+      const bool first = w0->getCollisionObject() == query;
+      const btCollisionObjectWrapper* other = first ? w1 : w0;
+      const ColliderProxy* p = ColliderOf(RecordOf(other->getCollisionObject()), first ? i1 : i0);
+      if (p == nullptr || !Accepts(*p, mask, triggers)) return 0;
+      if (std::find(found.begin(), found.end(), p) == found.end()) found.push_back(p);
+      return 0;
+    }
+    const btCollisionObject* query;
+    uint32_t mask;
+    bool triggers;
+    bool stopAtFirst;
+    std::vector<const ColliderProxy*> found;
+  };
+
+  // Runs a capsule (a sphere when the ends meet) overlap test.
+  void Overlap(const Vector3& start, const Vector3& end, float radius, OverlapCollector& out) {
+    const float r = std::max(radius, 1e-4f);
+    const Vector3 axis = end - start;
+    const float length = glm::length(axis);
+    btSphereShape sphere(r);
+    btCapsuleShape capsule(r, std::max(length, 1e-4f));
+    btCollisionObject query;
+    if (length < 1e-5f) {
+      query.setCollisionShape(&sphere);
+      query.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(start)));
+    } else {
+      query.setCollisionShape(&capsule);
+      const Quaternion rot = Quat::FromToRotation(Vector3(0, 1, 0), axis / length);
+      query.setWorldTransform(btTransform(ToBt(rot), ToBt((start + end) * 0.5f)));
+    }
+    out.query = &query;
+    world.contactTest(&query, out);
+    out.query = nullptr;
+  }
+
+  // Before a query. Colliders added since the last sync are read again, so that fields set
+  // right after AddComponent (the usual way to build one in code) count at once.
+  void AutoSync() {
+    if (detail::Settings().autoSyncTransforms) {
+      Sync();
+      return;
+    }
+    for (std::size_t i = 0; i < fresh.size(); ++i) SyncCollider(*fresh[i]);
+  }
+
+  PhysicsWorld& self;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher;
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world;
+  PairFilter filter;
+  std::vector<std::unique_ptr<ColliderProxy>> colliders;
+  std::vector<ColliderProxy*> fresh;  // added since the last sync
+  std::vector<std::unique_ptr<BodyProxy>> bodies;
+  std::vector<TriggerPair> pairs;  // overlaps as of the last step, sorted
+  std::vector<TriggerPair> found, exits, enters;
+  std::vector<RayHitRecord> rayHits;
+  std::vector<char> flags;
+  std::vector<std::string> badQueries;
+  uint64_t nextSerial = 1;
+  uint64_t steps = 0;
+  Vector3 gravity{0.0f};
+  uint64_t matrixVersion = 0;
+  float lastStep = 0.02f;
+  bool closing = false;
+};
+
+// ---- PhysicsWorld ----
+
+PhysicsWorld::PhysicsWorld(Scene& /*scene*/) : impl_(std::make_unique<Impl>(*this)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+detail::ColliderProxy* PhysicsWorld::ProxyOf(const Collider& c) { return c.proxy_; }
+detail::BodyProxy* PhysicsWorld::ProxyOf(const Rigidbody& b) { return b.proxy_; }
+const PhysicsWorld* PhysicsWorld::WorldOf(const Rigidbody& b) { return b.world_; }
+void PhysicsWorld::SetProxy(Collider& c, PhysicsWorld* world, detail::ColliderProxy* proxy) {
+  c.world_ = world;
+  c.proxy_ = proxy;
+}
+void PhysicsWorld::SetProxy(Rigidbody& b, PhysicsWorld* world, detail::BodyProxy* proxy) {
+  b.world_ = world;
+  b.proxy_ = proxy;
+}
+
+void PhysicsWorld::FixedStep(float fixedDeltaTime) {
+  SB_PROFILE_SCOPE("PhysicsWorld::FixedStep");
+  if (!(fixedDeltaTime > 0.0f)) return;
+  Impl& m = *impl_;
+  m.lastStep = fixedDeltaTime;
+  m.Sync();
+  m.world.stepSimulation(fixedDeltaTime, 0);
+  m.WriteBack();
+  ++m.steps;
+  m.DispatchTriggers();
+}
+
+void PhysicsWorld::SceneClosing() { impl_->closing = true; }
+
+void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
+
+void PhysicsWorld::AddCollider(Collider& collider) {
+  if (collider.proxy_ != nullptr) return;
+  Impl& m = *impl_;
+  auto proxy = std::make_unique<detail::ColliderProxy>();
+  proxy->owner = &collider;
+  proxy->serial = m.nextSerial++;
+  proxy->index = m.colliders.size();
+  detail::ColliderProxy& p = *proxy;
+  m.colliders.push_back(std::move(proxy));
+  m.fresh.push_back(&p);
+  SetProxy(collider, this, &p);
+  m.Place(p);
+}
+
+void PhysicsWorld::RemoveCollider(Collider& collider, bool notify) {
+  detail::ColliderProxy* p = collider.proxy_;
+  if (p == nullptr) return;
+  Impl& m = *impl_;
+  m.Unplace(*p);
+  std::erase(m.fresh, p);
+  SetProxy(collider, nullptr, nullptr);
+  const uint64_t serial = p->serial;
+  const std::size_t index = p->index;
+  std::swap(m.colliders[index], m.colliders.back());
+  m.colliders[index]->index = index;
+  m.colliders.pop_back();  // deletes p
+  if (notify && !m.closing) {
+    m.ExitPairsOf(serial);
+  } else {
+    std::erase_if(m.pairs,
+                  [&](const TriggerPair& pair) { return pair.lo == serial || pair.hi == serial; });
+  }
+}
+
+Rigidbody* PhysicsWorld::AttachedBody(const Collider& collider) const {
+  const detail::ColliderProxy* p = collider.proxy_;
+  return p != nullptr && p->body != nullptr ? p->body->owner : nullptr;
+}
+
+void PhysicsWorld::AddBody(Rigidbody& rb) {
+  if (rb.proxy_ != nullptr) return;
+  Impl& m = *impl_;
+  auto proxy = std::make_unique<detail::BodyProxy>();
+  detail::BodyProxy& b = *proxy;
+  b.owner = &rb;
+  b.index = m.bodies.size();
+  b.kinematic = rb.isKinematic;
+  b.gravity = rb.useGravity;
+  b.constraints = rb.constraints;
+  m.ReadFields(b, b.mass, b.drag, b.angularDrag);
+
+  btRigidBody::btRigidBodyConstructionInfo info(b.mass, nullptr, &b.empty, btVector3(0, 0, 0));
+  info.m_friction = kFriction;
+  info.m_restitution = 0.0f;
+  info.m_linearSleepingThreshold = kSleepLinear;
+  info.m_angularSleepingThreshold = kSleepAngular;
+  b.body = std::make_unique<btRigidBody>(info);
+  b.body->setUserPointer(static_cast<detail::Record*>(&b));
+
+  Transform& t = rb.transform();
+  const Vector3 pos = t.position();
+  const Quaternion rot = t.rotation();
+  b.version = t.version();
+  if (Finite(pos) && Finite(rot)) {
+    b.body->setWorldTransform(btTransform(ToBt(rot), ToBt(pos)));
+  } else {
+    m.Report(rb, b.problem,
+             "Rigidbody on '" + rb.name() +
+                 "': its Transform is not finite; the body starts at the origin");
+  }
+  b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+  m.ApplyMass(b);
+  m.world.addRigidBody(b.body.get(), kGroup, kMask);
+  if (!b.kinematic) {
+    b.body->setLinearVelocity(ToBt(rb.velocity_) * b.body->getLinearFactor());
+    b.body->setAngularVelocity(ToBt(rb.angularVelocity_) * b.body->getAngularFactor());
+  }
+  m.bodies.push_back(std::move(proxy));
+  SetProxy(rb, this, &b);
+
+  // Colliders already in the world below it now move with it.
+  for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
+    detail::ColliderProxy* p = c->proxy_;
+    if (p != nullptr && c->world_ == this && p->body != &b && m.FindBody(*c) == &b) {
+      m.Unplace(*p);
+      m.Place(*p);
+    }
+  }
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& rb, bool replaceColliders) {
+  detail::BodyProxy* bp = rb.proxy_;
+  if (bp == nullptr) return;
+  Impl& m = *impl_;
+  detail::BodyProxy& b = *bp;
+  rb.velocity_ = FromBt(b.body->getLinearVelocity());
+  rb.angularVelocity_ = FromBt(b.body->getAngularVelocity());
+  SetProxy(rb, nullptr, nullptr);
+  if (b.body->isInWorld()) m.world.removeRigidBody(b.body.get());
+
+  std::vector<detail::ColliderProxy*> orphans;
+  for (detail::ColliderProxy* p : b.triggers) {
+    m.world.removeCollisionObject(p->object.get());
+    p->object.reset();
+    orphans.push_back(p);
+  }
+  for (detail::ColliderProxy* p : b.solids) orphans.push_back(p);
+  for (detail::ColliderProxy* p : orphans) {
+    p->mode = Mode::Pending;
+    p->body = nullptr;
+    p->childIndex = -1;
+    p->invalid = false;
+  }
+  b.solids.clear();
+  b.triggers.clear();
+  b.body->setCollisionShape(&b.empty);
+  b.compound.reset();
+
+  const std::size_t index = b.index;
+  std::swap(m.bodies[index], m.bodies.back());
+  m.bodies[index]->index = index;
+  m.bodies.pop_back();  // deletes b
+
+  // The colliders become static (or join a body further up), unless they are going away with
+  // the body's object: then they are removed right after and are left pending meanwhile.
+  const GameObject& go = rb.gameObject();
+  if (!replaceColliders || m.closing || !go.activeInHierarchy() || go.isDestroying()) return;
+  for (detail::ColliderProxy* p : orphans) m.Place(*p);
+}
+
+Vector3 PhysicsWorld::BodyVelocity(const Rigidbody& rb, bool angular) const {
+  const btRigidBody& body = *rb.proxy_->body;
+  return FromBt(angular ? body.getAngularVelocity() : body.getLinearVelocity());
+}
+
+void PhysicsWorld::SetBodyVelocity(Rigidbody& rb, const Vector3& value, bool angular) {
+  btRigidBody& body = *rb.proxy_->body;
+  const btVector3 v = ToBt(value);
+  if (angular) {
+    body.setAngularVelocity(v * body.getAngularFactor());
+  } else {
+    body.setLinearVelocity(v * body.getLinearFactor());
+  }
+  if (!v.isZero()) body.activate(true);
+}
+
+Vector3 PhysicsWorld::BodyPosition(const Rigidbody& rb) const {
+  return FromBt(Impl::PivotPose(*rb.proxy_).getOrigin());
+}
+
+Quaternion PhysicsWorld::BodyRotation(const Rigidbody& rb) const {
+  return FromBt(Impl::PivotPose(*rb.proxy_).getRotation());
+}
+
+void PhysicsWorld::TeleportBody(Rigidbody& rb, const Vector3* position,
+                                const Quaternion* rotation) {
+  Impl& m = *impl_;
+  detail::BodyProxy& b = *rb.proxy_;
+  btTransform pivot = Impl::PivotPose(b);
+  if (position != nullptr) pivot.setOrigin(ToBt(*position));
+  if (rotation != nullptr) pivot.setRotation(ToBt(*rotation));
+  m.SetPivot(b, pivot);
+  m.WritePivotToTransform(b, pivot);
+}
+
+void PhysicsWorld::MoveBody(Rigidbody& rb, const Vector3* position, const Quaternion* rotation) {
+  detail::BodyProxy& b = *rb.proxy_;
+  if (!b.hasMove) {
+    b.moveTarget = Impl::PivotPose(b);
+    b.hasMove = true;
+  }
+  if (position != nullptr) b.moveTarget.setOrigin(ToBt(*position));
+  if (rotation != nullptr) b.moveTarget.setRotation(ToBt(*rotation));
+}
+
+void PhysicsWorld::AddBodyForce(Rigidbody& rb, const Vector3& force, int mode) {
+  detail::BodyProxy& b = *rb.proxy_;
+  if (b.kinematic) return;
+  btRigidBody& body = *b.body;
+  const btVector3 f = ToBt(force);
+  switch (static_cast<ForceMode>(mode)) {
+    case ForceMode::Force: body.applyCentralForce(f); break;
+    case ForceMode::Acceleration: body.applyCentralForce(f * b.mass); break;
+    case ForceMode::Impulse: body.applyCentralImpulse(f); break;
+    case ForceMode::VelocityChange:
+      body.setLinearVelocity(body.getLinearVelocity() + f * body.getLinearFactor());
+      break;
+  }
+  body.activate(true);
+}
+
+bool PhysicsWorld::BodySleeping(const Rigidbody& rb) const {
+  return rb.proxy_->body->getActivationState() == ISLAND_SLEEPING;
+}
+
+void PhysicsWorld::WakeBody(Rigidbody& rb) { rb.proxy_->body->activate(true); }
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                           int layerMask, bool hitTriggers, RaycastHit* hit) {
+  Impl& m = *impl_;
+  m.AutoSync();
+  const float length = glm::length(direction);
+  if (!(length > 1e-12f)) return false;
+  const Vector3 dir = direction / length;
+  Impl::RayCollector collector(static_cast<uint32_t>(layerMask), hitTriggers, nullptr);
+  m.world.rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), collector);
+  if (collector.best.collider == nullptr) return false;
+  if (hit != nullptr) Impl::Fill(*hit, collector.best, origin, dir, maxDistance);
+  return true;
+}
+
+int PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                             int layerMask, bool hitTriggers, std::span<RaycastHit> results) {
+  Impl& m = *impl_;
+  m.AutoSync();
+  const float length = glm::length(direction);
+  if (!(length > 1e-12f) || results.empty()) return 0;
+  const Vector3 dir = direction / length;
+  m.rayHits.clear();
+  Impl::RayCollector collector(static_cast<uint32_t>(layerMask), hitTriggers, &m.rayHits);
+  m.world.rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), collector);
+  auto& hits = m.rayHits;
+  std::sort(hits.begin(), hits.end(), [](const Impl::RayHitRecord& a, const Impl::RayHitRecord& b) {
+    return a.fraction != b.fraction ? a.fraction < b.fraction
+                                    : a.collider->serial < b.collider->serial;
+  });
+  const std::size_t count = std::min(hits.size(), results.size());
+  for (std::size_t i = 0; i < count; ++i) Impl::Fill(results[i], hits[i], origin, dir, maxDistance);
+  return static_cast<int>(count);
+}
+
+bool PhysicsWorld::CheckCapsule(const Vector3& start, const Vector3& end, float radius,
+                                int layerMask, bool hitTriggers) {
+  Impl& m = *impl_;
+  m.AutoSync();
+  Impl::OverlapCollector collector(nullptr, static_cast<uint32_t>(layerMask), hitTriggers, true);
+  m.Overlap(start, end, radius, collector);
+  return !collector.found.empty();
+}
+
+int PhysicsWorld::OverlapCapsule(const Vector3& start, const Vector3& end, float radius,
+                                 int layerMask, bool hitTriggers,
+                                 std::span<Ref<Collider>> results) {
+  Impl& m = *impl_;
+  m.AutoSync();
+  Impl::OverlapCollector collector(nullptr, static_cast<uint32_t>(layerMask), hitTriggers, false);
+  m.Overlap(start, end, radius, collector);
+  const std::size_t count = std::min(collector.found.size(), results.size());
+  for (std::size_t i = 0; i < count; ++i) results[i] = collector.found[i]->owner;
+  return static_cast<int>(count);
+}
+
+void PhysicsWorld::OverlapCapsule(const Vector3& start, const Vector3& end, float radius,
+                                  int layerMask, bool hitTriggers,
+                                  std::vector<Ref<Collider>>& results) {
+  Impl& m = *impl_;
+  m.AutoSync();
+  Impl::OverlapCollector collector(nullptr, static_cast<uint32_t>(layerMask), hitTriggers, false);
+  m.Overlap(start, end, radius, collector);
+  for (const detail::ColliderProxy* p : collector.found) results.emplace_back(p->owner);
+}
+
+void PhysicsWorld::CollectDebugLines(std::vector<DebugLine>& out) {
+  Impl& m = *impl_;
+  m.AutoSync();
+  LineCollector drawer(out);
+  m.world.setDebugDrawer(&drawer);
+  const btVector3 staticColor(0.6f, 0.6f, 0.6f), triggerColor(0.2f, 0.9f, 0.3f),
+      dynamicColor(1.0f, 0.6f, 0.1f), sleepingColor(0.5f, 0.4f, 0.2f),
+      kinematicColor(0.3f, 0.6f, 1.0f);
+  for (const auto& c : m.colliders) {
+    if (!c->object) continue;
+    m.world.debugDrawObject(c->object->getWorldTransform(), c->object->getCollisionShape(),
+                            c->isTrigger ? triggerColor : staticColor);
+  }
+  for (const auto& b : m.bodies) {
+    if (!b->compound) continue;
+    const btVector3& color = b->kinematic                                       ? kinematicColor
+                             : b->body->getActivationState() == ISLAND_SLEEPING ? sleepingColor
+                                                                                : dynamicColor;
+    m.world.debugDrawObject(b->body->getWorldTransform(), b->compound.get(), color);
+  }
+  m.world.setDebugDrawer(nullptr);
+}
+
+void PhysicsWorld::ReportBadQuery(const char* query) {
+  auto& reported = impl_->badQueries;
+  if (std::find(reported.begin(), reported.end(), std::string(query)) != reported.end()) return;
+  reported.emplace_back(query);
+  Log::Error(std::string("Physics.") + query +
+             ": non-finite or negative input; the query finds nothing (reported once)");
+}
+
+int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }
+int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
+uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+
+}  // namespace engine

@@ -1,0 +1,225 @@
+// Ray casts, sphere and capsule checks, overlaps and layer masks.
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "PhysicsFixture.h"
+#include "engine/physics/LayerMask.h"
+
+namespace {
+
+using engine::Physics;
+using engine::QueryTriggerInteraction;
+using engine::RaycastHit;
+using engine::Vector3;
+
+class QueryTest : public sbtest::PhysicsTest {};
+
+TEST_F(QueryTest, RayDownHitsGroundAtItsDistanceWithUpNormal) {
+  engine::BoxCollider& ground = Ground();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({3, 2.5f, 40}, {0, -1, 0}, hit, 10.0f));
+  EXPECT_NEAR(hit.distance, 2.5f, 1e-4f);
+  EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f);
+  EXPECT_NEAR(hit.point.x, 3.0f, 1e-5f);
+  EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+  EXPECT_EQ(hit.collider.Get(), &ground);
+  EXPECT_FALSE(hit.isTrigger);
+  EXPECT_EQ(hit.rigidbody(), nullptr);
+  EXPECT_EQ(hit.transform(), &ground.transform());
+
+  EXPECT_FALSE(Physics::Raycast({3, 2.5f, 40}, {0, -1, 0}, hit, 2.4f)) << "beyond maxDistance";
+  EXPECT_FALSE(Physics::Raycast({3, 2.5f, 40}, {0, 1, 0}, hit)) << "pointing away";
+  EXPECT_FALSE(Physics::Raycast({3, 2.5f, 400}, {0, -1, 0}, hit)) << "past the ground's end";
+  EXPECT_FALSE(Physics::Raycast({3, 2.5f, 40}, {0, 0, 0}, hit)) << "zero direction";
+  EXPECT_TRUE(Physics::Raycast({3, 2.5f, 40}, {0, -7, 0}, hit)) << "direction needs no normalising";
+  EXPECT_NEAR(hit.distance, 2.5f, 1e-4f);
+}
+
+TEST_F(QueryTest, TriggerIsSkippedOrHitAsAsked) {
+  Ground();
+  engine::BoxCollider& zone = Box("Zone", {0, 1, 10}, {4, 2, 4}, 0, true);
+  const Vector3 from(0, 5, 10), down(0, -1, 0);
+  RaycastHit hit;
+
+  ASSERT_TRUE(
+      Physics::Raycast(from, down, hit, 10, Physics::kAllLayers, QueryTriggerInteraction::Ignore));
+  EXPECT_EQ(hit.collider->name(), "Ground");
+  EXPECT_NEAR(hit.distance, 5.0f, 1e-4f);
+
+  ASSERT_TRUE(
+      Physics::Raycast(from, down, hit, 10, Physics::kAllLayers, QueryTriggerInteraction::Collide));
+  EXPECT_EQ(hit.collider.Get(), &zone);
+  EXPECT_TRUE(hit.isTrigger);
+  EXPECT_NEAR(hit.distance, 3.0f, 1e-4f);
+
+  Physics::SetQueriesHitTriggers(false);
+  ASSERT_TRUE(Physics::Raycast(from, down, hit));
+  EXPECT_EQ(hit.collider->name(), "Ground") << "UseGlobal follows queriesHitTriggers";
+  EXPECT_FALSE(Physics::CheckSphere({0, 1, 10}, 0.5f));
+  EXPECT_TRUE(Physics::CheckSphere({0, 1, 10}, 0.5f, Physics::kAllLayers,
+                                   QueryTriggerInteraction::Collide));
+}
+
+TEST_F(QueryTest, RaycastNonAllocReturnsNearestHitsFirstWithinCapacity) {
+  Ground();
+  for (int i = 0; i < 3; ++i) Box("Plate" + std::to_string(i), {0, 1.0f + i, 0}, {2, 0.1f, 2});
+  const engine::Ray ray({0, 10, 0}, {0, -1, 0});
+
+  std::array<RaycastHit, 8> hits;
+  ASSERT_EQ(Physics::RaycastNonAlloc(ray, hits, 20.0f), 4);
+  EXPECT_EQ(hits[0].collider->name(), "Plate2");
+  EXPECT_EQ(hits[1].collider->name(), "Plate1");
+  EXPECT_EQ(hits[2].collider->name(), "Plate0");
+  EXPECT_EQ(hits[3].collider->name(), "Ground");
+  for (int i = 1; i < 4; ++i) EXPECT_LT(hits[i - 1].distance, hits[i].distance);
+  EXPECT_NEAR(hits[0].distance, 10.0f - 3.05f, 1e-4f);
+
+  std::array<RaycastHit, 2> two;
+  ASSERT_EQ(Physics::RaycastNonAlloc(ray, two, 20.0f), 2);
+  EXPECT_EQ(two[0].collider->name(), "Plate2");
+  EXPECT_EQ(two[1].collider->name(), "Plate1");
+  EXPECT_EQ(Physics::RaycastNonAlloc(ray, std::span<RaycastHit>(), 20.0f), 0);
+  EXPECT_EQ(Physics::RaycastNonAlloc(ray, hits, 7.0f), 1) << "only the top plate is in reach";
+}
+
+TEST_F(QueryTest, CapsuleCheckFindsLedgeAndNotAir) {
+  Ground();
+  Box("Ledge", {0, 0.5f, 20}, {6, 1, 2});  // top at y = 1, front face at z = 19
+  const float r = 0.25f;
+  struct Case {
+    const char* what;
+    Vector3 start, end;
+    bool expected;
+  } cases[] = {
+      {"probe down onto the ledge top", {0, 1.5f, 20}, {0, 0.9f, 20}, true},
+      {"probe just above the ledge", {0, 2.5f, 20}, {0, 1.3f, 20}, false},
+      {"probe in the air before the ledge", {0, 2.0f, 18.5f}, {0, 0.5f, 18.5f}, false},
+      {"probe touching the ledge's face", {0, 2.0f, 18.9f}, {0, 0.5f, 18.9f}, true},
+      {"degenerate capsule is a sphere", {0, 1.1f, 20}, {0, 1.1f, 20}, true},
+  };
+  const int ledgeOnly = ~0;
+  for (const Case& c : cases) {
+    EXPECT_EQ(Physics::CheckCapsule(c.start, c.end, r, ledgeOnly), c.expected) << c.what;
+  }
+  EXPECT_FALSE(Physics::CheckCapsule({0, 1.5f, 20}, {0, 0.9f, 20}, -1.0f)) << "negative radius";
+}
+
+TEST_F(QueryTest, SphereChecksAndOverlapsSeeEachColliderOnce) {
+  engine::BoxCollider& ground = Ground();
+  engine::BoxCollider& crate = Box("Crate", {1, 0.5f, 0}, {1, 1, 1});
+  EXPECT_TRUE(Physics::CheckSphere({0, 0, 0}, 0.2f)) << "sphere half in the ground";
+  EXPECT_FALSE(Physics::CheckSphere({0, 0.3f, 0}, 0.2f)) << "sphere just above it";
+
+  auto found = Physics::OverlapSphere({0.4f, 0.1f, 0}, 0.3f);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_TRUE((found[0] == &ground && found[1] == &crate) ||
+              (found[0] == &crate && found[1] == &ground));
+
+  std::array<engine::Ref<engine::Collider>, 1> one;
+  EXPECT_EQ(Physics::OverlapSphereNonAlloc({0.4f, 0.1f, 0}, 0.3f, one), 1);
+  EXPECT_TRUE(one[0]);
+  EXPECT_TRUE(Physics::OverlapSphere({0, 5, 0}, 0.5f).empty());
+}
+
+TEST_F(QueryTest, LayerMasksExcludeOtherLayers) {
+  engine::LayerMask::SetLayerName(8, "Ground");
+  engine::LayerMask::SetLayerName(9, "Bridge");
+  Ground(8);
+  Box("Plank", {0, 0.05f, 5}, {1.2f, 0.1f, 0.6f}, 9);
+  Box("Ignored", {0, 0.05f, 10}, {1.2f, 0.1f, 0.6f}, 2);  // "Ignore Raycast"
+  const int ground = engine::LayerMask::GetMask({"Ground"});
+  const int bridge = engine::LayerMask::GetMask({"Bridge"});
+  const int both = engine::LayerMask::GetMask({"Ground", "Bridge"});
+  EXPECT_EQ(ground, 1 << 8);
+  EXPECT_EQ(both, (1 << 8) | (1 << 9));
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 1, 5}, {0, -1, 0}, hit, 5, ground));
+  EXPECT_EQ(hit.collider->name(), "Ground");
+  ASSERT_TRUE(Physics::Raycast({0, 1, 5}, {0, -1, 0}, hit, 5, both));
+  EXPECT_EQ(hit.collider->name(), "Plank");
+  EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {0, -1, 0}, hit, 5, bridge));
+  EXPECT_TRUE(Physics::CheckSphere({0, 0.05f, 5}, 0.1f, bridge));
+  EXPECT_FALSE(Physics::CheckSphere({0, 0.05f, 0}, 0.01f, bridge));
+  ASSERT_TRUE(Physics::Raycast({0, 1, 10}, {0, -1, 0}, hit, 5));
+  EXPECT_EQ(hit.collider->name(), "Ground") << "default mask skips Ignore Raycast";
+  EXPECT_EQ(Physics::OverlapSphere({0, 0.05f, 10}, 0.2f, 1 << 2).size(), 1u);
+}
+
+TEST_F(QueryTest, LayerNamesLookUpBothWaysAndUnknownNamesWarn) {
+  EXPECT_EQ(engine::LayerMask::NameToLayer("Water"), 4);
+  EXPECT_EQ(engine::LayerMask::NameToLayer("Ignore Raycast"), 2);
+  EXPECT_EQ(engine::LayerMask::LayerToName(5), "UI");
+  EXPECT_EQ(engine::LayerMask::NameToLayer("Bridge"), -1);
+  EXPECT_EQ(engine::LayerMask::LayerToName(40), "");
+  engine::LayerMask::SetLayerName(12, "PathFindingPath");
+  EXPECT_EQ(engine::LayerMask::NameToLayer("PathFindingPath"), 12);
+  const std::vector<std::string> names{"PathFindingPath", "Grund"};
+  EXPECT_EQ(engine::LayerMask::GetMask(names), 1 << 12);
+  EXPECT_TRUE(log_.Contains(engine::LogLevel::Warning,
+                            "LayerMask.GetMask: there is no layer named 'Grund'"));
+  engine::LayerMask::ResetLayerNames();
+  EXPECT_EQ(engine::LayerMask::NameToLayer("PathFindingPath"), -1);
+}
+
+TEST_F(QueryTest, StaticColliderMovedByCodeIsHitAtItsNewPlace) {
+  engine::BoxCollider& plate = Box("Plate", {0, 0, 0}, {1, 0.2f, 1});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit));
+
+  plate.transform().SetPosition({5, 1, 0});
+  Fixed();
+  EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit)) << "old place is empty";
+  ASSERT_TRUE(Physics::Raycast({5, 5, 0}, {0, -1, 0}, hit));
+  EXPECT_NEAR(hit.point.y, 1.1f, 1e-4f);
+
+  // Moving the parent moves it too; SyncTransforms makes it visible before the next step.
+  engine::GameObject& holder = Object("Holder", {0, 0, 0});
+  plate.transform().SetParent(&holder.transform());
+  holder.transform().SetPosition({0, 0, 7});
+  engine::Physics::SyncTransforms();
+  ASSERT_TRUE(Physics::Raycast({5, 5, 7}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.collider.Get(), &plate);
+
+  // Scaling resizes it.
+  holder.transform().SetLocalScale({4, 1, 1});
+  Fixed();
+  EXPECT_TRUE(Physics::Raycast({20.0f + 1.5f, 5, 7}, {0, -1, 0}, hit)) << "x now spans 20 +- 2";
+
+  // With autoSyncTransforms queries see moves at once.
+  engine::Physics::SetAutoSyncTransforms(true);
+  holder.transform().SetPosition({0, 0, -7});
+  EXPECT_TRUE(Physics::Raycast({20, 5, -7}, {0, -1, 0}, hit));
+}
+
+TEST_F(QueryTest, MirroredParentPlacesShapesWhereTheyAreDrawn) {
+  engine::GameObject& section = Object("Section", {0, 0, 0});
+  section.transform().SetLocalScale({-1, 1, 1});
+  engine::BoxCollider& wall = Box("Wall", {0, 0, 0}, {4, 1, 0.2f}, 0, false, &section.transform());
+  wall.transform().SetLocalPosition({3, 0, 0});
+  wall.transform().SetLocalEulerAngles({0, 30, 0});
+  // Where the drawn box really is: the corners of its matrix.
+  const engine::Matrix4x4& m = wall.transform().localToWorldMatrix();
+  const Vector3 end = Vector3(m * engine::Vector4(1.9f, 0, 0, 1));
+  const Vector3 beyond = Vector3(m * engine::Vector4(2.2f, 0, 0, 1));
+  EXPECT_LT(end.x, 0.0f) << "the mirror puts it on the -x side";
+  EXPECT_TRUE(Physics::CheckSphere(end, 0.05f));
+  EXPECT_FALSE(Physics::CheckSphere(beyond, 0.05f));
+}
+
+TEST_F(QueryTest, QueriesWithoutWorldOrWithBadInputFindNothing) {
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {0, -1, 0}, hit)) << "no world yet";
+  EXPECT_FALSE(Physics::CheckSphere({0, 0, 0}, 1.0f));
+  Ground();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_FALSE(Physics::Raycast({nan, 1, 0}, {0, -1, 0}, hit));
+  EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {0, -1, 0}, hit, nan));
+  EXPECT_FALSE(Physics::CheckSphere({0, 0, nan}, 1.0f));
+  EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, nan).empty());
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error), 3u) << "one report per kind of query";
+}
+
+}  // namespace

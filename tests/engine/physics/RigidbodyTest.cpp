@@ -1,0 +1,277 @@
+// Bodies: falling and resting, forces, kinematic moves, constraints, compounds, determinism.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "PhysicsFixture.h"
+#include "engine/math/Quat.h"
+
+namespace {
+
+using engine::ForceMode;
+using engine::Physics;
+using engine::Rigidbody;
+using engine::RigidbodyConstraints;
+using engine::Vector3;
+
+class RigidbodyTest : public sbtest::PhysicsTest {};
+
+TEST_F(RigidbodyTest, SphereDroppedOnBoxComesToRestOnTop) {
+  Box("Table", {0, 0.5f, 0}, {4, 1, 4});
+  engine::SphereCollider& ball = Sphere("Ball", {0.3f, 4, -0.2f}, 0.5f);
+  Rigidbody& body = ball.gameObject().AddComponent<Rigidbody>();
+  EXPECT_EQ(ball.attachedRigidbody(), &body);
+
+  Fixed(25);  // 0.5 s: falling, not there yet
+  EXPECT_LT(ball.transform().position().y, 4.0f - 0.5f * 9.81f * 0.25f + 0.1f);
+  EXPECT_GT(ball.transform().position().y, 1.5f);
+  Fixed(200);
+  const Vector3 p = ball.transform().position();
+  EXPECT_NEAR(p.y, 1.5f, 0.02f) << "table top 1 + radius 0.5";
+  EXPECT_NEAR(p.x, 0.3f, 0.02f);
+  EXPECT_NEAR(p.z, -0.2f, 0.02f);
+  EXPECT_LT(glm::length(body.velocity()), 0.05f);
+  Fixed(200);
+  EXPECT_TRUE(body.IsSleeping());
+  body.AddForce({0, 3, 0}, ForceMode::VelocityChange);
+  EXPECT_FALSE(body.IsSleeping());
+}
+
+TEST_F(RigidbodyTest, ForceModesChangeVelocityByTheirRules) {
+  Physics::SetGravity({0, 0, 0});
+  struct Case {
+    ForceMode mode;
+    Vector3 expected;  // velocity after one fixed step of 0.02 s, mass 2, force (4, 0, 0)
+  } cases[] = {
+      {ForceMode::Force, {4.0f / 2.0f * 0.02f, 0, 0}},
+      {ForceMode::Acceleration, {4.0f * 0.02f, 0, 0}},
+      {ForceMode::Impulse, {4.0f / 2.0f, 0, 0}},
+      {ForceMode::VelocityChange, {4.0f, 0, 0}},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    engine::SphereCollider& s = Sphere("Ball" + std::to_string(i), {10.0f * i, 0, 0}, 0.5f);
+    Rigidbody& body = s.gameObject().AddComponent<Rigidbody>();
+    body.mass = 2.0f;
+    Fixed();
+    body.AddForce({4, 0, 0}, c.mode);
+    Fixed();
+    EXPECT_NEAR(body.velocity().x, c.expected.x, 1e-4f) << "mode " << static_cast<int>(c.mode);
+    ++i;
+  }
+}
+
+TEST_F(RigidbodyTest, UseGravityDragAndGlobalGravity) {
+  Rigidbody& floating = Sphere("Floating", {0, 10, 0}, 0.5f).gameObject().AddComponent<Rigidbody>();
+  floating.useGravity = false;
+  Rigidbody& falling = Sphere("Falling", {5, 10, 0}, 0.5f).gameObject().AddComponent<Rigidbody>();
+  Rigidbody& dragged = Sphere("Dragged", {10, 10, 0}, 0.5f).gameObject().AddComponent<Rigidbody>();
+  dragged.drag = 5.0f;
+  Fixed(50);  // 1 s
+  EXPECT_FLOAT_EQ(floating.transform().position().y, 10.0f);
+  EXPECT_NEAR(falling.velocity().y, -9.81f, 0.01f);
+  EXPECT_GT(dragged.velocity().y, -2.5f) << "terminal speed g / drag is about 2";
+  EXPECT_LT(dragged.velocity().y, -1.5f);
+
+  Physics::SetGravity({0, 9.81f, 0});
+  Fixed(100);
+  EXPECT_GT(falling.velocity().y, 0.0f);
+  EXPECT_FLOAT_EQ(floating.transform().position().y, 10.0f);
+}
+
+TEST_F(RigidbodyTest, KinematicPlatformMovedByMovePositionCarriesRestingBody) {
+  engine::BoxCollider& deck = Box("Platform", {0, 0, 0}, {4, 0.5f, 4});
+  Rigidbody& platform = deck.gameObject().AddComponent<Rigidbody>();
+  platform.isKinematic = true;
+  engine::BoxCollider& crate = Box("Crate", {0, 0.75f, 0}, {1, 1, 1});
+  Rigidbody& cargo = crate.gameObject().AddComponent<Rigidbody>();
+  Fixed(30);  // settle
+  const float restY = cargo.transform().position().y;
+  EXPECT_NEAR(restY, 0.75f, 0.02f);
+
+  const float speed = 1.0f;  // units per second along +x
+  for (int i = 1; i <= 100; ++i) {
+    platform.MovePosition({speed * 0.02f * i, 0, 0});
+    Fixed();
+  }
+  EXPECT_NEAR(deck.transform().position().x, 2.0f, 1e-4f);
+  EXPECT_NEAR(platform.velocity().x, speed, 1e-3f) << "a kinematic move implies its velocity";
+  const Vector3 carried = cargo.transform().position();
+  EXPECT_GT(carried.x, 1.8f) << "the crate rode along";
+  EXPECT_NEAR(carried.y, restY, 0.03f);
+
+  // A teleport (setting its Transform) gives no velocity and drags nothing.
+  deck.transform().SetPosition({2, 0, 3});
+  Fixed();
+  EXPECT_NEAR(platform.velocity().x, 0.0f, 1e-4f);
+}
+
+TEST_F(RigidbodyTest, MoveRotationTurnsKinematicBodyDuringTheNextStep) {
+  engine::BoxCollider& paddle = Box("Paddle", {0, 0, 0}, {4, 0.2f, 0.2f});
+  Rigidbody& body = paddle.gameObject().AddComponent<Rigidbody>();
+  body.isKinematic = true;
+  const engine::Quaternion turned = engine::Quat::Euler(0, 90, 0);
+  body.MoveRotation(turned);
+  EXPECT_GT(engine::Quat::Angle(body.rotation(), turned), 89.0f) << "not before the step";
+  Fixed();
+  EXPECT_LT(engine::Quat::Angle(paddle.transform().rotation(), turned), 0.01f);
+  EXPECT_TRUE(Physics::CheckSphere({0, 0, 1.8f}, 0.05f)) << "now lies along z";
+  EXPECT_FALSE(Physics::CheckSphere({1.8f, 0, 0}, 0.05f));
+}
+
+TEST_F(RigidbodyTest, FrozenAxesStayPut) {
+  Box("Ramp", {0, 0, 0}, {10, 0.5f, 10})
+      .transform()
+      .SetEulerAngles({0, 0, 40});  // steeper than friction holds
+  engine::BoxCollider& brick = Box("Brick", {0, 2, 0}, {1, 1, 1});
+  Rigidbody& body = brick.gameObject().AddComponent<Rigidbody>();
+  body.constraints = RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionZ;
+  body.SetVelocity({0, 0, 3});
+  body.SetAngularVelocity({1, 1, 1});
+  EXPECT_EQ(body.velocity().z, 0.0f);
+  EXPECT_EQ(body.angularVelocity(), Vector3(0.0f));
+  Fixed(100);
+  EXPECT_LT(engine::Quat::Angle(brick.transform().rotation(), engine::Quaternion(1, 0, 0, 0)),
+            0.01f)
+      << "landing on the slope did not tip it";
+  EXPECT_FLOAT_EQ(brick.transform().position().z, 0.0f);
+  EXPECT_LT(brick.transform().position().x, -0.5f) << "it slid down the slope";
+}
+
+TEST_F(RigidbodyTest, ChildCollidersMoveWithTheBodyAsOneCompound) {
+  engine::GameObject& cart = Object("Cart", {0, 5, 0});
+  Rigidbody& body = cart.AddComponent<Rigidbody>();
+  body.useGravity = false;
+  engine::BoxCollider& left =
+      Box("Left", {-1, 5, 0}, {0.5f, 0.5f, 0.5f}, 0, false, &cart.transform());
+  engine::BoxCollider& right =
+      Box("Right", {1, 5, 0}, {0.5f, 0.5f, 0.5f}, 0, false, &cart.transform());
+  EXPECT_EQ(left.attachedRigidbody(), &body);
+  EXPECT_EQ(right.attachedRigidbody(), &body);
+  body.SetVelocity({0, 0, 2});
+  Fixed(50);
+  EXPECT_NEAR(cart.transform().position().z, 2.0f, 1e-3f);
+  engine::RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({1, 10, 2}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.collider.Get(), &right) << "the compound's child that was hit";
+  EXPECT_EQ(hit.rigidbody(), &body);
+  EXPECT_EQ(hit.transform(), &cart.transform());
+  EXPECT_FALSE(Physics::Raycast({0, 10, 2}, {0, -1, 0}, hit)) << "the gap between them";
+
+  // Leaving the body: the collider becomes static where it is.
+  right.transform().SetParent(nullptr);
+  Fixed(10);
+  EXPECT_EQ(right.attachedRigidbody(), nullptr);
+  EXPECT_TRUE(Physics::Raycast({1, 10, 2}, {0, -1, 0}, hit));
+  EXPECT_NEAR(cart.transform().position().z, 2.4f, 1e-3f);
+  // Disabling the body leaves its colliders static too.
+  body.SetEnabled(false);
+  EXPECT_EQ(left.attachedRigidbody(), nullptr);
+  EXPECT_TRUE(Physics::Raycast({-1, 10, 2.4f}, {0, -1, 0}, hit));
+  body.SetEnabled(true);
+  EXPECT_EQ(left.attachedRigidbody(), &body) << "and takes them back when enabled again";
+  EXPECT_EQ(right.attachedRigidbody(), nullptr);
+}
+
+TEST_F(RigidbodyTest, CentreOfMassFollowsOffsetColliders) {
+  // A body whose pivot is at its feet and whose shape sits above: it rests upright on it
+  // rather than tipping over as it would around the pivot.
+  Ground();
+  Rigidbody& runner = Runner("Runner", {0, 0.5f, 0});
+  runner.constraints = RigidbodyConstraints::None;
+  Fixed(150);
+  EXPECT_NEAR(runner.transform().position().y, 0.0f, 0.02f);
+  EXPECT_LT(engine::Quat::Angle(runner.rotation(), engine::Quaternion(1, 0, 0, 0)), 1.0f);
+  EXPECT_NEAR(runner.position().y, 0.0f, 0.02f) << "position() is the pivot's";
+}
+
+// Its own engines, one after the other (one Engine may exist at a time).
+TEST(RigidbodyDeterminismTest, SameInputsGiveTheSamePoses) {
+  engine::LogCapture quiet;
+  auto run = [] {
+    engine::Physics::ResetSettings();
+    engine::Engine engine;
+    engine::Scene& s = engine.scene();
+    auto& ground = s.CreateGameObject("Ground");
+    ground.transform().SetPosition({0, -0.5f, 0});
+    ground.AddComponent<engine::BoxCollider>().size = {20, 1, 20};
+    std::vector<Rigidbody*> bodies;
+    for (int i = 0; i < 6; ++i) {
+      auto& go = s.CreateGameObject("Crate" + std::to_string(i));
+      go.transform().SetPosition({0.3f * i, 1.0f + 1.1f * i, 0.1f * i});
+      go.transform().SetEulerAngles({7.0f * i, 13.0f * i, 0});
+      go.AddComponent<engine::BoxCollider>();
+      bodies.push_back(&go.AddComponent<Rigidbody>());
+    }
+    bodies[0]->AddForce({3, 0, 1}, ForceMode::Impulse);
+    engine.RunFrames(120, 1.0f / 60.0f);
+    std::vector<float> poses;
+    for (Rigidbody* b : bodies) {
+      const Vector3 p = b->transform().position();
+      const engine::Quaternion q = b->transform().rotation();
+      poses.insert(poses.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+    }
+    return poses;
+  };
+  const std::vector<float> first = run();
+  const std::vector<float> second = run();
+  ASSERT_EQ(first.size(), second.size());
+  EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
+  EXPECT_GT(first[7 * 5 + 1], 0.4f) << "the top crate landed on the others or the ground";
+}
+
+TEST_F(RigidbodyTest, LayerCollisionMatrixLetsBodiesPassThrough) {
+  Ground(8);
+  engine::SphereCollider& ghost = Sphere("Ghost", {0, 2, 0}, 0.5f);
+  ghost.gameObject().SetLayer(9);
+  ghost.gameObject().AddComponent<Rigidbody>();
+  engine::SphereCollider& ball = Sphere("Ball", {3, 2, 0}, 0.5f);
+  ball.gameObject().AddComponent<Rigidbody>();
+  Physics::IgnoreLayerCollision(8, 9);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 8));
+  Fixed(100);
+  EXPECT_LT(ghost.transform().position().y, -5.0f);
+  EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.02f);
+
+  ball.gameObject().SetLayer(9);  // a layer change re-filters the pairs it already has
+  Fixed(50);
+  EXPECT_LT(ball.transform().position().y, 0.0f);
+
+  Physics::IgnoreLayerCollision(8, 9, false);
+  ball.transform().SetPosition({3, 2, 0});
+  ball.attachedRigidbody()->SetVelocity({0, 0, 0});
+  Fixed(100);
+  EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.02f);
+}
+
+TEST_F(RigidbodyTest, BadBodyInputIsRefusedWithoutSpreadingNaN) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  Ground();
+  Rigidbody& body = Sphere("Ball", {0, 0.5f, 0}, 0.5f).gameObject().AddComponent<Rigidbody>();
+  body.SetVelocity({nan, 0, 0});
+  body.AddForce({0, nan, 0});
+  body.MovePosition({0, 0, nan});
+  EXPECT_TRUE(log_.Contains(engine::LogLevel::Error,
+                            "Rigidbody on 'Ball': velocity is not finite; ignored"));
+  EXPECT_TRUE(
+      log_.Contains(engine::LogLevel::Error, "Rigidbody on 'Ball': force is not finite; ignored"));
+  body.mass = 0.0f;
+  Fixed();
+  EXPECT_TRUE(log_.Contains(engine::LogLevel::Error,
+                            "Rigidbody on 'Ball': mass 0 must be positive; keeping 1"));
+  body.transform().SetPosition({nan, 1, 0});
+  Fixed(10);
+  EXPECT_TRUE(log_.ContainsSubstring(engine::LogLevel::Error,
+                                     "Rigidbody on 'Ball': its Transform is not finite"));
+  const Vector3 p = body.transform().position();
+  EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << "pose restored";
+  EXPECT_NEAR(p.y, 0.5f, 0.02f);
+  for (const engine::LogEntry& e : log_.entries()) {
+    if (e.level == engine::LogLevel::Error) {
+      EXPECT_EQ(e.contextName, "Ball");
+    }
+  }
+}
+
+}  // namespace
