@@ -1,0 +1,20 @@
+#pragma once
+// LocalesList: the languages the game ships; the first one is the default language.
+
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Reflection.h"
+#include "game/services/LocaleDef.h"
+
+namespace game {
+
+class LocalesList : public engine::Object {
+ public:
+  std::vector<engine::Ref<LocaleDef>> locales;
+
+  static void Reflect(engine::Fields<LocalesList>& f) { f("locales", &LocalesList::locales); }
+};
+
+}  // namespace game

@@ -1,0 +1,61 @@
+#include "game/services/LocalizationManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "game/services/LocalizationUtils.h"
+
+namespace game {
+
+void LocalizationManager::AwakeInstance() {
+  if (autoSetLang) SetLanguage(engine::Application::systemLanguage());
+}
+
+std::string LocalizationManager::Localize(std::string_view key) const {
+  return LocalizationUtils::Localize(CurrentLocale(), key);
+}
+
+std::string LocalizationManager::LocalizeFormat(std::string_view key,
+                                                std::span<const std::string> args) const {
+  std::string text = Localize(key);
+  if (auto formatted = FormatComposite(text, args)) return std::move(*formatted);
+  engine::Log::Warning("Locale key " + std::string(key) + " does not match the required format",
+                       this);
+  return text;
+}
+
+void LocalizationManager::SetLanguage(engine::SystemLanguage lang) {
+  currentLocale_ = nullptr;
+  // Entries whose asset is gone count as absent.
+  std::vector<LocaleDef*> locales;
+  if (LocalesList* list = localesList.Get()) {
+    for (const auto& locale : list->locales) {
+      if (LocaleDef* def = locale.Get()) locales.push_back(def);
+    }
+  }
+  if (locales.empty()) {
+    engine::Log::Error("No locale defined", this);
+    return;
+  }
+  if (lang == engine::SystemLanguage::Unknown) lang = engine::Application::systemLanguage();
+  for (LocaleDef* locale : locales) {
+    if (locale->language == lang) {
+      currentLocale_ = locale;
+      break;
+    }
+  }
+  if (!currentLocale_) {
+    currentLocale_ = locales.front();
+    engine::Log::Info("No specific locale found for language" +
+                          std::string(engine::SystemLanguageName(lang)) + ". Using default : " +
+                          std::string(engine::SystemLanguageName(locales.front()->language)),
+                      this);
+  }
+  OnLangChanged.Invoke();
+}
+
+void LocalizationManager::TestLocale(LocaleDef& locale) {
+  currentLocale_ = &locale;
+  OnLangChanged.Invoke();
+}
+
+}  // namespace game
