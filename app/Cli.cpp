@@ -6,12 +6,19 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <regex>
 
 #include "app/AudioDemo.h"
+#include "app/RenderDemo.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/gl/GlRenderBackend.h"
+#include "engine/window/FrameLoop.h"
+#include "engine/window/Window.h"
 #include "game/scene/MainScene.h"
 
 namespace stackbridge {
@@ -29,6 +36,9 @@ struct Options {
   std::string logFile;
   std::string lang;
   std::string demo;
+  std::string window = "540x960";
+  std::string screenshot;
+  bool framesGiven = false;
 };
 
 // The content folder that ships beside the program, else the repository's.
@@ -43,20 +53,93 @@ fs::path DefaultContentDir(const std::string& argv0) {
   return "content";
 }
 
-int RunHeadless(const Options& options, const fs::path& contentDir) {
-  engine::Engine engine;
+// The game's scene, or the render demo's (--demo render).
+void BuildScene(engine::Engine& engine, const Options& options, const fs::path& contentDir) {
   game::RegisterTypes();
   const auto load = engine.assets().LoadContent(contentDir);
   engine::Log::Info(fmt::format("Content: {} files, {} assets, {} prefabs, {} errors from {}",
                                 load.files, load.assets, load.prefabs, load.errors,
                                 contentDir.string()));
-  game::BuildMainScene(engine);
+  if (options.demo == "render") {
+    BuildRenderDemo(engine);
+  } else {
+    game::BuildMainScene(engine);
+  }
+}
+
+int RunHeadless(const Options& options, const fs::path& contentDir) {
+  engine::Engine engine;
+  BuildScene(engine, options, contentDir);
   engine.RunFrames(options.frames, options.dt);
   engine.Quit();
   std::printf("frames: %llu\ngame time: %.3f s\n",
               static_cast<unsigned long long>(engine::Time::frameCount()),
               engine::Time::timeAsDouble());
+  if (const auto* world = engine.scene().GetSystem<engine::RenderWorld>()) {
+    std::printf("draw calls (last frame, null renderer): %d\n", world->lastFrameStats().drawCalls);
+  }
   return 0;
+}
+
+// The window with its GL renderer, running in real time until closed; with --screenshot it
+// runs --frames frames (60 unless given) at --dt each, saves the last one as a PNG and exits.
+int RunWindowed(const Options& options, const fs::path& contentDir) {
+  engine::WindowConfig config;
+  std::sscanf(options.window.c_str(), "%dx%d", &config.width, &config.height);
+  const bool screenshot = !options.screenshot.empty();
+  config.hidden = screenshot;
+  auto window = engine::Window::Create(config);
+  if (!window) {
+    std::fprintf(stderr,
+                 "stackbridge: no window could be opened (the log above says why). Run with "
+                 "--headless, or under xvfb-run -a for screenshots.\n");
+    return 1;
+  }
+  auto gl = engine::CreateGlRenderBackend(
+      {window->isGles() ? engine::GlFlavour::Es30 : engine::GlFlavour::Desktop33});
+  if (!gl->Init()) {
+    std::fprintf(stderr,
+                 "stackbridge: the OpenGL renderer can't start (the log above says why). Run "
+                 "with --headless.\n");
+    return 1;
+  }
+  engine::RenderBackend::SetCurrent(gl.get());
+  int code = 0;
+  {
+    engine::Engine engine;
+    BuildScene(engine, options, contentDir);
+    engine.scene().GetOrAddSystem<engine::RenderWorld>();
+    engine::FrameLoopOptions loop;
+    bool saved = false;
+    if (screenshot) {
+      loop.fixedFrameDt = options.dt;
+      loop.maxFrames = options.framesGiven ? options.frames : 60;
+      loop.afterFrame = [&](uint64_t frame) {
+        if (frame != loop.maxFrames) return;
+        int w = 0, h = 0;
+        std::vector<uint8_t> pixels;
+        saved = gl->ReadPixels(w, h, pixels) && engine::WritePng(options.screenshot, w, h, pixels);
+        if (saved) {
+          std::printf("screenshot: %s (%dx%d, frame %llu)\n", options.screenshot.c_str(), w, h,
+                      static_cast<unsigned long long>(frame));
+        }
+      };
+    }
+    const uint64_t frames = engine::RunFrameLoop(engine, *window, loop);
+    if (!engine.quitRequested()) engine.Quit();
+    if (screenshot && !saved) {
+      std::fprintf(stderr,
+                   "stackbridge: no screenshot written to %s (ran %llu frames; the log above "
+                   "says why)\n",
+                   options.screenshot.c_str(), static_cast<unsigned long long>(frames));
+      code = 1;
+    }
+  }
+  engine::RenderBackend::SetCurrent(nullptr);
+  gl->Shutdown();
+  gl.reset();
+  window.reset();
+  return code;
 }
 
 }  // namespace
@@ -65,10 +148,11 @@ int RunCli(const std::vector<std::string>& args) {
   CLI::App app{"Stackbridge: race, stack planks, bridge the water.", "stackbridge"};
   Options options;
   app.add_flag("--headless", options.headless, "Run without a window at a fixed frame duration");
-  app.add_option("--frames", options.frames, "Frames to run headless")
+  app.add_option("--frames", options.frames, "Frames to run headless, or before a --screenshot")
       ->check(CLI::PositiveNumber)
       ->capture_default_str();
-  app.add_option("--dt", options.dt, "Frame duration in seconds when headless")
+  app.add_option("--dt", options.dt,
+                 "Frame duration in seconds when headless or for a --screenshot")
       ->check(CLI::Range(0.0001f, 0.3333f))
       ->capture_default_str();
   app.add_option("--content", options.content,
@@ -84,6 +168,17 @@ int RunCli(const std::vector<std::string>& args) {
                  "Language code instead of the device's (en, fr, pt-BR, ...)");
   app.add_option("--demo", options.demo,
                  "Run a demo scene of an engine module instead of the game");
+  app.add_option("--window", options.window, "Window size in pixels, WIDTHxHEIGHT")
+      ->check(CLI::Validator(
+          [](std::string& v) {
+            return std::regex_match(v, std::regex("[1-9][0-9]{1,4}x[1-9][0-9]{1,4}"))
+                       ? std::string()
+                       : "expected WIDTHxHEIGHT, for example 540x960, got '" + v + "'";
+          },
+          "WxH"))
+      ->capture_default_str();
+  app.add_option("--screenshot", options.screenshot,
+                 "Run --frames frames (default 60) in a window and save the last as this PNG");
 
   std::vector<std::string> argv = args;
   std::reverse(argv.begin(), argv.end());
@@ -108,10 +203,20 @@ int RunCli(const std::vector<std::string>& args) {
   if (options.demo == "audio") return RunAudioDemo({options.headless, options.dt});
   const fs::path contentDir =
       options.content.empty() ? DefaultContentDir(argv0) : fs::path(options.content);
-  if (!options.headless) {
-    engine::Log::Info("No window yet in this build: running headless");
+  options.framesGiven = app.count("--frames") > 0;
+  if (!options.demo.empty() && options.demo != "render") {
+    std::fprintf(stderr, "stackbridge: unknown demo '%s' (known: render, audio)\n",
+                 options.demo.c_str());
+    return 2;
   }
-  return RunHeadless(options, contentDir);
+  if (options.headless && !options.screenshot.empty()) {
+    std::fprintf(stderr,
+                 "stackbridge: --screenshot needs a window and can't be used with --headless "
+                 "(use xvfb-run -a on a machine without a display)\n");
+    return 2;
+  }
+  if (options.headless) return RunHeadless(options, contentDir);
+  return RunWindowed(options, contentDir);
 }
 
 }  // namespace stackbridge

@@ -1,0 +1,33 @@
+#pragma once
+// Light: the scene's directional light (the sun). It shines along its transform's +z; the
+// first enabled one is the light of the scene unless RenderSettings::sun names another.
+
+#include "engine/core/Behaviour.h"
+#include "engine/math/Color.h"
+
+namespace engine {
+
+template <class T>
+class Fields;
+
+enum class LightType { Directional };
+enum class LightShadows { None, Hard, Soft };
+
+class Light : public Behaviour {
+ public:
+  LightType type = LightType::Directional;
+  Color color = Color::white;
+  float intensity = 1.0f;
+  LightShadows shadows = LightShadows::Soft;
+  float shadowStrength = 0.6f;  // 0: no darkening, 1: full shadow
+  float shadowBias = 0.05f;     // world units along the light, against acne
+  // Shadows cover the view from the camera out to this distance.
+  float shadowDistance = 45.0f;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  static void Reflect(Fields<Light>& f);
+};
+
+}  // namespace engine

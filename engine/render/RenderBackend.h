@@ -1,0 +1,70 @@
+#pragma once
+// RenderBackend: the narrow interface between RenderWorld (which decides what to draw) and
+// a graphics API (which draws it). Frame protocol, once per engine frame:
+//   BeginFrame(width, height); Submit(packet) per camera; EndFrame();
+// after which ReadPixels returns that frame. Two implementations: the GL 3.3 one
+// (engine/render/gl, needs a current context) and NullRenderBackend (headless: counts the
+// draw calls a GPU back end would make and draws nothing).
+//
+// The back end a scene draws with is RenderWorld's own if set, else RenderBackend::current(),
+// else a null back end.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/RenderFrame.h"
+
+namespace engine {
+
+class RenderBackend {
+ public:
+  virtual ~RenderBackend() = default;
+
+  virtual const char* name() const = 0;
+  // Needs whatever the API needs (a current context for GL). False and a logged error when
+  // the back end can't run.
+  virtual bool Init() = 0;
+  virtual void Shutdown() = 0;
+
+  virtual void BeginFrame(int width, int height) = 0;
+  virtual void Submit(const FramePacket& packet) = 0;
+  virtual void EndFrame() = 0;
+  // The last finished frame, RGBA8 with the bottom row first. False when there are no pixels
+  // (the null back end, or nothing drawn yet).
+  virtual bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) = 0;
+
+  // The draw calls of the frame being drawn or, between frames, of the last one.
+  const FrameStats& stats() const { return stats_; }
+  uint64_t frameCount() const { return frames_; }
+
+  // The process-wide default (the window driver sets its GL back end here).
+  static RenderBackend* current() { return current_; }
+  static void SetCurrent(RenderBackend* backend) { current_ = backend; }
+
+ protected:
+  FrameStats stats_;
+  uint64_t frames_ = 0;
+
+ private:
+  static inline RenderBackend* current_ = nullptr;
+};
+
+class NullRenderBackend : public RenderBackend {
+ public:
+  const char* name() const override { return "null"; }
+  bool Init() override { return true; }
+  void Shutdown() override {}
+  void BeginFrame(int width, int height) override;
+  void Submit(const FramePacket& packet) override;
+  void EndFrame() override { ++frames_; }
+  bool ReadPixels(int&, int&, std::vector<uint8_t>&) override { return false; }
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+};
+
+}  // namespace engine

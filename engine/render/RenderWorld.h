@@ -1,0 +1,98 @@
+#pragma once
+// RenderWorld: the renderer of one scene (a SceneSystem). Cameras, renderers, lights and
+// particle systems register here while enabled. Each frame it simulates the particle systems
+// (LateUpdate hook, after every LateUpdate) and, in the Render hook, builds one FramePacket
+// per camera (in increasing camera depth): culling against the view, opaque draws grouped
+// by material and mesh into instanced calls, transparent draws and particles sorted far to
+// near, shadow casters for the light's shadow map, debug lines; then hands them to the back
+// end.
+//
+//   auto& world = scene.GetOrAddSystem<engine::RenderWorld>();
+//   engine.Step(dt);
+//   int calls = world.lastFrameStats().drawCalls;
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/SceneSystem.h"
+#include "engine/render/DebugDraw.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/RenderSettings.h"
+
+namespace engine {
+
+class Camera;
+class Renderer;
+class Light;
+class ParticleSystem;
+class Scene;
+
+class RenderWorld : public SceneSystem {
+ public:
+  explicit RenderWorld(Scene& scene);
+  ~RenderWorld() override;
+
+  RenderSettings& settings() { return settings_; }
+
+  // The back end this scene draws with; nullptr returns to RenderBackend::current().
+  void SetBackend(RenderBackend* backend) { backend_ = backend; }
+  RenderBackend& backend();
+
+  void AddCamera(Camera& camera);
+  void RemoveCamera(Camera& camera);
+  const std::vector<Camera*>& cameras() const { return cameras_; }
+  void AddRenderer(Renderer& renderer);
+  void RemoveRenderer(Renderer& renderer);
+  const std::vector<Renderer*>& renderers() const { return renderers_; }
+  void AddLight(Light& light);
+  void RemoveLight(Light& light);
+  // The light the scene is lit by: settings().sun if enabled, else the first enabled light.
+  Light* sun() const;
+  void AddParticleSystem(ParticleSystem& system);
+  void RemoveParticleSystem(ParticleSystem& system);
+  const std::vector<ParticleSystem*>& particleSystems() const { return particleSystems_; }
+
+  // The packet of one camera for a target of width x height pixels (what Render submits).
+  const FramePacket& BuildPacket(const Camera& camera, int width, int height);
+
+  const FrameStats& lastFrameStats() const { return lastStats_; }
+  uint64_t renderedFrames() const { return frame_; }
+
+  void LateUpdate(float deltaTime) override;
+  void Render() override;
+  void SceneClosing() override;
+
+ private:
+  struct OpaqueItem;
+  struct TransparentItem;
+  struct ShadowItem;
+  void CollectEnvironment(const Camera& camera);
+  void CollectRenderers(const Camera& camera);
+  void CollectParticles(const Camera& camera);
+  void BuildTransparent();
+  void CollectShadowCasters();
+
+  Scene& scene_;
+  RenderSettings settings_;
+  RenderBackend* backend_ = nullptr;
+  NullRenderBackend null_;
+  std::vector<Camera*> cameras_;
+  std::vector<Renderer*> renderers_;
+  std::vector<Light*> lights_;
+  std::vector<ParticleSystem*> particleSystems_;
+  FramePacket packet_;
+  FrameStats lastStats_;
+  uint64_t frame_ = 0;
+  bool closing_ = false;
+
+  // Scratch lists, kept between frames for their capacity.
+  std::vector<OpaqueItem> opaqueItems_;
+  std::vector<TransparentItem> transparentItems_;
+  std::vector<ShadowItem> shadowItems_;
+  std::vector<std::pair<float, uint32_t>> particleOrder_;
+  std::vector<DebugLine> debugLines_;
+};
+
+}  // namespace engine

@@ -1,0 +1,172 @@
+#include "engine/render/Texture2D.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
+
+namespace engine {
+
+namespace {
+uint8_t ToByte(float v) {
+  return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+void FlipRows(std::vector<uint8_t>& rgba, int width, int height) {
+  const std::size_t row = static_cast<std::size_t>(width) * 4;
+  for (int y = 0; y < height / 2; ++y) {
+    std::swap_ranges(rgba.begin() + y * row, rgba.begin() + (y + 1) * row,
+                     rgba.begin() + (height - 1 - y) * row);
+  }
+}
+}  // namespace
+
+Texture2D::Texture2D() : Object("Texture2D") {}
+
+Texture2D::Texture2D(int width, int height, std::string name)
+    : Object(std::move(name)),
+      width_(std::max(0, width)),
+      height_(std::max(0, height)),
+      pixels_(static_cast<std::size_t>(width_) * height_ * 4, 0) {}
+
+Texture2D::Texture2D(const Texture2D& other)
+    : Object(other.name()),
+      filterMode(other.filterMode),
+      wrapMode(other.wrapMode),
+      mipmaps(other.mipmaps),
+      width_(other.width_),
+      height_(other.height_),
+      pixels_(other.pixels_) {}
+
+Color Texture2D::GetPixel(int x, int y) const {
+  if (width_ == 0 || height_ == 0) return Color::clear;
+  x = std::clamp(x, 0, width_ - 1);
+  y = std::clamp(y, 0, height_ - 1);
+  const uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+  return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+void Texture2D::SetPixel(int x, int y, const Color& color) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+  p[0] = ToByte(color.r);
+  p[1] = ToByte(color.g);
+  p[2] = ToByte(color.b);
+  p[3] = ToByte(color.a);
+}
+
+Color Texture2D::GetPixelBilinear(float u, float v) const {
+  if (width_ == 0 || height_ == 0) return Color::clear;
+  if (wrapMode == TextureWrapMode::Repeat) {
+    u -= std::floor(u);
+    v -= std::floor(v);
+  }
+  const float fx = std::clamp(u, 0.0f, 1.0f) * width_ - 0.5f;
+  const float fy = std::clamp(v, 0.0f, 1.0f) * height_ - 0.5f;
+  const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+  const float tx = fx - x0, ty = fy - y0;
+  auto at = [&](int x, int y) {
+    if (wrapMode == TextureWrapMode::Repeat) {
+      x = (x % width_ + width_) % width_;
+      y = (y % height_ + height_) % height_;
+    }
+    return GetPixel(x, y);
+  };
+  const Color bottom = Color::LerpUnclamped(at(x0, y0), at(x0 + 1, y0), tx);
+  const Color top = Color::LerpUnclamped(at(x0, y0 + 1), at(x0 + 1, y0 + 1), tx);
+  return Color::LerpUnclamped(bottom, top, ty);
+}
+
+bool Texture2D::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
+  if (width < 0 || height < 0 ||
+      rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+    Log::Error("Texture2D '" + name() + "': " + std::to_string(rgba.size()) +
+                   " bytes do not make a " + std::to_string(width) + "x" + std::to_string(height) +
+                   " RGBA image; ignored",
+               this);
+    return false;
+  }
+  width_ = width;
+  height_ = height;
+  pixels_ = std::move(rgba);
+  Apply();
+  return true;
+}
+
+void Texture2D::Fill(const Color& color) {
+  const uint8_t c[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+  for (std::size_t i = 0; i < pixels_.size(); i += 4) std::memcpy(&pixels_[i], c, 4);
+  Apply();
+}
+
+std::unique_ptr<Texture2D> Texture2D::LoadImage(const std::vector<uint8_t>& bytes,
+                                                std::string name) {
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* data =
+      stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+  if (data == nullptr) {
+    Log::Error("Texture '" + name + "' can't be decoded: " + stbi_failure_reason());
+    return nullptr;
+  }
+  std::vector<uint8_t> rgba(data, data + static_cast<std::size_t>(w) * h * 4);
+  stbi_image_free(data);
+  FlipRows(rgba, w, h);
+  auto texture = std::make_unique<Texture2D>(0, 0, std::move(name));
+  texture->SetPixels(w, h, std::move(rgba));
+  return texture;
+}
+
+std::unique_ptr<Texture2D> Texture2D::LoadPng(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    Log::Error("Texture file " + file.string() + " can't be opened: " + std::strerror(errno));
+    return nullptr;
+  }
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+  auto texture = LoadImage(bytes, file.stem().string());
+  if (texture == nullptr) Log::Error("Texture file " + file.string() + " is not a readable image");
+  return texture;
+}
+
+bool WritePng(const std::filesystem::path& file, int width, int height,
+              const std::vector<uint8_t>& rgbaBottomUp) {
+  if (width <= 0 || height <= 0 ||
+      rgbaBottomUp.size() < static_cast<std::size_t>(width) * height * 4) {
+    Log::Error("PNG " + file.string() + ": no pixels to write");
+    return false;
+  }
+  std::vector<uint8_t> top = rgbaBottomUp;
+  FlipRows(top, width, height);
+  if (stbi_write_png(file.string().c_str(), width, height, 4, top.data(), width * 4) == 0) {
+    Log::Error("PNG " + file.string() +
+               " can't be written (check the folder exists and is writable)");
+    return false;
+  }
+  return true;
+}
+
+bool Texture2D::SavePng(const std::filesystem::path& file) const {
+  return WritePng(file, width_, height_, pixels_);
+}
+
+std::unique_ptr<Texture2D> Texture2D::Solid(const Color& color, std::string name) {
+  auto texture = std::make_unique<Texture2D>(1, 1, std::move(name));
+  texture->Fill(color);
+  return texture;
+}
+
+void Texture2D::Reflect(Fields<Texture2D>& f) {
+  f("filterMode", &Texture2D::filterMode)("wrapMode", &Texture2D::wrapMode)("mipmaps",
+                                                                            &Texture2D::mipmaps);
+}
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#pragma once
+// Texture2D: an RGBA8 image in memory with its sampling settings. Row 0 is the bottom of the
+// image (uv (0, 0) is the bottom-left texel, as in GL and Unity); PNG files are flipped on
+// load and save. Edit pixels, then Apply() so back ends upload the change.
+//
+//   auto tex = engine::Texture2D::LoadPng("content/textures/sky_front.png");   // or nullptr
+//   engine::Texture2D grid(64, 64);
+//   grid.SetPixel(3, 4, engine::Color::red);
+//   grid.Apply();
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/math/Color.h"
+#include "engine/math/Types.h"
+
+namespace engine {
+
+template <class T>
+class Fields;
+
+enum class FilterMode { Point, Bilinear, Trilinear };
+enum class TextureWrapMode { Repeat, Clamp };
+
+class Texture2D : public Object {
+ public:
+  Texture2D();
+  // A new texture filled with transparent black.
+  Texture2D(int width, int height, std::string name = "Texture2D");
+  Texture2D(const Texture2D& other);
+  Texture2D& operator=(const Texture2D&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // width * height * 4 bytes, rows bottom first.
+  const std::vector<uint8_t>& pixels() const { return pixels_; }
+
+  // Out-of-range coordinates clamp to the edge.
+  Color GetPixel(int x, int y) const;
+  void SetPixel(int x, int y, const Color& color);
+  // Bilinear sample at uv in 0..1 (repeating or clamped by wrapMode).
+  Color GetPixelBilinear(float u, float v) const;
+  // Resizes and replaces all pixels; `rgba` must hold width * height * 4 bytes (bottom row
+  // first), otherwise an error is logged and nothing changes.
+  bool SetPixels(int width, int height, std::vector<uint8_t> rgba);
+  void Fill(const Color& color);
+  // Marks the pixels as changed.
+  void Apply() { ++version_; }
+  uint64_t version() const { return version_; }
+
+  FilterMode filterMode = FilterMode::Trilinear;
+  TextureWrapMode wrapMode = TextureWrapMode::Repeat;
+  bool mipmaps = true;
+
+  // PNG (or any format stb_image reads) from a file or memory. nullptr and an error naming
+  // the file and the reason when it can't be read.
+  static std::unique_ptr<Texture2D> LoadPng(const std::filesystem::path& file);
+  static std::unique_ptr<Texture2D> LoadImage(const std::vector<uint8_t>& bytes,
+                                              std::string name = "Texture2D");
+  // Writes the texture as a PNG; false and an error when the file can't be written.
+  bool SavePng(const std::filesystem::path& file) const;
+
+  // A 1x1 texture of one colour.
+  static std::unique_ptr<Texture2D> Solid(const Color& color, std::string name = "Solid");
+
+  static void Reflect(Fields<Texture2D>& f);
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<uint8_t> pixels_;
+  uint64_t version_ = 1;
+};
+
+// Writes RGBA8 pixels (rows bottom first) as a PNG. False when the file can't be written.
+bool WritePng(const std::filesystem::path& file, int width, int height,
+              const std::vector<uint8_t>& rgbaBottomUp);
+
+}  // namespace engine

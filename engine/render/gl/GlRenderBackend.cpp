@@ -1,0 +1,838 @@
+#include "engine/render/gl/GlRenderBackend.h"
+
+#include <epoxy/gl.h>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureFactory.h"
+#include "engine/render/gl/GlShaders.h"
+
+namespace engine {
+
+std::string GlContextDescription() {
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return std::string(version != nullptr ? version : "?") + ", " +
+         (renderer != nullptr ? renderer : "?");
+}
+
+namespace {
+
+constexpr GLuint kInstanceAttrib = 4;  // mat4 in attributes 4..7
+constexpr int kShadowUnit = 7;
+// Frames a GPU copy may go unused before it is freed (its mesh or texture is probably gone).
+constexpr uint64_t kEvictAfterFrames = 300;
+
+class Program {
+ public:
+  bool Build(const gl::ShaderSource& source, GlFlavour flavour) {
+    const std::string header =
+        flavour == GlFlavour::Es30
+            ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+            : "#version 330 core\n";
+    GLuint vs = Compile(GL_VERTEX_SHADER, header + source.vertex, source.name);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, header + source.fragment, source.name);
+    if (vs == 0 || fs == 0) {
+      if (vs != 0) glDeleteShader(vs);
+      if (fs != 0) glDeleteShader(fs);
+      return false;
+    }
+    id_ = glCreateProgram();
+    glAttachShader(id_, vs);
+    glAttachShader(id_, fs);
+    glLinkProgram(id_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(id_, GL_LINK_STATUS, &ok);
+    if (ok == 0) {
+      char log[2048] = {};
+      glGetProgramInfoLog(id_, sizeof(log), nullptr, log);
+      Log::Error(std::string("GL: program '") + source.name + "' does not link: " + log);
+      glDeleteProgram(id_);
+      id_ = 0;
+      return false;
+    }
+    return true;
+  }
+  void Destroy() {
+    if (id_ != 0) glDeleteProgram(id_);
+    id_ = 0;
+    locations_.clear();
+  }
+  void Use() const { glUseProgram(id_); }
+  GLint Loc(const char* name) {
+    auto it = locations_.find(name);
+    if (it != locations_.end()) return it->second;
+    const GLint loc = glGetUniformLocation(id_, name);
+    locations_.emplace(name, loc);
+    return loc;
+  }
+  void Set(const char* name, float v) { glUniform1f(Loc(name), v); }
+  void Set(const char* name, int v) { glUniform1i(Loc(name), v); }
+  void Set(const char* name, const Vector2& v) { glUniform2f(Loc(name), v.x, v.y); }
+  void Set(const char* name, const Vector3& v) { glUniform3f(Loc(name), v.x, v.y, v.z); }
+  void Set(const char* name, const Vector4& v) { glUniform4f(Loc(name), v.x, v.y, v.z, v.w); }
+  void Set(const char* name, const Color& c) { glUniform4f(Loc(name), c.r, c.g, c.b, c.a); }
+  void Set(const char* name, const Matrix4x4& m) {
+    glUniformMatrix4fv(Loc(name), 1, GL_FALSE, glm::value_ptr(m));
+  }
+
+ private:
+  static GLuint Compile(GLenum type, const std::string& text, const char* name) {
+    GLuint s = glCreateShader(type);
+    const char* src = text.c_str();
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (ok == 0) {
+      char log[2048] = {};
+      glGetShaderInfoLog(s, sizeof(log), nullptr, log);
+      Log::Error(std::string("GL: ") + (type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                 " shader of '" + name + "' does not compile: " + log);
+      glDeleteShader(s);
+      return 0;
+    }
+    return s;
+  }
+
+  GLuint id_ = 0;
+  std::unordered_map<const char*, GLint> locations_;
+};
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  uint64_t version = 0;
+  uint64_t lastUsed = 0;
+};
+
+struct GpuTexture {
+  GLuint id = 0;
+  uint64_t version = 0;
+  uint64_t lastUsed = 0;
+};
+
+class GlRenderBackend final : public RenderBackend {
+ public:
+  explicit GlRenderBackend(GlBackendOptions options) : options_(options) {}
+  ~GlRenderBackend() override { Shutdown(); }
+
+  const char* name() const override { return "gl"; }
+  bool Init() override;
+  void Shutdown() override;
+  void BeginFrame(int width, int height) override;
+  void Submit(const FramePacket& packet) override;
+  void EndFrame() override;
+  bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
+
+ private:
+  bool MakeTargets(int width, int height);
+  void DestroyTargets();
+  GpuMesh* Upload(const Mesh& mesh);
+  GLuint TextureOf(const Texture2D* texture, bool whiteDefault);
+  void BindTexture(int unit, const Texture2D* texture, bool whiteDefault);
+  void SetFrameUniforms(const FramePacket& p);
+  void SetBlend(BlendMode mode);
+  void DrawShadowPass(const FramePacket& p);
+  void DrawMesh(const FramePacket& p, const MeshDraw& d);
+  void DrawSky(const FramePacket& p);
+  void DrawParticles(const FramePacket& p, const ParticleDraw& d);
+  void DrawLines(const FramePacket& p);
+  void BindInstances(std::size_t firstByte);
+  void Evict();
+
+  GlBackendOptions options_;
+  bool ready_ = false;
+  bool initialized_ = false;
+  Program lit_, water_, particles_, sky_, shadow_, lines_;
+  std::unordered_map<int, GpuMesh> meshes_;
+  std::unordered_map<int, GpuTexture> textures_;
+  GLuint white_ = 0, black_ = 0;
+  GLuint instanceVbo_ = 0;
+  std::size_t instanceCapacity_ = 0;
+  GLuint particleVao_ = 0, particleVbo_ = 0, particleIbo_ = 0;
+  std::size_t particleQuadCapacity_ = 0;
+  GLuint lineVao_ = 0, lineVbo_ = 0;
+  GLuint skyVao_ = 0, skyVbo_ = 0;
+  GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+  GLuint resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0;
+  int samples_ = 0;
+  int width_ = 0, height_ = 0;
+  bool clearedThisFrame_ = false;
+  bool hasDefaultFramebuffer_ = true;
+  bool frameDone_ = false;
+  uint64_t frame_ = 0;
+  std::vector<float> scratch_;
+};
+
+bool GlRenderBackend::Init() {
+  if (ready_) return true;
+  const bool es = !epoxy_is_desktop_gl();
+  const int version = epoxy_gl_version();
+  if ((!es && version < 33) || (es && version < 30)) {
+    Log::Error("GL: the context is " + GlContextDescription() +
+               "; this game needs OpenGL 3.3 or OpenGL ES 3.0");
+    return false;
+  }
+  if (es) options_.flavour = GlFlavour::Es30;
+  initialized_ = true;
+  const GlFlavour f = options_.flavour;
+  if (!lit_.Build(gl::kLitShader, f) || !water_.Build(gl::kWaterShader, f) ||
+      !particles_.Build(gl::kParticleShader, f) || !sky_.Build(gl::kSkyShader, f) ||
+      !shadow_.Build(gl::kShadowShader, f) || !lines_.Build(gl::kLineShader, f)) {
+    Shutdown();
+    return false;
+  }
+
+  auto solid = [](uint32_t rgba) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &rgba);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return t;
+  };
+  white_ = solid(0xFFFFFFFFu);
+  black_ = solid(0xFF000000u);
+
+  glGenBuffers(1, &instanceVbo_);
+
+  // Particles: position, uv, colour; quads share one index pattern.
+  glGenVertexArrays(1, &particleVao_);
+  glGenBuffers(1, &particleVbo_);
+  glGenBuffers(1, &particleIbo_);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo_);
+  const GLsizei pstride = sizeof(ParticleVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, pstride,
+                        reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, pstride,
+                        reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, pstride,
+                        reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+
+  glGenVertexArrays(1, &lineVao_);
+  glGenBuffers(1, &lineVbo_);
+  glBindVertexArray(lineVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+  const GLsizei lstride = sizeof(LineVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, lstride,
+                        reinterpret_cast<void*>(offsetof(LineVertex, position)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, lstride,
+                        reinterpret_cast<void*>(offsetof(LineVertex, color)));
+
+  // The sky box: six faces, each with its face index for the texture it samples.
+  std::vector<float> sky;
+  for (int face = 0; face < 6; ++face) {
+    const float corners[6][2] = {{0, 0}, {0, 1}, {1, 1}, {0, 0}, {1, 1}, {1, 0}};
+    for (const auto& c : corners) {
+      const Vector3 d = TextureFactory::SkyFaceDirection(face, c[0], c[1]);
+      sky.insert(sky.end(), {d.x, d.y, d.z, static_cast<float>(face), 0.0f, 0.0f, c[0], c[1]});
+    }
+  }
+  glGenVertexArrays(1, &skyVao_);
+  glGenBuffers(1, &skyVbo_);
+  glBindVertexArray(skyVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sky.size() * sizeof(float)), sky.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                        reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                        reinterpret_cast<void*>(6 * sizeof(float)));
+  glBindVertexArray(0);
+
+  // Shadow map: a depth texture compared in the shader (hardware 2x2 filtering per tap).
+  glGenTextures(1, &shadowTex_);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    Log::Error("GL: the shadow map framebuffer is incomplete");
+    Shutdown();
+    return false;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  hasDefaultFramebuffer_ =
+      glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_UNDEFINED;
+
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  samples_ =
+      options_.msaaSamples > 1 ? std::min(options_.msaaSamples, static_cast<int>(maxSamples)) : 0;
+
+  const GLenum err = glGetError();
+  if (err != GL_NO_ERROR) {
+    Log::Error("GL: error " + std::to_string(err) + " while setting up the renderer");
+    Shutdown();
+    return false;
+  }
+  ready_ = true;
+  Log::Info("Renderer: " + GlContextDescription() +
+            (samples_ > 1 ? ", " + std::to_string(samples_) + "x MSAA" : std::string()));
+  return true;
+}
+
+void GlRenderBackend::Shutdown() {
+  if (!initialized_) return;  // nothing was made, and there may be no context to talk to
+  for (auto& [id, m] : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  meshes_.clear();
+  for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
+  textures_.clear();
+  DestroyTargets();
+  const GLuint buffers[] = {instanceVbo_, particleVbo_, particleIbo_, lineVbo_, skyVbo_};
+  for (GLuint b : buffers) {
+    if (b != 0) glDeleteBuffers(1, &b);
+  }
+  const GLuint arrays[] = {particleVao_, lineVao_, skyVao_};
+  for (GLuint a : arrays) {
+    if (a != 0) glDeleteVertexArrays(1, &a);
+  }
+  const GLuint texs[] = {white_, black_, shadowTex_};
+  for (GLuint t : texs) {
+    if (t != 0) glDeleteTextures(1, &t);
+  }
+  if (shadowFbo_ != 0) glDeleteFramebuffers(1, &shadowFbo_);
+  instanceVbo_ = particleVbo_ = particleIbo_ = lineVbo_ = skyVbo_ = 0;
+  particleVao_ = lineVao_ = skyVao_ = 0;
+  white_ = black_ = shadowTex_ = shadowFbo_ = 0;
+  instanceCapacity_ = particleQuadCapacity_ = 0;
+  lit_.Destroy();
+  water_.Destroy();
+  particles_.Destroy();
+  sky_.Destroy();
+  shadow_.Destroy();
+  lines_.Destroy();
+  ready_ = false;
+  initialized_ = false;
+}
+
+void GlRenderBackend::DestroyTargets() {
+  const GLuint fbos[] = {msaaFbo_, resolveFbo_};
+  for (GLuint f : fbos) {
+    if (f != 0) glDeleteFramebuffers(1, &f);
+  }
+  const GLuint rbs[] = {msaaColor_, msaaDepth_, resolveDepth_};
+  for (GLuint r : rbs) {
+    if (r != 0) glDeleteRenderbuffers(1, &r);
+  }
+  if (resolveColor_ != 0) glDeleteTextures(1, &resolveColor_);
+  msaaFbo_ = resolveFbo_ = msaaColor_ = msaaDepth_ = resolveDepth_ = resolveColor_ = 0;
+  width_ = height_ = 0;
+}
+
+bool GlRenderBackend::MakeTargets(int width, int height) {
+  DestroyTargets();
+  glGenTextures(1, &resolveColor_);
+  glBindTexture(GL_TEXTURE_2D, resolveColor_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glGenFramebuffers(1, &resolveFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor_, 0);
+  if (samples_ <= 1) {
+    glGenRenderbuffers(1, &resolveDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, resolveDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth_);
+  }
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (samples_ > 1) {
+    glGenFramebuffers(1, &msaaFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+    glGenRenderbuffers(1, &msaaColor_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+    glGenRenderbuffers(1, &msaaDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width,
+                                     height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+    ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) {
+    Log::Error("GL: can't make a " + std::to_string(width) + "x" + std::to_string(height) +
+               " render target");
+    DestroyTargets();
+    return false;
+  }
+  width_ = width;
+  height_ = height;
+  return true;
+}
+
+void GlRenderBackend::BeginFrame(int width, int height) {
+  stats_ = FrameStats{};
+  clearedThisFrame_ = false;
+  frameDone_ = false;
+  ++frame_;
+  if (!ready_) return;
+  if (width != width_ || height != height_) MakeTargets(width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 1 ? msaaFbo_ : resolveFbo_);
+}
+
+GpuMesh* GlRenderBackend::Upload(const Mesh& mesh) {
+  GpuMesh& g = meshes_[mesh.GetInstanceID()];
+  g.lastUsed = frame_;
+  if (g.vao != 0 && g.version == mesh.version()) return &g;
+  if (g.vao == 0) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    const GLsizei stride = 12 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(32));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (GLuint i = 0; i < 4; ++i) {
+      glEnableVertexAttribArray(kInstanceAttrib + i);
+      glVertexAttribDivisor(kInstanceAttrib + i, 1);
+    }
+  } else {
+    glBindVertexArray(g.vao);
+  }
+  const auto& pos = mesh.vertices();
+  const auto& nor = mesh.normals();
+  const auto& uv = mesh.uv();
+  const auto& col = mesh.colors();
+  scratch_.resize(pos.size() * 12);
+  for (std::size_t i = 0; i < pos.size(); ++i) {
+    float* v = &scratch_[i * 12];
+    const Vector3 n = i < nor.size() ? nor[i] : Vector3(0.0f, 1.0f, 0.0f);
+    const Vector2 t = i < uv.size() ? uv[i] : Vector2(0.0f);
+    const Color c = i < col.size() ? col[i] : Color::white;
+    const float data[12] = {pos[i].x, pos[i].y, pos[i].z, n.x, n.y, n.z,
+                            t.x,      t.y,      c.r,      c.g, c.b, c.a};
+    std::copy(data, data + 12, v);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
+               scratch_.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(mesh.indices().size() * sizeof(uint32_t)),
+               mesh.indices().data(), GL_STATIC_DRAW);
+  g.version = mesh.version();
+  return &g;
+}
+
+GLuint GlRenderBackend::TextureOf(const Texture2D* texture, bool whiteDefault) {
+  if (texture == nullptr || texture->width() == 0 || texture->height() == 0)
+    return whiteDefault ? white_ : black_;
+  GpuTexture& g = textures_[texture->GetInstanceID()];
+  g.lastUsed = frame_;
+  if (g.id != 0 && g.version == texture->version()) return g.id;
+  if (g.id == 0) glGenTextures(1, &g.id);
+  glBindTexture(GL_TEXTURE_2D, g.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, texture->pixels().data());
+  const bool mips = texture->mipmaps && texture->filterMode != FilterMode::Point;
+  if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+  GLint minFilter = GL_NEAREST, magFilter = GL_NEAREST;
+  if (texture->filterMode != FilterMode::Point) {
+    magFilter = GL_LINEAR;
+    minFilter = !mips ? GL_LINEAR
+                      : (texture->filterMode == FilterMode::Trilinear ? GL_LINEAR_MIPMAP_LINEAR
+                                                                      : GL_LINEAR_MIPMAP_NEAREST);
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+  const GLint wrap = texture->wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  g.version = texture->version();
+  return g.id;
+}
+
+void GlRenderBackend::BindTexture(int unit, const Texture2D* texture, bool whiteDefault) {
+  const GLuint id = TextureOf(texture, whiteDefault);
+  glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+  glBindTexture(GL_TEXTURE_2D, id);
+}
+
+void GlRenderBackend::BindInstances(std::size_t firstByte) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  for (GLuint i = 0; i < 4; ++i) {
+    glVertexAttribPointer(kInstanceAttrib + i, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4x4),
+                          reinterpret_cast<void*>(firstByte + i * sizeof(Vector4)));
+  }
+}
+
+void GlRenderBackend::SetBlend(BlendMode mode) {
+  switch (mode) {
+    case BlendMode::Opaque: glDisable(GL_BLEND); break;
+    case BlendMode::AlphaBlend:
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+    case BlendMode::Additive:
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+      break;
+  }
+}
+
+void GlRenderBackend::SetFrameUniforms(const FramePacket& p) {
+  const Matrix4x4 viewProj = p.projection * p.view;
+  const LightData& l = p.light;
+  const Vector3 lightColor =
+      l.enabled ? Vector3(l.color.r, l.color.g, l.color.b) * l.intensity : Vector3(0.0f);
+  const float texel = 1.0f / static_cast<float>(kShadowMapSize);
+  // Shadow lookups move off the surface by about one and a half texels of the light's box.
+  const float boxSize = l.shadows ? 2.0f / l.shadowViewProjection[0][0] : 0.0f;
+  for (Program* prog : {&lit_, &water_}) {
+    prog->Use();
+    prog->Set("uViewProj", viewProj);
+    prog->Set("uLightViewProj", l.shadowViewProjection);
+    prog->Set("uLightDir", l.direction);
+    prog->Set("uLightColor", lightColor);
+    prog->Set("uAmbientSky", Vector3(p.ambientSky.r, p.ambientSky.g, p.ambientSky.b));
+    prog->Set("uAmbientEquator",
+              Vector3(p.ambientEquator.r, p.ambientEquator.g, p.ambientEquator.b));
+    prog->Set("uAmbientGround", Vector3(p.ambientGround.r, p.ambientGround.g, p.ambientGround.b));
+    prog->Set("uShadowOn", l.shadows ? 1.0f : 0.0f);
+    prog->Set("uShadowSoft", l.softShadows ? 1.0f : 0.0f);
+    prog->Set("uShadowStrength", l.shadowStrength);
+    prog->Set("uShadowTexel", texel);
+    prog->Set("uShadowNormalOffset", boxSize * texel * 1.5f + l.shadowBias);
+    prog->Set("uShadowMap", kShadowUnit);
+    prog->Set("uMainTex", 0);
+    prog->Set("uCameraPos", p.cameraPosition);
+    prog->Set("uFogColor", Vector3(p.fogColor.r, p.fogColor.g, p.fogColor.b));
+    prog->Set("uFog", Vector3(p.fogStart, p.fogEnd, p.fog ? 1.0f : 0.0f));
+    prog->Set("uTime", p.time);
+  }
+  particles_.Use();
+  particles_.Set("uViewProj", viewProj);
+  particles_.Set("uMainTex", 0);
+  particles_.Set("uCameraPos", p.cameraPosition);
+  particles_.Set("uFogColor", Vector3(p.fogColor.r, p.fogColor.g, p.fogColor.b));
+  particles_.Set("uFog", Vector3(p.fogStart, p.fogEnd, p.fog ? 1.0f : 0.0f));
+  lines_.Use();
+  lines_.Set("uViewProj", viewProj);
+  shadow_.Use();
+  shadow_.Set("uLightViewProj", l.shadowViewProjection);
+  sky_.Use();
+  sky_.Set("uSkyViewProj", p.projection * Matrix4x4(glm::mat3(p.view)));
+  const char* faces[] = {"uFront", "uBack", "uLeft", "uRight", "uUp", "uDown"};
+  for (int i = 0; i < 6; ++i) sky_.Set(faces[i], i);
+}
+
+void GlRenderBackend::DrawShadowPass(const FramePacket& p) {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);  // thin boards and open shapes must still cast
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  shadow_.Use();
+  const std::size_t base = p.instances.size() * sizeof(Matrix4x4);
+  for (const ShadowDraw& d : p.shadowCasters) {
+    if (d.mesh == nullptr || d.subMesh >= d.mesh->subMeshCount()) continue;
+    GpuMesh* g = Upload(*d.mesh);
+    glBindVertexArray(g->vao);
+    BindInstances(base + d.firstInstance * sizeof(Matrix4x4));
+    const SubMesh& sm = d.mesh->subMeshes()[d.subMesh];
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<std::size_t>(sm.indexStart) * 4),
+                            static_cast<GLsizei>(d.instanceCount));
+    ++stats_.drawCalls;
+    ++stats_.shadowDrawCalls;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 1 ? msaaFbo_ : resolveFbo_);
+}
+
+void GlRenderBackend::DrawMesh(const FramePacket& p, const MeshDraw& d) {
+  if (d.mesh == nullptr || d.material == nullptr || d.subMesh >= d.mesh->subMeshCount()) return;
+  const Material& m = *d.material;
+  const Shader& shader = m.shader();
+  Program& prog = shader.program == ShaderProgram::Water ? water_ : lit_;
+  prog.Use();
+  const Vector2 scale = m.mainTextureScale(), offset = m.mainTextureOffset();
+  prog.Set("uMainTexST", Vector4(scale.x, scale.y, offset.x, offset.y));
+  prog.Set("uColor", m.GetColor("_Color"));
+  prog.Set("uReceiveShadows", d.receiveShadows ? 1.0f : 0.0f);
+  if (shader.program == ShaderProgram::Water) {
+    prog.Set("uShallow", m.GetColor("_ShallowColor"));
+    prog.Set("uFoam", m.GetColor("_FoamColor"));
+    prog.Set("uWave", Vector3(m.GetFloat("_WaveHeight"), m.GetFloat("_WaveScale"),
+                              m.GetFloat("_WaveSpeed")));
+  } else {
+    prog.Set("uTint", m.HasProperty("_TintColor") ? m.GetColor("_TintColor") : Color::white);
+    prog.Set("uColorAdd", m.HasProperty("_ColorAdd") ? m.GetColor("_ColorAdd") : Color::clear);
+    const Color e = m.IsKeywordEnabled("_EMISSION") ? m.GetColor("_EmissionColor") : Color::black;
+    prog.Set("uEmission", Vector3(e.r, e.g, e.b));
+    prog.Set("uLit", shader.lit ? 1.0f : 0.0f);
+  }
+  const ShaderProperty* mainTex = shader.FindProperty("_MainTex");
+  BindTexture(0, m.mainTexture(), mainTex == nullptr || mainTex->defaultValue.x > 0.5f);
+  SetBlend(shader.blend);
+  glDepthMask(shader.zWrite ? GL_TRUE : GL_FALSE);
+  if (shader.cullBackFaces) {
+    glEnable(GL_CULL_FACE);
+  } else {
+    glDisable(GL_CULL_FACE);
+  }
+  GpuMesh* g = Upload(*d.mesh);
+  glBindVertexArray(g->vao);
+  BindInstances(d.firstInstance * sizeof(Matrix4x4));
+  const SubMesh& sm = d.mesh->subMeshes()[d.subMesh];
+  glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+                          reinterpret_cast<void*>(static_cast<std::size_t>(sm.indexStart) * 4),
+                          static_cast<GLsizei>(d.instanceCount));
+  ++stats_.drawCalls;
+  ++stats_.meshDraws;
+  stats_.instances += static_cast<int>(d.instanceCount);
+  stats_.triangles += static_cast<int>(sm.indexCount / 3 * d.instanceCount);
+  (void)p;
+}
+
+void GlRenderBackend::DrawSky(const FramePacket& p) {
+  const Material& m = *p.skybox;
+  sky_.Use();
+  sky_.Set("uTint", m.GetColor("_Tint"));
+  sky_.Set("uSky1", m.GetColor("_SkyColor1"));
+  sky_.Set("uSky2", m.GetColor("_SkyColor2"));
+  sky_.Set("uSky3", m.GetColor("_SkyColor3"));
+  const char* props[] = {"_FrontTex", "_BackTex", "_LeftTex", "_RightTex", "_UpTex", "_DownTex"};
+  for (int i = 0; i < 6; ++i) BindTexture(i, m.GetTexture(props[i]), true);
+  SetBlend(BlendMode::Opaque);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glDepthFunc(GL_LEQUAL);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 36);
+  glDepthFunc(GL_LESS);
+  ++stats_.drawCalls;
+}
+
+void GlRenderBackend::DrawParticles(const FramePacket& p, const ParticleDraw& d) {
+  if (d.material == nullptr || d.quadCount == 0) return;
+  const Material& m = *d.material;
+  const Shader& shader = m.shader();
+  particles_.Use();
+  const Vector2 scale = m.mainTextureScale(), offset = m.mainTextureOffset();
+  particles_.Set("uMainTexST", Vector4(scale.x, scale.y, offset.x, offset.y));
+  particles_.Set("uTint", m.HasProperty("_TintColor") ? m.GetColor("_TintColor") : m.color());
+  particles_.Set("uAdditive", shader.blend == BlendMode::Additive ? 1.0f : 0.0f);
+  BindTexture(0, m.mainTexture(), true);
+  SetBlend(shader.blend == BlendMode::Opaque ? BlendMode::AlphaBlend : shader.blend);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.quadCount * 4 * sizeof(ParticleVertex)),
+               &p.particleVertices[d.firstVertex], GL_STREAM_DRAW);
+  if (d.quadCount > particleQuadCapacity_) {
+    particleQuadCapacity_ = std::max<std::size_t>(d.quadCount, particleQuadCapacity_ * 2);
+    std::vector<uint32_t> idx;
+    idx.reserve(particleQuadCapacity_ * 6);
+    for (uint32_t q = 0; q < particleQuadCapacity_; ++q) {
+      const uint32_t b = q * 4;
+      idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(),
+                 GL_STATIC_DRAW);
+  }
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.quadCount * 6), GL_UNSIGNED_INT, nullptr);
+  ++stats_.drawCalls;
+  stats_.particles += static_cast<int>(d.quadCount);
+  stats_.triangles += static_cast<int>(d.quadCount * 2);
+}
+
+void GlRenderBackend::DrawLines(const FramePacket& p) {
+  lines_.Use();
+  SetBlend(BlendMode::AlphaBlend);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(lineVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(p.lines.size() * sizeof(LineVertex)),
+               p.lines.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(p.lines.size()));
+  ++stats_.drawCalls;
+  stats_.lines += static_cast<int>(p.lines.size() / 2);
+}
+
+void GlRenderBackend::Submit(const FramePacket& p) {
+  if (!ready_ || width_ == 0) return;
+  ++stats_.cameras;
+  // Every model matrix of the packet, then the shadow casters', in one stream.
+  const std::size_t bytes = (p.instances.size() + p.shadowInstances.size()) * sizeof(Matrix4x4);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  if (bytes > instanceCapacity_) {
+    instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+                 GL_STREAM_DRAW);
+  }
+  if (!p.instances.empty()) {
+    glBufferSubData(GL_ARRAY_BUFFER, 0,
+                    static_cast<GLsizeiptr>(p.instances.size() * sizeof(Matrix4x4)),
+                    p.instances.data());
+  }
+  if (!p.shadowInstances.empty()) {
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(p.instances.size() * sizeof(Matrix4x4)),
+                    static_cast<GLsizeiptr>(p.shadowInstances.size() * sizeof(Matrix4x4)),
+                    p.shadowInstances.data());
+  }
+  SetFrameUniforms(p);
+  if (p.light.shadows) DrawShadowPass(p);
+
+  glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  const GLint vx = static_cast<GLint>(p.viewport.x), vy = static_cast<GLint>(p.viewport.y);
+  const GLsizei vw = static_cast<GLsizei>(p.viewport.width);
+  const GLsizei vh = static_cast<GLsizei>(p.viewport.height);
+  glViewport(vx, vy, vw, vh);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(vx, vy, vw, vh);
+  glDepthMask(GL_TRUE);
+  switch (p.clearFlags) {
+    case CameraClearFlags::Skybox:
+    case CameraClearFlags::SolidColor:
+      glClearColor(p.background.r, p.background.g, p.background.b, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      clearedThisFrame_ = true;
+      break;
+    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClearFlags::Nothing: break;
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glFrontFace(GL_CW);  // clockwise front faces, as the meshes wind them
+  glCullFace(GL_BACK);
+
+  for (const MeshDraw& d : p.opaque) DrawMesh(p, d);
+  if (p.drawsSky()) DrawSky(p);
+  for (const TransparentEntry& e : p.transparentOrder) {
+    if (e.kind == TransparentEntry::Kind::Mesh) {
+      DrawMesh(p, p.transparent[e.index]);
+    } else {
+      DrawParticles(p, p.particles[e.index]);
+    }
+  }
+  if (!p.lines.empty()) DrawLines(p);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+void GlRenderBackend::EndFrame() {
+  if (!ready_ || width_ == 0) return;
+  if (samples_ > 1) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+  }
+  if (hasDefaultFramebuffer_) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  frameDone_ = true;
+  ++frames_;
+  if (frame_ % 120 == 0) Evict();
+}
+
+void GlRenderBackend::Evict() {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (frame_ - it->second.lastUsed > kEvictAfterFrames) {
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ibo);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (frame_ - it->second.lastUsed > kEvictAfterFrames) {
+      glDeleteTextures(1, &it->second.id);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+bool GlRenderBackend::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
+  if (!ready_ || !frameDone_ || width_ == 0) return false;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  rgba.resize(static_cast<std::size_t>(width_) * height_ * 4);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // Our target has alpha from blending; what the window shows is opaque.
+  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  width = width_;
+  height = height_;
+  return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> CreateGlRenderBackend(GlBackendOptions options) {
+  return std::make_unique<GlRenderBackend>(options);
+}
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+// The OpenGL back end: GL 3.3 core, or GLES 3.0 with the same shaders. Draws into its own
+// multisampled target (so reading pixels never depends on the window being on screen), then
+// shows it on the current context's default framebuffer at EndFrame. Create it with a
+// context current on this thread (the window makes one); every call needs that context.
+//
+//   auto gl = engine::CreateGlRenderBackend();
+//   if (!gl || !gl->Init()) { /* no usable GL: fall back to headless */ }
+//   engine::RenderBackend::SetCurrent(gl.get());
+
+#include <memory>
+#include <string>
+
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+
+enum class GlFlavour { Desktop33, Es30 };
+
+struct GlBackendOptions {
+  GlFlavour flavour = GlFlavour::Desktop33;
+  int msaaSamples = 4;  // 0 or 1: no multisampling
+};
+
+std::unique_ptr<RenderBackend> CreateGlRenderBackend(GlBackendOptions options = {});
+
+// "4.5 (Core Profile) Mesa 22.3.6, llvmpipe (LLVM 15.0.6, 256 bits)" of the current context.
+std::string GlContextDescription();
+
+}  // namespace engine

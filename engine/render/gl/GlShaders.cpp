@@ -1,0 +1,274 @@
+#include "engine/render/gl/GlShaders.h"
+
+namespace engine::gl {
+
+namespace {
+
+// Shared by the lit programs: hemisphere ambient, wrapped sun light, PCF shadows, linear fog.
+#define SB_LIGHTING_GLSL                                                                     \
+  "uniform vec3 uLightDir;\n"                                                                \
+  "uniform vec3 uLightColor;\n"                                                              \
+  "uniform vec3 uAmbientSky;\n"                                                              \
+  "uniform vec3 uAmbientEquator;\n"                                                          \
+  "uniform vec3 uAmbientGround;\n"                                                           \
+  "uniform float uShadowOn;\n"                                                               \
+  "uniform float uShadowSoft;\n"                                                             \
+  "uniform float uShadowStrength;\n"                                                         \
+  "uniform float uShadowTexel;\n"                                                            \
+  "uniform mediump sampler2DShadow uShadowMap;\n"                                            \
+  "uniform vec3 uCameraPos;\n"                                                               \
+  "uniform vec3 uFogColor;\n"                                                                \
+  "uniform vec3 uFog;\n" /* start, end, on */                                                \
+  "float ShadowLight(vec4 shadowPos) {\n"                                                    \
+  "  if (uShadowOn < 0.5) return 1.0;\n"                                                     \
+  "  vec3 p = shadowPos.xyz / shadowPos.w * 0.5 + 0.5;\n"                                    \
+  "  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;\n"  \
+  "  float sum = 0.0;\n"                                                                     \
+  "  if (uShadowSoft > 0.5) {\n"                                                             \
+  "    for (int y = -1; y <= 1; ++y)\n"                                                      \
+  "      for (int x = -1; x <= 1; ++x)\n"                                                    \
+  "        sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 1.2, p.z));\n" \
+  "    sum /= 9.0;\n"                                                                        \
+  "  } else {\n"                                                                             \
+  "    sum = texture(uShadowMap, p);\n"                                                      \
+  "  }\n"                                                                                    \
+  "  return mix(1.0 - uShadowStrength, 1.0, sum);\n"                                         \
+  "}\n"                                                                                      \
+  "vec3 Ambient(vec3 n) {\n"                                                                 \
+  "  return n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y)\n"                           \
+  "                    : mix(uAmbientEquator, uAmbientGround, -n.y);\n"                      \
+  "}\n"                                                                                      \
+  "vec3 Shade(vec3 albedo, vec3 n, vec4 shadowPos, float lit) {\n"                           \
+  "  if (lit < 0.5) return albedo;\n"                                                        \
+  "  float wrap = clamp((dot(n, -uLightDir) + 0.25) / 1.25, 0.0, 1.0);\n"                    \
+  "  return albedo * (Ambient(n) + uLightColor * wrap * ShadowLight(shadowPos));\n"          \
+  "}\n"                                                                                      \
+  "vec3 Fog(vec3 color, vec3 worldPos) {\n"                                                  \
+  "  if (uFog.z < 0.5) return color;\n"                                                      \
+  "  float d = length(worldPos - uCameraPos);\n"                                             \
+  "  float f = clamp((uFog.y - d) / (uFog.y - uFog.x), 0.0, 1.0);\n"                         \
+  "  return mix(uFogColor, color, f);\n"                                                     \
+  "}\n"
+
+#define SB_INSTANCED_INPUTS                 \
+  "layout(location = 0) in vec3 aPos;\n"    \
+  "layout(location = 1) in vec3 aNormal;\n" \
+  "layout(location = 2) in vec2 aUV;\n"     \
+  "layout(location = 3) in vec4 aColor;\n"  \
+  "layout(location = 4) in mat4 aModel;\n"
+
+const char* kLitVS = SB_INSTANCED_INPUTS
+    "uniform mat4 uViewProj;\n"
+    "uniform mat4 uLightViewProj;\n"
+    "uniform vec4 uMainTexST;\n"
+    "uniform float uShadowNormalOffset;\n"
+    "out vec3 vWorldPos;\n"
+    "out vec3 vNormal;\n"
+    "out vec2 vUV;\n"
+    "out vec4 vColor;\n"
+    "out vec4 vShadowPos;\n"
+    "void main() {\n"
+    "  vec4 world = aModel * vec4(aPos, 1.0);\n"
+    "  vWorldPos = world.xyz;\n"
+    "  vNormal = normalize(transpose(inverse(mat3(aModel))) * aNormal);\n"
+    "  vUV = aUV * uMainTexST.xy + uMainTexST.zw;\n"
+    "  vColor = aColor;\n"
+    "  vShadowPos = uLightViewProj * vec4(world.xyz + vNormal * uShadowNormalOffset, 1.0);\n"
+    "  gl_Position = uViewProj * world;\n"
+    "}\n";
+
+const char* kLitFS = SB_LIGHTING_GLSL
+    "uniform sampler2D uMainTex;\n"
+    "uniform vec4 uColor;\n"
+    "uniform vec4 uTint;\n"
+    "uniform vec4 uColorAdd;\n"
+    "uniform vec3 uEmission;\n"
+    "uniform float uLit;\n"
+    "uniform float uReceiveShadows;\n"
+    "in vec3 vWorldPos;\n"
+    "in vec3 vNormal;\n"
+    "in vec2 vUV;\n"
+    "in vec4 vColor;\n"
+    "in vec4 vShadowPos;\n"
+    "out vec4 fragColor;\n"
+    "void main() {\n"
+    "  vec4 albedo = texture(uMainTex, vUV) * uColor * uTint * vColor;\n"
+    "  albedo.rgb += uColorAdd.rgb;\n"
+    "  vec3 n = normalize(vNormal);\n"
+    "  if (!gl_FrontFacing) n = -n;\n"
+    "  vec4 shadowPos = uReceiveShadows > 0.5 ? vShadowPos : vec4(2.0, 2.0, 2.0, 1.0);\n"
+    "  vec3 color = Shade(albedo.rgb, n, shadowPos, uLit) + uEmission;\n"
+    "  fragColor = vec4(Fog(color, vWorldPos), albedo.a);\n"
+    "}\n";
+
+const char* kWaterVS = SB_INSTANCED_INPUTS
+    "uniform mat4 uViewProj;\n"
+    "uniform mat4 uLightViewProj;\n"
+    "uniform vec4 uMainTexST;\n"
+    "uniform vec3 uWave;\n" /* height, scale, speed */
+    "uniform float uTime;\n"
+    "out vec3 vWorldPos;\n"
+    "out vec3 vNormal;\n"
+    "out vec2 vUV;\n"
+    "out vec2 vUV2;\n"
+    "out vec4 vShadowPos;\n"
+    "out float vCrest;\n"
+    "void main() {\n"
+    "  vec4 world = aModel * vec4(aPos, 1.0);\n"
+    "  float t = uTime * uWave.z, k = uWave.y, h = uWave.x;\n"
+    "  float a = world.x * k * 1.3 + t * 1.1, b = world.z * k + t * 0.8;\n"
+    "  float c = (world.x + world.z) * k * 0.7 - t * 1.4;\n"
+    "  world.y += h * (sin(a) + cos(b) + 0.5 * sin(c));\n"
+    "  float dx = h * (cos(a) * k * 1.3 + 0.5 * cos(c) * k * 0.7);\n"
+    "  float dz = h * (-sin(b) * k + 0.5 * cos(c) * k * 0.7);\n"
+    "  vNormal = normalize(vec3(-dx, 1.0, -dz));\n"
+    "  vCrest = (sin(a) + cos(b) + 0.5 * sin(c)) / 2.5;\n"
+    "  vWorldPos = world.xyz;\n"
+    "  vUV = world.xz * 0.08 * uMainTexST.xy + uMainTexST.zw + vec2(uTime * 0.02, uTime * 0.013);\n"
+    "  vUV2 = world.xz * 0.05 * uMainTexST.xy - vec2(uTime * 0.011, uTime * 0.017);\n"
+    "  vShadowPos = uLightViewProj * world;\n"
+    "  gl_Position = uViewProj * world;\n"
+    "}\n";
+
+const char* kWaterFS = SB_LIGHTING_GLSL
+    "uniform sampler2D uMainTex;\n"
+    "uniform vec4 uColor;\n"
+    "uniform vec4 uShallow;\n"
+    "uniform vec4 uFoam;\n"
+    "uniform float uReceiveShadows;\n"
+    "in vec3 vWorldPos;\n"
+    "in vec3 vNormal;\n"
+    "in vec2 vUV;\n"
+    "in vec2 vUV2;\n"
+    "in vec4 vShadowPos;\n"
+    "in float vCrest;\n"
+    "out vec4 fragColor;\n"
+    "void main() {\n"
+    "  vec3 n = normalize(vNormal);\n"
+    "  vec3 view = normalize(uCameraPos - vWorldPos);\n"
+    "  float fresnel = pow(1.0 - clamp(dot(n, view), 0.0, 1.0), 3.0);\n"
+    "  vec3 base = mix(uColor.rgb, uShallow.rgb, clamp(0.35 + 0.5 * vCrest + 0.3 * fresnel, 0.0, "
+    "1.0));\n"
+    "  float ripple = texture(uMainTex, vUV).r * texture(uMainTex, vUV2).r;\n"
+    "  vec4 shadowPos = uReceiveShadows > 0.5 ? vShadowPos : vec4(2.0, 2.0, 2.0, 1.0);\n"
+    "  vec3 color = Shade(base, n, shadowPos, 1.0);\n"
+    "  vec3 h = normalize(view - uLightDir);\n"
+    "  color += uLightColor * pow(max(dot(n, h), 0.0), 80.0) * 0.6;\n"
+    "  color = mix(color, uFoam.rgb, clamp(ripple * 1.6 + max(vCrest - 0.55, 0.0), 0.0, 0.8));\n"
+    "  float alpha = mix(uColor.a, 1.0, fresnel);\n"
+    "  fragColor = vec4(Fog(color, vWorldPos), alpha);\n"
+    "}\n";
+
+const char* kParticleVS =
+    "layout(location = 0) in vec3 aPos;\n"
+    "layout(location = 2) in vec2 aUV;\n"
+    "layout(location = 3) in vec4 aColor;\n"
+    "uniform mat4 uViewProj;\n"
+    "uniform vec4 uMainTexST;\n"
+    "out vec2 vUV;\n"
+    "out vec4 vColor;\n"
+    "out vec3 vWorldPos;\n"
+    "void main() {\n"
+    "  vUV = aUV * uMainTexST.xy + uMainTexST.zw;\n"
+    "  vColor = aColor;\n"
+    "  vWorldPos = aPos;\n"
+    "  gl_Position = uViewProj * vec4(aPos, 1.0);\n"
+    "}\n";
+
+const char* kParticleFS =
+    "uniform sampler2D uMainTex;\n"
+    "uniform vec4 uTint;\n"
+    "uniform vec3 uCameraPos;\n"
+    "uniform vec3 uFogColor;\n"
+    "uniform vec3 uFog;\n"
+    "uniform float uAdditive;\n"
+    "in vec2 vUV;\n"
+    "in vec4 vColor;\n"
+    "in vec3 vWorldPos;\n"
+    "out vec4 fragColor;\n"
+    "void main() {\n"
+    "  vec4 c = texture(uMainTex, vUV) * vColor * uTint;\n"
+    "  if (uFog.z > 0.5) {\n"
+    "    float d = length(vWorldPos - uCameraPos);\n"
+    "    float f = clamp((uFog.y - d) / (uFog.y - uFog.x), 0.0, 1.0);\n"
+    "    c.rgb = uAdditive > 0.5 ? c.rgb * f : mix(uFogColor, c.rgb, f);\n"
+    "  }\n"
+    "  fragColor = c;\n"
+    "}\n";
+
+const char* kSkyVS =
+    "layout(location = 0) in vec3 aPos;\n"
+    "layout(location = 1) in vec3 aFace;\n" /* x: face index */
+    "layout(location = 2) in vec2 aUV;\n"
+    "uniform mat4 uSkyViewProj;\n"
+    "out vec3 vDir;\n"
+    "out vec2 vUV;\n"
+    "flat out int vFace;\n"
+    "void main() {\n"
+    "  vDir = aPos;\n"
+    "  vUV = aUV;\n"
+    "  vFace = int(aFace.x + 0.5);\n"
+    "  vec4 p = uSkyViewProj * vec4(aPos, 1.0);\n"
+    "  gl_Position = p.xyww;\n" /* on the far plane */
+    "}\n";
+
+const char* kSkyFS =
+    "uniform sampler2D uFront;\n"
+    "uniform sampler2D uBack;\n"
+    "uniform sampler2D uLeft;\n"
+    "uniform sampler2D uRight;\n"
+    "uniform sampler2D uUp;\n"
+    "uniform sampler2D uDown;\n"
+    "uniform vec4 uTint;\n"
+    "uniform vec4 uSky1;\n"
+    "uniform vec4 uSky2;\n"
+    "uniform vec4 uSky3;\n"
+    "in vec3 vDir;\n"
+    "in vec2 vUV;\n"
+    "flat in int vFace;\n"
+    "out vec4 fragColor;\n"
+    "void main() {\n"
+    "  vec4 t;\n"
+    "  if (vFace == 0) t = texture(uFront, vUV);\n"
+    "  else if (vFace == 1) t = texture(uBack, vUV);\n"
+    "  else if (vFace == 2) t = texture(uLeft, vUV);\n"
+    "  else if (vFace == 3) t = texture(uRight, vUV);\n"
+    "  else if (vFace == 4) t = texture(uUp, vUV);\n"
+    "  else t = texture(uDown, vUV);\n"
+    "  float e = normalize(vDir).y;\n"
+    "  vec4 g = e >= 0.0 ? mix(uSky2, uSky1, sqrt(e)) : mix(uSky2, uSky3, sqrt(-e));\n"
+    "  fragColor = vec4((t * g * uTint).rgb, 1.0);\n"
+    "}\n";
+
+const char* kShadowVS =
+    "layout(location = 0) in vec3 aPos;\n"
+    "layout(location = 4) in mat4 aModel;\n"
+    "uniform mat4 uLightViewProj;\n"
+    "void main() { gl_Position = uLightViewProj * (aModel * vec4(aPos, 1.0)); }\n";
+
+const char* kShadowFS =
+    "out vec4 fragColor;\n"
+    "void main() { fragColor = vec4(1.0); }\n";
+
+const char* kLineVS =
+    "layout(location = 0) in vec3 aPos;\n"
+    "layout(location = 3) in vec4 aColor;\n"
+    "uniform mat4 uViewProj;\n"
+    "out vec4 vColor;\n"
+    "void main() { vColor = aColor; gl_Position = uViewProj * vec4(aPos, 1.0); }\n";
+
+const char* kLineFS =
+    "in vec4 vColor;\n"
+    "out vec4 fragColor;\n"
+    "void main() { fragColor = vColor; }\n";
+
+}  // namespace
+
+const ShaderSource kLitShader{"Lit", kLitVS, kLitFS};
+const ShaderSource kWaterShader{"Lit/Water", kWaterVS, kWaterFS};
+const ShaderSource kParticleShader{"Particles", kParticleVS, kParticleFS};
+const ShaderSource kSkyShader{"Skybox/6 Sided", kSkyVS, kSkyFS};
+const ShaderSource kShadowShader{"Shadow", kShadowVS, kShadowFS};
+const ShaderSource kLineShader{"Lines", kLineVS, kLineFS};
+
+}  // namespace engine::gl

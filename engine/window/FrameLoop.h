@@ -1,0 +1,39 @@
+#pragma once
+// The real-time frame loop of the windowed program: poll the window's events, step the
+// engine by the real time that passed, let the renderer draw (inside Step), show the frame,
+// and wait for the next one at the target frame rate. Closing the window or SIGINT (Ctrl+C)
+// quits through Engine::Quit, so every behaviour gets OnApplicationQuit; the loop returns
+// once the engine has been asked to quit. Focus changes and minimising reach the engine as
+// OnApplicationFocus and OnApplicationPause.
+//
+//   engine::FrameLoopOptions loop;
+//   loop.targetFrameRate = 60;
+//   engine::RunFrameLoop(engine, *window, loop);
+
+#include <cstdint>
+#include <functional>
+
+namespace engine {
+
+class Engine;
+class Window;
+
+struct FrameLoopOptions {
+  int targetFrameRate = 60;  // 0 or less: as fast as vsync lets it
+  uint64_t maxFrames = 0;    // stop after this many frames (0: until quit)
+  // Above 0: every frame advances exactly this much game time and the loop never waits
+  // (screenshots and recordings come out the same on every machine).
+  float fixedFrameDt = 0.0f;
+  // Called after each frame is drawn and before it is shown; the frame number counts from 1.
+  std::function<void(uint64_t frame)> afterFrame;
+};
+
+// Returns the number of frames run.
+uint64_t RunFrameLoop(Engine& engine, Window& window, const FrameLoopOptions& options);
+
+// The target frame rate the running loop paces to; the platform layer may change it while
+// the loop runs (Application.targetFrameRate).
+void SetTargetFrameRate(int framesPerSecond);
+int targetFrameRate();
+
+}  // namespace engine
