@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "game/foundation/VersionData.h"
 #include "game/foundation/VersionUtils.h"
+#include "tests/engine/platform/TempFolder.h"
 
 namespace {
 using game::VersionData;
@@ -60,6 +65,26 @@ TEST(VersionUtilsTest, SavingTheVersionOutsideTheToolsOnlyLogsAnError) {
                            "SaveVersionData should be called only in editor (nothing done "
                            "outside editor)"));
   EXPECT_NE(game::VersionUtils::GetVersionData().VersionMajor, 9);
+}
+
+// The build step that writes the version header, run by hand in a folder that is no checkout.
+TEST(VersionUtilsTest, OutsideACheckoutTheBuildFallsBackToLocalAndUnknown) {
+  sbtest::TempFolder dir;
+  sbtest::ScopedEnv ceiling("GIT_CEILING_DIRECTORIES", dir.path().parent_path().string());
+  sbtest::ScopedEnv buildNumber("SB_BUILD_NUMBER", "48");
+  const std::filesystem::path header = dir.path() / "BuildVersion.h";
+  const std::string command = std::string("\"") + SB_CMAKE_COMMAND +
+                              "\" -DSOURCE_DIR=" + dir.path().string() +
+                              " -DOUTPUT=" + header.string() +
+                              " -DVERSION_MAJOR=1 -DVERSION_MINOR=2 -DVERSION_PATCH=3 -P \"" +
+                              SB_VERSION_SCRIPT + "\" > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::ifstream in(header);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* line : {"kMajor = 1;", "kMinor = 2;", "kBuild = 3;", "kCloudBuildNumber = 48;",
+                           "kBranch = \"local\";", "kCommitId = \"unknown\";"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+  }
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ SavedData RecordWithCoins(int64_t coins) {
   data.inventory.SetCount(SavedDataTUType::CURRENCY, coins);
   data.inventory.SetCount(SavedDataTUType::LEVEL_IDX, 42);
   data.inventory.SetCount(SavedDataTUType::BEST_SCORE_DEFAULT, 9001);
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 60; ++i) {
     game::PlayerSkinData skin;
     skin.id = "Skin_" + std::to_string(i);
     skin.unlocked = i % 3 == 0;
@@ -45,13 +45,19 @@ class SaveCrashTest : public sbtest::DataFolderTest {};
 
 // A child saves records with rising coin counts as fast as it can and is killed at a random
 // moment, 200 times over. After every kill the file must read as one whole record: the last
-// one the parent saw or one the child wrote after it.
+// one the child completed or the one it was writing.
 TEST_F(SaveCrashTest, AKilledSaverLeavesEitherTheOldRecordOrANewOne) {
   ASSERT_TRUE(PersitantDataUtils::SaveData(kFile, RecordWithCoins(0)));
+  // The coin count is the first inventory value: every record's text is prefix, count, suffix.
+  const std::string text = TextOf(RecordWithCoins(0));
+  const std::size_t values = text.find("\"values\":[0,");
+  ASSERT_NE(values, std::string::npos);
+  const std::size_t at = values + std::string("\"values\":[").size();
+  const std::string prefix = text.substr(0, at);
+  const std::string suffix = text.substr(at + 1);
   std::mt19937 rng(20240611);
   std::uniform_int_distribution<int> delayUs(0, 1000);
   int64_t last = 0;
-  int advanced = 0;
   for (int kill = 0; kill < 200; ++kill) {
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
@@ -61,10 +67,13 @@ TEST_F(SaveCrashTest, AKilledSaverLeavesEitherTheOldRecordOrANewOne) {
       ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a test run that stopped early
       ::close(ready[0]);
       SavedData data = RecordWithCoins(last);
-      [[maybe_unused]] auto n = ::write(ready[1], "x", 1);
       for (int64_t coins = last + 1;; ++coins) {
         data.inventory.SetCount(SavedDataTUType::CURRENCY, coins);
         PersitantDataUtils::SaveData(kFile, data);
+        // Kills come after one save went through, so every round moves the record on.
+        if (coins == last + 1) {
+          [[maybe_unused]] auto n = ::write(ready[1], "x", 1);
+        }
       }
     }
     ::close(ready[1]);
@@ -80,13 +89,11 @@ TEST_F(SaveCrashTest, AKilledSaverLeavesEitherTheOldRecordOrANewOne) {
     std::optional<SavedData> loaded;
     ASSERT_TRUE(PersitantDataUtils::LoadData(kFile, loaded)) << "after kill " << kill;
     const int64_t coins = loaded->inventory.GetCount(SavedDataTUType::CURRENCY);
-    ASSERT_GE(coins, last) << "after kill " << kill;
-    ASSERT_EQ(ReadFile(folder() / kFile), TextOf(RecordWithCoins(coins))) << "after kill " << kill;
-    advanced += coins > last ? 1 : 0;
+    ASSERT_GT(coins, last) << "after kill " << kill;
+    ASSERT_EQ(ReadFile(folder() / kFile), prefix + std::to_string(coins) + suffix)
+        << "after kill " << kill;
     last = coins;
   }
-  // Most kills land after some saves went through; the rest caught the first one mid-way.
-  EXPECT_GT(advanced, 0);
   // The killed writers' temporary files go with the next save that completes.
   ASSERT_TRUE(PersitantDataUtils::SaveData(kFile, RecordWithCoins(last)));
   EXPECT_TRUE(FilesBeside(kFile).empty());
