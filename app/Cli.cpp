@@ -13,7 +13,10 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/gl/GlRenderBackend.h"
@@ -83,6 +86,27 @@ int RunHeadless(const Options& options, const fs::path& contentDir) {
 
 // The window with its GL renderer, running in real time until closed; with --screenshot it
 // runs --frames frames (60 unless given) at --dt each, saves the last one as a PNG and exits.
+// What F3 shows: the physics colliders and the navigation mesh of the active scene.
+void AddDebugLineSources() {
+  engine::DebugDraw::AddSource("physics", [](engine::DebugLineSink& out) {
+    std::vector<engine::DebugLine> lines;
+    engine::Physics::CollectDebugLines(lines);
+    for (const auto& l : lines) out.Line(l.from, l.to, l.color);
+  });
+  engine::DebugDraw::AddSource("navigation", [](engine::DebugLineSink& out) {
+    const engine::NavMeshTriangulation mesh = engine::NavMesh::CalculateTriangulation();
+    const engine::Color walkable(0.2f, 0.9f, 1.0f, 0.8f);
+    const engine::Vector3 lift(0.0f, 0.03f, 0.0f);  // just above the ground it lies on
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+      for (int k = 0; k < 3; ++k) {
+        const engine::Vector3 a = mesh.vertices.at(mesh.indices[i + k]) + lift;
+        const engine::Vector3 b = mesh.vertices.at(mesh.indices[i + (k + 1) % 3]) + lift;
+        out.Line(a, b, walkable);
+      }
+    }
+  });
+}
+
 int RunWindowed(const Options& options, const fs::path& contentDir) {
   engine::WindowConfig config;
   std::sscanf(options.window.c_str(), "%dx%d", &config.width, &config.height);
@@ -104,6 +128,7 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
     return 1;
   }
   engine::RenderBackend::SetCurrent(gl.get());
+  AddDebugLineSources();
   int code = 0;
   {
     engine::Engine engine;

@@ -36,6 +36,15 @@ struct AnimationCurveBinding {
 };
 
 struct AnimationEvent {
+  AnimationEvent() = default;
+  AnimationEvent(float atTime, std::string function, std::string text = {}, float number = 0.0f,
+                 int integer = 0)
+      : time(atTime),
+        functionName(std::move(function)),
+        stringParameter(std::move(text)),
+        floatParameter(number),
+        intParameter(integer) {}
+
   float time = 0.0f;  // seconds into the clip
   std::string functionName;
   std::string stringParameter;

@@ -72,8 +72,9 @@ void Animator::Reflect(Fields<Animator>& f) {
 // ---- set-up ----
 
 bool Animator::EnsureInitialized() const {
-  const AnimatorController* c = runtimeAnimatorController.Get();
-  return c != nullptr && c == controller_;
+  // Building the run-time state on first use does not change what the animator shows.
+  const_cast<Animator*>(this)->Initialize();
+  return controller_ != nullptr;
 }
 
 void Animator::Initialize() {

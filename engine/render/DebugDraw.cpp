@@ -16,7 +16,7 @@ struct SourceEntry {
   DebugDraw::Source fn;
 };
 struct State {
-  std::vector<DebugLine> lines;
+  std::vector<DebugDrawLine> lines;
   std::vector<SourceEntry> sources;
   uint64_t nextId = 1;
 };
@@ -82,14 +82,14 @@ void DebugDraw::RemoveSource(uint64_t id) {
   std::erase_if(S().sources, [id](const SourceEntry& e) { return e.id == id; });
 }
 
-void DebugDraw::Collect(std::vector<DebugLine>& out, double realTime) {
+void DebugDraw::Collect(std::vector<DebugDrawLine>& out, double realTime) {
   State& s = S();
   if (!enabled_) {
     s.lines.clear();
     return;
   }
   out.insert(out.end(), s.lines.begin(), s.lines.end());
-  std::erase_if(s.lines, [realTime](const DebugLine& l) { return l.expires <= realTime; });
+  std::erase_if(s.lines, [realTime](const DebugDrawLine& l) { return l.expires <= realTime; });
   DebugLineSink sink(out);
   for (const SourceEntry& e : s.sources) {
     detail::Guarded("a debug line source", nullptr, [&] { e.fn(sink); });

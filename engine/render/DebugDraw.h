@@ -23,7 +23,7 @@
 
 namespace engine {
 
-struct DebugLine {
+struct DebugDrawLine {
   Vector3 from{0.0f};
   Vector3 to{0.0f};
   Color color;
@@ -32,13 +32,13 @@ struct DebugLine {
 
 class DebugLineSink {
  public:
-  explicit DebugLineSink(std::vector<DebugLine>& out) : out_(out) {}
+  explicit DebugLineSink(std::vector<DebugDrawLine>& out) : out_(out) {}
   void Line(const Vector3& from, const Vector3& to, const Color& color) {
     out_.push_back({from, to, color, 0.0});
   }
 
  private:
-  std::vector<DebugLine>& out_;
+  std::vector<DebugDrawLine>& out_;
 };
 
 class DebugDraw {
@@ -67,7 +67,7 @@ class DebugDraw {
 
   // The renderer: collects this frame's lines (sources included) into `out` and drops the
   // expired ones.
-  static void Collect(std::vector<DebugLine>& out, double realTime);
+  static void Collect(std::vector<DebugDrawLine>& out, double realTime);
   static void Clear();
 
  private:

@@ -60,16 +60,18 @@ void ParticleSystem::ForTree(bool withChildren, Fn&& fn) {
 }
 
 float ParticleSystem::Random01() {
+  // The sequence starts again whenever the seed is changed.
+  if (!seeded_ || seededFrom_ != randomSeed) {
+    rng_ = randomSeed != 0 ? randomSeed : static_cast<uint64_t>(GetInstanceID()) * 7919u;
+    seededFrom_ = randomSeed;
+    seeded_ = true;
+  }
   // splitmix64: small, fast, and the same on every machine.
   uint64_t z = (rng_ += 0x9E3779B97F4A7C15ull);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   z ^= z >> 31;
   return static_cast<float>(z >> 40) / static_cast<float>(1ull << 24);
-}
-
-void ParticleSystem::Awake() {
-  rng_ = randomSeed != 0 ? randomSeed : static_cast<uint64_t>(GetInstanceID()) * 7919u;
 }
 
 void ParticleSystem::OnEnable() {

@@ -140,7 +140,6 @@ class ParticleSystem : public Behaviour {
   Color ColorOf(const Particle& p) const;
   float SizeOf(const Particle& p) const;
 
-  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 
@@ -166,6 +165,8 @@ class ParticleSystem : public Behaviour {
   bool emitting_ = false;
   bool paused_ = false;
   uint64_t rng_ = 0;
+  bool seeded_ = false;
+  uint32_t seededFrom_ = 0;
 };
 
 }  // namespace engine

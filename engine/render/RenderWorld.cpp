@@ -187,7 +187,7 @@ const FramePacket& RenderWorld::BuildPacket(const Camera& camera, int width, int
   CollectParticles(camera);
   BuildTransparent();
   if (packet_.light.shadows) CollectShadowCasters();
-  for (const DebugLine& l : debugLines_) {
+  for (const DebugDrawLine& l : debugLines_) {
     packet_.lines.push_back({l.from, l.color});
     packet_.lines.push_back({l.to, l.color});
   }

@@ -92,7 +92,7 @@ class RenderWorld : public SceneSystem {
   std::vector<TransparentItem> transparentItems_;
   std::vector<ShadowItem> shadowItems_;
   std::vector<std::pair<float, uint32_t>> particleOrder_;
-  std::vector<DebugLine> debugLines_;
+  std::vector<DebugDrawLine> debugLines_;
 };
 
 }  // namespace engine

@@ -495,9 +495,9 @@ GLuint GlRenderBackend::TextureOf(const Texture2D* texture, bool whiteDefault) {
 }
 
 void GlRenderBackend::BindTexture(int unit, const Texture2D* texture, bool whiteDefault) {
-  const GLuint id = TextureOf(texture, whiteDefault);
+  // The unit first: uploading a new texture binds it to the active unit.
   glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-  glBindTexture(GL_TEXTURE_2D, id);
+  glBindTexture(GL_TEXTURE_2D, TextureOf(texture, whiteDefault));
 }
 
 void GlRenderBackend::BindInstances(std::size_t firstByte) {

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <tuple>
+
+#include "engine/core/Log.h"
+#include "engine/render/MeshFactory.h"
+#include "engine/render/Texture2D.h"
+
+namespace {
+
+using engine::Mesh;
+using engine::Vector3;
+
+struct ShapeCase {
+  const char* name;
+  std::function<std::unique_ptr<Mesh>()> make;
+  Vector3 size;    // expected bounds
+  Vector3 centre;  // a point inside, for the outward test (all shapes are convex)
+};
+
+class GeneratedShape : public ::testing::TestWithParam<ShapeCase> {};
+
+// Every generated shape is closed, faces outwards, has unit normals that agree with its faces,
+// and fills the box it was asked for.
+TEST_P(GeneratedShape, IsClosedOutwardAndSized) {
+  const ShapeCase& c = GetParam();
+  auto mesh = c.make();
+  ASSERT_GT(mesh->triangleCount(), 0);
+  ASSERT_EQ(mesh->normals().size(), mesh->vertices().size());
+  ASSERT_EQ(mesh->uv().size(), mesh->vertices().size());
+
+  const auto& v = mesh->vertices();
+  const auto& n = mesh->normals();
+  const auto& idx = mesh->indices();
+  using Key = std::tuple<long, long, long>;
+  auto key = [](const Vector3& p) {
+    return Key{std::lround(p.x * 1e4), std::lround(p.y * 1e4), std::lround(p.z * 1e4)};
+  };
+  std::map<std::pair<Key, Key>, int> edges;  // directed edges by position
+  for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
+    const Vector3 a = v[idx[t]], b = v[idx[t + 1]], cc = v[idx[t + 2]];
+    const Vector3 face = glm::cross(b - a, cc - a);
+    if (glm::length(face) < 1e-9f) continue;
+    const Vector3 centroid = (a + b + cc) / 3.0f;
+    EXPECT_GT(glm::dot(face, centroid - c.centre), 0.0f) << "inward triangle " << t / 3;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(glm::length(n[idx[t + k]]), 1.0f, 1e-3f);
+      EXPECT_GT(glm::dot(n[idx[t + k]], face), 0.0f) << "normal against its face";
+    }
+    ++edges[{key(a), key(b)}];
+    ++edges[{key(b), key(cc)}];
+    ++edges[{key(cc), key(a)}];
+  }
+  // Closed and consistently wound: each edge is met once in each direction.
+  for (const auto& [edge, count] : edges) {
+    if (edge.first == edge.second) continue;
+    const auto back = edges.find({edge.second, edge.first});
+    ASSERT_NE(back, edges.end()) << "open edge";
+    EXPECT_EQ(count, back->second);
+  }
+  const Vector3 size = mesh->bounds().size();
+  EXPECT_NEAR(size.x, c.size.x, 1e-3f);
+  EXPECT_NEAR(size.y, c.size.y, 1e-3f);
+  EXPECT_NEAR(size.z, c.size.z, 1e-3f);
+}
+
+using engine::MeshFactory::Box;
+using engine::MeshFactory::Capsule;
+using engine::MeshFactory::Cylinder;
+using engine::MeshFactory::Plank;
+using engine::MeshFactory::RoundedBox;
+using engine::MeshFactory::RunnerBody;
+using engine::MeshFactory::Sphere;
+
+INSTANTIATE_TEST_SUITE_P(
+    Factory, GeneratedShape,
+    ::testing::Values(
+        ShapeCase{"Box",
+                  [] {
+                    return Box({2, 1, 3});
+                  },
+                  {2, 1, 3},
+                  {0, 0, 0}},
+        ShapeCase{"Cylinder", [] { return Cylinder(0.5f, 2.0f, 8); }, {1, 2, 1}, {0, 0, 0}},
+        ShapeCase{"Capsule", [] { return Capsule(0.5f, 2.0f, 12, 4); }, {1, 2, 1}, {0, 0, 0}},
+        ShapeCase{"SmoothSphere", [] { return Sphere(1.0f, 12, 8); }, {2, 2, 2}, {0, 0, 0}},
+        ShapeCase{"FlatSphere", [] { return Sphere(1.0f, 8, 6, true); }, {2, 2, 2}, {0, 0, 0}},
+        ShapeCase{"Plank",
+                  [] {
+                    return Plank({1.2f, 0.12f, 0.45f}, 0.03f);
+                  },
+                  {1.2f, 0.12f, 0.45f},
+                  {0, 0, 0}},
+        ShapeCase{"SmoothRoundedBox",
+                  [] {
+                    return RoundedBox({1, 2, 3}, 0.3f, 3, false);
+                  },
+                  {1, 2, 3},
+                  {0, 0, 0}},
+        ShapeCase{"RunnerBody",
+                  [] { return RunnerBody(1.0f, 0.3f, 12); },
+                  {0.6f, 1.0f, 0.6f},
+                  {0, 0.4f, 0}}),
+    [](const ::testing::TestParamInfo<ShapeCase>& p) { return std::string(p.param.name); });
+
+TEST(MeshTest, PlaneFacesUpAndHasAVertexGridForWaves) {
+  auto plane = engine::MeshFactory::Plane({10.0f, 20.0f}, 4, 8);
+  EXPECT_EQ(plane->vertexCount(), 5 * 9);
+  EXPECT_EQ(plane->triangleCount(), 4 * 8 * 2);
+  const auto& v = plane->vertices();
+  const auto& i = plane->indices();
+  for (std::size_t t = 0; t < i.size(); t += 3) {
+    EXPECT_GT(glm::cross(v[i[t + 1]] - v[i[t]], v[i[t + 2]] - v[i[t]]).y, 0.0f);
+  }
+}
+
+TEST(MeshTest, BadTrianglesAreRefusedWithAnError) {
+  engine::LogCapture log;
+  Mesh m("Bad");
+  m.SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  EXPECT_FALSE(m.SetTriangles({0, 1}));
+  EXPECT_FALSE(m.SetTriangles({0, 1, 3}));
+  EXPECT_FALSE(m.SetNormals({{0, 0, 1}}));
+  EXPECT_EQ(m.triangleCount(), 0);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 3u);
+  EXPECT_TRUE(log.ContainsSubstring(engine::LogLevel::Error, "index 3 is past the 3 vertices"));
+  EXPECT_TRUE(m.SetTriangles({0, 2, 1}));
+  // Shrinking the vertices drops triangles that would point past them.
+  m.SetVertices({{0, 0, 0}, {1, 0, 0}});
+  EXPECT_EQ(m.triangleCount(), 0);
+}
+
+TEST(MeshTest, SubMeshesKeepTheirOwnTriangles) {
+  Mesh m;
+  m.SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}});
+  const uint64_t v0 = m.version();
+  ASSERT_TRUE(m.SetTriangles({0, 1, 2}, 1));  // sub-mesh 0 stays empty
+  ASSERT_TRUE(m.SetTriangles({0, 2, 3}, 0));
+  EXPECT_GT(m.version(), v0);
+  EXPECT_EQ(m.subMeshCount(), 2);
+  EXPECT_EQ(m.GetTriangles(0), (std::vector<uint32_t>{0, 2, 3}));
+  EXPECT_EQ(m.GetTriangles(1), (std::vector<uint32_t>{0, 1, 2}));
+}
+
+TEST(TextureTest, PngRoundTripKeepsPixelsAndTheBottomRowConvention) {
+  engine::Texture2D t(3, 2, "Tiny");
+  t.SetPixel(0, 0, engine::Color::red);   // bottom-left
+  t.SetPixel(2, 1, engine::Color::blue);  // top-right
+  t.SetPixel(1, 1, engine::Color(0, 1, 0, 0.5f));
+  const auto file = std::filesystem::path(::testing::TempDir()) / "sb_texture_roundtrip.png";
+  ASSERT_TRUE(t.SavePng(file));
+  auto back = engine::Texture2D::LoadPng(file);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->width(), 3);
+  EXPECT_EQ(back->height(), 2);
+  EXPECT_EQ(back->GetPixel(0, 0), engine::Color::red);
+  EXPECT_EQ(back->GetPixel(2, 1), engine::Color::blue);
+  EXPECT_NEAR(back->GetPixel(1, 1).a, 0.5f, 1.0f / 255.0f);
+  std::filesystem::remove(file);
+}
+
+TEST(TextureTest, UnreadableFilesLogTheirNameAndGiveNothing) {
+  engine::LogCapture log;
+  EXPECT_EQ(engine::Texture2D::LoadPng("/nonexistent/sky.png"), nullptr);
+  EXPECT_TRUE(log.ContainsSubstring(engine::LogLevel::Error, "/nonexistent/sky.png"));
+  const auto junk = std::filesystem::path(::testing::TempDir()) / "sb_not_a.png";
+  { std::ofstream(junk) << "not a picture"; }
+  EXPECT_EQ(engine::Texture2D::LoadPng(junk), nullptr);
+  EXPECT_TRUE(log.ContainsSubstring(engine::LogLevel::Error, "not a readable image"));
+  std::filesystem::remove(junk);
+}
+
+TEST(TextureTest, BilinearSamplingRepeatsOrClamps) {
+  engine::Texture2D t(2, 1);
+  t.SetPixel(0, 0, engine::Color::black);
+  t.SetPixel(1, 0, engine::Color::white);
+  t.wrapMode = engine::TextureWrapMode::Clamp;
+  EXPECT_NEAR(t.GetPixelBilinear(0.5f, 0.5f).r, 0.5f, 1e-5f);
+  EXPECT_NEAR(t.GetPixelBilinear(1.5f, 0.5f).r, 1.0f, 1e-5f);
+  t.wrapMode = engine::TextureWrapMode::Repeat;
+  EXPECT_NEAR(t.GetPixelBilinear(1.25f, 0.5f).r, 0.0f, 1e-5f);
+}
+
+}  // namespace
