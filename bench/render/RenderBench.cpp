@@ -22,7 +22,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderWorld.h"
-#include "engine/render/Screen.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/window/Window.h"
 

@@ -17,7 +17,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Screen.h"
+#include "engine/platform/Screen.h"
 
 namespace engine {
 
@@ -144,7 +144,7 @@ void RenderWorld::SceneClosing() {
 void RenderWorld::Render() {
   if (closing_) return;
   RenderBackend& out = backend();
-  const int width = Screen::width(), height = Screen::height();
+  const int width = std::max(1, Screen::width()), height = std::max(1, Screen::height());
   for (Renderer* r : renderers_) r->visible_ = false;
   debugLines_.clear();
   DebugDraw::Collect(debugLines_, Time::realtimeAsDouble());
@@ -173,8 +173,9 @@ void RenderWorld::Render() {
 const FramePacket& RenderWorld::BuildPacket(const Camera& camera, int width, int height) {
   packet_.Clear();
   const Rect pr = camera.pixelRect();
-  const float sx = static_cast<float>(width) / static_cast<float>(Screen::width());
-  const float sy = static_cast<float>(height) / static_cast<float>(Screen::height());
+  // The camera's rectangle is in screen pixels; the target may be of another size.
+  const float sx = static_cast<float>(width) / static_cast<float>(std::max(1, Screen::width()));
+  const float sy = static_cast<float>(height) / static_cast<float>(std::max(1, Screen::height()));
   packet_.viewport = {pr.x * sx, pr.y * sy, pr.width * sx, pr.height * sy};
   packet_.view = camera.worldToCameraMatrix();
   packet_.projection = camera.projectionMatrix();

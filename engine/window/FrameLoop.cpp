@@ -5,6 +5,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/window/Window.h"
 
 namespace engine {
@@ -12,7 +13,6 @@ namespace engine {
 namespace {
 
 std::atomic<bool> gInterrupted{false};
-std::atomic<int> gTargetFrameRate{60};
 
 extern "C" void OnInterrupt(int) { gInterrupted.store(true); }
 
@@ -38,12 +38,8 @@ double Now() {
 
 }  // namespace
 
-void SetTargetFrameRate(int framesPerSecond) { gTargetFrameRate.store(framesPerSecond); }
-int targetFrameRate() { return gTargetFrameRate.load(); }
-
 uint64_t RunFrameLoop(Engine& engine, Window& window, const FrameLoopOptions& options) {
   InterruptGuard interrupt;
-  SetTargetFrameRate(options.targetFrameRate);
   const uint64_t focusHandler = window.AddEventHandler([&engine](const SDL_Event& e) {
     if (e.type != SDL_WINDOWEVENT) return;
     switch (e.window.event) {
@@ -76,7 +72,9 @@ uint64_t RunFrameLoop(Engine& engine, Window& window, const FrameLoopOptions& op
     if (options.afterFrame) options.afterFrame(frames);
     window.SwapBuffers();
     if (options.maxFrames != 0 && frames >= options.maxFrames) break;
-    const int fps = targetFrameRate();
+    // The game's rate if it set one; else vsync paces us, or the fallback rate without it.
+    int fps = Application::targetFrameRate();
+    if (fps <= 0) fps = window.vsync() ? 0 : options.targetFrameRate;
     if (options.fixedFrameDt <= 0.0f && fps > 0) {
       // Sleep most of the remaining frame time, then spin the last millisecond.
       const double until = frameStart + 1.0 / fps;

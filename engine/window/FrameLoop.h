@@ -6,9 +6,8 @@
 // once the engine has been asked to quit. Focus changes and minimising reach the engine as
 // OnApplicationFocus and OnApplicationPause.
 //
-//   engine::FrameLoopOptions loop;
-//   loop.targetFrameRate = 60;
-//   engine::RunFrameLoop(engine, *window, loop);
+//   engine::Application::SetTargetFrameRate(60);   // what the game asks for
+//   engine::RunFrameLoop(engine, *window, {});
 
 #include <cstdint>
 #include <functional>
@@ -19,8 +18,10 @@ class Engine;
 class Window;
 
 struct FrameLoopOptions {
-  int targetFrameRate = 60;  // 0 or less: as fast as vsync lets it
-  uint64_t maxFrames = 0;    // stop after this many frames (0: until quit)
+  // Frames per second while Application::targetFrameRate() is the platform default (-1) and
+  // the window has no vsync to pace it; Application::SetTargetFrameRate wins when set.
+  int targetFrameRate = 60;
+  uint64_t maxFrames = 0;  // stop after this many frames (0: until quit)
   // Above 0: every frame advances exactly this much game time and the loop never waits
   // (screenshots and recordings come out the same on every machine).
   float fixedFrameDt = 0.0f;
@@ -30,10 +31,5 @@ struct FrameLoopOptions {
 
 // Returns the number of frames run.
 uint64_t RunFrameLoop(Engine& engine, Window& window, const FrameLoopOptions& options);
-
-// The target frame rate the running loop paces to; the platform layer may change it while
-// the loop runs (Application.targetFrameRate).
-void SetTargetFrameRate(int framesPerSecond);
-int targetFrameRate();
 
 }  // namespace engine

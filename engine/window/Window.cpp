@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/DebugDraw.h"
-#include "engine/render/Screen.h"
 
 namespace engine {
 
@@ -91,6 +91,8 @@ void Window::SetFullscreen(bool on) {
 }
 
 void Window::SwapBuffers() { SDL_GL_SwapWindow(window_); }
+
+void Window::MakeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
 
 uint64_t Window::AddEventHandler(EventHandler handler) {
   const uint64_t id = nextHandler_++;

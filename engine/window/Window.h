@@ -43,6 +43,8 @@ class Window {
 
   void PollEvents();
   void SwapBuffers();
+  // Makes this window's context the current one (only needed with several windows).
+  void MakeCurrent();
   // A close was asked for (window closed, SDL_QUIT) since the last ClearCloseRequest.
   bool closeRequested() const { return closeRequested_; }
   void ClearCloseRequest() { closeRequested_ = false; }

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "engine/anim/AnimTypes.h"
+#include "engine/core/Time.h"
 #include "engine/math/Quat.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/Light.h"
@@ -16,6 +18,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/gl/GlRenderBackend.h"
+#include "engine/window/FrameLoop.h"
 #include "engine/window/Window.h"
 #include "tests/engine/render/RenderTestUtil.h"
 
@@ -288,6 +291,82 @@ TEST_F(GlRender, WindowPassesEventsOnAndHandlesItsOwnKeys) {
   window_->PollEvents();
   EXPECT_TRUE(seen.empty());
   window_->ClearCloseRequest();
+}
+
+struct QuitProbe : engine::Behaviour {
+  int frames = 0;
+  int quits = 0;
+  void Update() override { ++frames; }
+  void OnApplicationQuit() override { ++quits; }
+};
+
+TEST_F(GlRender, ClosingTheWindowEndsTheLoopThroughOnApplicationQuit) {
+  auto& probe = scene().CreateGameObject("Probe").AddComponent<QuitProbe>();
+  engine::FrameLoopOptions loop;
+  loop.fixedFrameDt = 1.0f / 60.0f;
+  loop.afterFrame = [](uint64_t frame) {
+    if (frame != 3) return;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  };
+  EXPECT_EQ(engine::RunFrameLoop(engine_, *window_, loop), 3u);
+  EXPECT_EQ(probe.frames, 3);
+  EXPECT_EQ(probe.quits, 1);
+  EXPECT_TRUE(engine_.quitRequested());
+  window_->ClearCloseRequest();
+}
+
+TEST_F(GlRender, InterruptEndsTheLoopCleanlyAndPutsTheOldHandlerBack) {
+  auto& probe = scene().CreateGameObject("Probe").AddComponent<QuitProbe>();
+  static int outsideCalls = 0;
+  auto previous = std::signal(SIGINT, [](int) { ++outsideCalls; });
+  engine::FrameLoopOptions loop;
+  loop.fixedFrameDt = 1.0f / 60.0f;
+  loop.afterFrame = [](uint64_t frame) {
+    if (frame == 2) std::raise(SIGINT);  // Ctrl+C while the game runs
+  };
+  EXPECT_EQ(engine::RunFrameLoop(engine_, *window_, loop), 2u);
+  EXPECT_EQ(probe.quits, 1);
+  EXPECT_EQ(outsideCalls, 0);
+  std::raise(SIGINT);  // after the loop, the program's own handler again
+  EXPECT_EQ(outsideCalls, 1);
+  std::signal(SIGINT, previous);
+}
+
+TEST_F(GlRender, TheLoopStopsAfterMaxFramesAtTheFixedStep) {
+  engine::FrameLoopOptions loop;
+  loop.fixedFrameDt = 0.05f;
+  loop.maxFrames = 4;
+  EXPECT_EQ(engine::RunFrameLoop(engine_, *window_, loop), 4u);
+  EXPECT_NEAR(engine::Time::time(), 0.2f, 1e-5f);
+  EXPECT_FALSE(engine_.quitRequested());
+}
+
+TEST_F(GlRender, TheSameShadersRunOnAnOpenGlEsContext) {
+  engine::WindowConfig config;
+  config.width = config.height = kSize;
+  config.hidden = true;
+  config.gles = true;
+  auto es = engine::Window::Create(config);
+  if (!es) GTEST_SKIP() << "no OpenGL ES 3.0 context here";
+  auto backend = engine::CreateGlRenderBackend({engine::GlFlavour::Es30, 4});
+  ASSERT_TRUE(backend->Init());
+  engine::Screen::SetSize(kSize, kSize);
+  engine::RenderBackend::SetCurrent(backend.get());
+  SolidCamera(Color(0.2f, 0.4f, 0.6f));
+  auto& box = Keep(engine::MeshFactory::Box({1, 1, 1}));
+  MakeRenderer(box, Mat("Lit", Color::red), {0, 0, 0});
+  Step();
+  int w = 0, h = 0;
+  ASSERT_TRUE(backend->ReadPixels(w, h, pixels_));
+  EXPECT_GT(At(0.5f, 0.5f).r, 100);
+  EXPECT_LT(At(0.5f, 0.5f).g, 20);
+  ExpectPixel(At(0.05f, 0.05f), 51, 102, 153);
+  engine::RenderBackend::SetCurrent(gl_);
+  backend->Shutdown();
+  es.reset();
+  window_->MakeCurrent();
 }
 
 }  // namespace

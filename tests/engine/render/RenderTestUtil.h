@@ -14,7 +14,7 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Screen.h"
+#include "engine/platform/Screen.h"
 #include "tests/support/EngineFixture.h"
 
 namespace sbtest {
@@ -26,7 +26,7 @@ class RenderTest : public EngineTest {
     engine::Screen::SetSize(540, 960);
   }
   void TearDown() override {
-    engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
+    engine::Screen::Reset();
   }
 
   engine::RenderWorld& world() { return scene().GetOrAddSystem<engine::RenderWorld>(); }
