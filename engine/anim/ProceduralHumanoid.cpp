@@ -226,6 +226,15 @@ void ProceduralHumanoid::Pose(float dt) {
     const Quaternion target = rest_[i] * Quat::Slerp(qa, qb, blend);
     joint->SetLocalRotation(Quat::Slerp(joint->localRotation(), target, follow));
   }
+  if (const Renderer* b = body.Get()) {
+    Material* look = partsUseBodyMaterial ? b->sharedMaterial() : nullptr;
+    for (const Ref<Renderer>& ref : parts) {
+      Renderer* part = ref.Get();
+      if (part == nullptr) continue;
+      if (part->enabled() != b->enabled()) part->SetEnabled(b->enabled());
+      if (look != nullptr && part->sharedMaterial() != look) part->SetSharedMaterial(look);
+    }
+  }
   if (Transform* hips = joints[kHips].Get()) {
     const Vector3 target = glm::mix(ta.hipOffset, tb.hipOffset, blend);
     hipOffset_ = glm::mix(hipOffset_, target, follow);
@@ -241,6 +250,8 @@ ProceduralHumanoid& ProceduralHumanoid::BuildFigure(GameObject& root, const Huma
     go.transform().SetLocalPosition(pos);
     return go.transform();
   };
+  Renderer* bodyRenderer = nullptr;
+  std::vector<Ref<Renderer>> partRenderers;
   auto part = [&](const char* name, Transform& parent, Mesh* mesh, Material* material,
                   const Vector3& pos, float scale, bool skinned) {
     Transform& t = node(name, &parent, pos);
@@ -249,9 +260,12 @@ ProceduralHumanoid& ProceduralHumanoid::BuildFigure(GameObject& root, const Huma
       auto& r = t.gameObject().AddComponent<SkinnedMeshRenderer>();
       r.sharedMesh = mesh;
       r.sharedMaterials = {material};
+      bodyRenderer = &r;
     } else {
       t.gameObject().AddComponent<MeshFilter>().sharedMesh = mesh;
-      t.gameObject().AddComponent<MeshRenderer>().sharedMaterials = {material};
+      auto& r = t.gameObject().AddComponent<MeshRenderer>();
+      r.sharedMaterials = {material};
+      partRenderers.emplace_back(&r);
     }
   };
   Material* limbMat = parts.limbMaterial != nullptr ? parts.limbMaterial : parts.bodyMaterial;
@@ -283,6 +297,10 @@ ProceduralHumanoid& ProceduralHumanoid::BuildFigure(GameObject& root, const Huma
 
   auto& poser = root.AddComponent<ProceduralHumanoid>();
   poser.joints = {&hips, &spine, &head, armL, foreL, armR, foreR, legL, shinL, legR, shinR};
+  poser.body = bodyRenderer;
+  poser.parts = std::move(partRenderers);
+  poser.partsUseBodyMaterial =
+      parts.limbMaterial == nullptr || parts.limbMaterial == parts.bodyMaterial;
   poser.CaptureRest();
   return poser;
 }

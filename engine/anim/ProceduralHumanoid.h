@@ -28,6 +28,7 @@ namespace engine {
 template <class T>
 class Fields;
 class Animator;
+class Renderer;
 class Mesh;
 class Material;
 class GameObject;
@@ -69,13 +70,21 @@ class ProceduralHumanoid : public Behaviour {
   float danceTempo = 2.0f;     // beats per second
   float smoothing = 14.0f;     // 1/s: how fast joints follow the target pose
   HumanoidMotion motion = HumanoidMotion::Idle;  // what plays without an animator
+  // The figure shows and hides as one: each part renderer follows the body renderer's
+  // enabled flag (hiding a runner disables its body), and, with partsUseBodyMaterial, its
+  // material too (recolouring the body recolours the figure).
+  Ref<Renderer> body;
+  std::vector<Ref<Renderer>> parts;
+  bool partsUseBodyMaterial = true;
 
   static HumanoidMotion MotionFromName(std::string_view name, bool* known = nullptr);
   // The motion the animator's current state (or the `motion` field) asks for.
   HumanoidMotion currentMotion() const;
 
   // Builds the figure's parts under `root` (feet at root's origin, facing +z, about 1.55
-  // tall) and adds a ProceduralHumanoid to `root` with its joints set.
+  // tall) and adds a ProceduralHumanoid to `root` with its joints, body (the torso, a
+  // SkinnedMeshRenderer whose mesh a skin may replace) and parts set. Limbs use the body's
+  // material unless `parts.limbMaterial` is given.
   static ProceduralHumanoid& BuildFigure(GameObject& root, const HumanoidFigure& parts);
 
   // One step of posing (AnimatorSystem calls this each frame).

@@ -127,4 +127,20 @@ TEST_F(Humanoid, DyingDropsTheHipsAndDancingRaisesTheArms) {
   EXPECT_GT(arm.y, 0.3f);  // pointing up rather than hanging down
 }
 
+TEST_F(Humanoid, HidingOrRecolouringTheBodyTakesTheWholeFigure) {
+  ProceduralHumanoid& p = Runner();
+  ASSERT_TRUE(p.body);
+  ASSERT_EQ(p.parts.size(), 9u);
+  p.body->SetEnabled(false);  // a runner waiting to appear
+  p.body->material().SetColor(engine::Color::red);
+  Step();
+  for (const auto& part : p.parts) {
+    EXPECT_FALSE(part->enabled());
+    EXPECT_EQ(part->sharedMaterial()->color(), engine::Color::red);
+  }
+  p.body->SetEnabled(true);
+  Step();
+  EXPECT_TRUE(p.parts[3]->enabled());
+}
+
 }  // namespace

@@ -369,4 +369,23 @@ TEST_F(GlRender, TheSameShadersRunOnAnOpenGlEsContext) {
   window_->MakeCurrent();
 }
 
+TEST_F(GlRender, F11AndAltEnterToggleFullscreen) {
+  auto press = [](SDL_Keycode key, Uint16 mod) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+  };
+  press(SDLK_F11, KMOD_NONE);
+  window_->PollEvents();
+  if (!window_->fullscreen()) GTEST_SKIP() << "this video driver has no fullscreen mode";
+  press(SDLK_RETURN, KMOD_LALT);
+  window_->PollEvents();
+  EXPECT_FALSE(window_->fullscreen());
+  press(SDLK_RETURN, KMOD_NONE);  // Enter alone does nothing
+  window_->PollEvents();
+  EXPECT_FALSE(window_->fullscreen());
+}
+
 }  // namespace
