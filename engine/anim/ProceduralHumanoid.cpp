@@ -20,7 +20,9 @@ void ProceduralHumanoid::Reflect(Fields<ProceduralHumanoid>& f) {
       "speedParameter", &ProceduralHumanoid::speedParameter)(
       "runSpeed", &ProceduralHumanoid::runSpeed)("strideLength", &ProceduralHumanoid::strideLength)(
       "danceTempo", &ProceduralHumanoid::danceTempo)("smoothing", &ProceduralHumanoid::smoothing)(
-      "motion", &ProceduralHumanoid::motion);
+      "motion", &ProceduralHumanoid::motion)("body", &ProceduralHumanoid::body)(
+      "parts", &ProceduralHumanoid::parts)("partsUseBodyMaterial",
+                                           &ProceduralHumanoid::partsUseBodyMaterial);
 }
 
 HumanoidMotion ProceduralHumanoid::MotionFromName(std::string_view name, bool* known) {
