@@ -12,8 +12,8 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Mathf.h"
-#include "engine/render/RenderWorld.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/RenderWorld.h"
 
 namespace engine {
 
