@@ -23,6 +23,7 @@
 #include "engine/window/FrameLoop.h"
 #include "engine/window/Window.h"
 #include "game/scene/MainScene.h"
+#include "game/services/LocalPublisherSdk.h"
 
 namespace stackbridge {
 namespace fs = std::filesystem;
@@ -42,6 +43,11 @@ struct Options {
   std::string window = "540x960";
   std::string screenshot;
   bool framesGiven = false;
+  int64_t level = 0;
+  int32_t seed = 0;
+  std::string cohort;
+  bool levelGiven = false;
+  bool seedGiven = false;
 };
 
 // The content folder that ships beside the program, else the repository's.
@@ -59,14 +65,17 @@ fs::path DefaultContentDir(const std::string& argv0) {
 // The game's scene, or the render demo's (--demo render).
 void BuildScene(engine::Engine& engine, const Options& options, const fs::path& contentDir) {
   game::RegisterTypes();
-  const auto load = engine.assets().LoadContent(contentDir);
-  engine::Log::Info(fmt::format("Content: {} files, {} assets, {} prefabs, {} errors from {}",
-                                load.files, load.assets, load.prefabs, load.errors,
-                                contentDir.string()));
+  game::LoadGameContent(engine, contentDir);
   if (options.demo == "render") {
     BuildRenderDemo(engine);
   } else {
     game::BuildMainScene(engine);
+    // No interface yet: with --level the program drives the countdown and the start itself.
+    if (options.levelGiven) {
+      game::StartHeadlessRound(
+          engine, options.level,
+          options.seedGiven ? std::optional<int32_t>(options.seed) : std::nullopt);
+    }
   }
 }
 
@@ -202,6 +211,13 @@ int RunCli(const std::vector<std::string>& args) {
           },
           "WxH"))
       ->capture_default_str();
+  app.add_option("--level", options.level,
+                 "Warm up this level (0 is the first), then run the round: countdown and start")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--seed", options.seed, "Seed of the level's course (default: drawn)")
+      ->needs("--level");
+  app.add_option("--cohort", options.cohort,
+                 "A/B test cohort for this run, instead of the stored one (Control, A, B, ...)");
   app.add_option("--screenshot", options.screenshot,
                  "Run --frames frames (default 60) in a window and save the last as this PNG");
 
@@ -229,6 +245,10 @@ int RunCli(const std::vector<std::string>& args) {
   const fs::path contentDir =
       options.content.empty() ? DefaultContentDir(argv0) : fs::path(options.content);
   options.framesGiven = app.count("--frames") > 0;
+  options.levelGiven = app.count("--level") > 0;
+  options.seedGiven = app.count("--seed") > 0;
+  if (app.count("--cohort") > 0)
+    game::LocalPublisherSdk::Default().SetCohortOverride(options.cohort);
   if (!options.demo.empty() && options.demo != "render") {
     std::fprintf(stderr, "stackbridge: unknown demo '%s' (known: render, audio)\n",
                  options.demo.c_str());

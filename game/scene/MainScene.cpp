@@ -1,12 +1,175 @@
 #include "game/scene/MainScene.h"
 
+#include <fmt/core.h>
+
+#include "engine/anim/AnimTypes.h"
 #include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Routine.h"
+#include "engine/math/Quat.h"
+#include "engine/nav/NavTypes.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTypes.h"
 #include "game/foundation/FoundationTypes.h"
+#include "game/foundation/PoolsManager.h"
+#include "game/meta/ABFeaturesController.h"
+#include "game/meta/ABFeaturesProviders.h"
+#include "game/meta/MetaTypes.h"
+#include "game/round/CoreController.h"
+#include "game/round/CoreDefProvider.h"
+#include "game/round/RankingController.h"
+#include "game/round/RoundTypes.h"
+#include "game/round/ScoreController.h"
+#include "game/round/Section.h"
+#include "game/runners/CamController.h"
+#include "game/runners/RunnerTypes.h"
+#include "game/scene/CourseLayout.h"
+#include "game/services/ServicesTypes.h"
 
 namespace game {
 
-void RegisterTypes() { RegisterFoundationTypes(); }
+namespace {
 
-void BuildMainScene(engine::Engine& engine) { engine.scene().CreateGameObject("Game"); }
+// Stands in for the HUD's countdown while there is no interface: 3, 2, 1, "GO !", then Go.
+class HeadlessCountdown : public engine::Behaviour {
+ public:
+  engine::Ref<CoreController> core;
+
+  void Begin() { StartRoutine(Count()); }
+
+ private:
+  engine::Routine Count() {
+    for (int i = 3; i > 0; --i) {
+      engine::Log::Info(fmt::format("Countdown {}", i));
+      co_await engine::Seconds(1.0f);
+    }
+    engine::Log::Info("GO !");
+    if (core) core->Go();
+  }
+};
+
+}  // namespace
+
+void RegisterTypes() {
+  engine::RegisterPhysicsTypes();
+  engine::RegisterNavTypes();
+  engine::RegisterRenderTypes();
+  engine::RegisterAnimationTypes();
+  RegisterFoundationTypes();
+  RegisterMetaTypes();
+  RegisterServicesTypes();
+  RegisterABFeaturesTypes();
+  RegisterRoundTypes();
+  RegisterRunnerTypes();
+  CourseLayers::Configure();
+}
+
+int LoadGameContent(engine::Engine& engine, const std::filesystem::path& contentDir) {
+  engine::AssetDb& assets = engine.assets();
+  BuildCoursePrefabs(assets);
+  const int sections = LoadSectionLayouts(assets, contentDir);
+  const auto load = assets.LoadContent(contentDir);
+  engine::Log::Info(fmt::format(
+      "Content: {} sections built, {} files, {} assets, {} prefabs, {} errors from {}", sections,
+      load.files, load.assets, load.prefabs, load.errors, contentDir.string()));
+  return load.errors;
+}
+
+void BuildMainScene(engine::Engine& engine) {
+  engine::Scene& scene = engine.scene();
+  engine::AssetDb& assets = engine.assets();
+  auto* coreDef = assets.Find<CoreDef>("CoreDef");
+  if (coreDef == nullptr) {
+    engine::Log::Error(
+        "No CoreDef in the content (content/defs/CoreDef.json): the round can't be built");
+  }
+
+  engine::RenderSettings& rs = engine::RenderSettings::Of(scene);
+  rs.skybox = assets.Find<engine::Material>("Course/Sky");
+  rs.fog = true;
+  rs.fogColor = engine::Color(0.80f, 0.90f, 0.98f);
+  rs.fogStartDistance = 35.0f;
+  rs.fogEndDistance = 110.0f;
+  rs.ambientSkyColor = engine::Color(0.42f, 0.48f, 0.60f);
+  rs.ambientEquatorColor = engine::Color(0.38f, 0.40f, 0.42f);
+  rs.ambientGroundColor = engine::Color(0.28f, 0.26f, 0.24f);
+  engine::GameObject& sun = scene.CreateGameObject("Sun");
+  sun.transform().SetRotation(engine::Quat::Euler(50.0f, -30.0f, 0.0f));
+  auto& light = sun.AddComponent<engine::Light>();
+  light.color = engine::Color(1.0f, 0.96f, 0.88f);
+  light.intensity = 0.75f;
+
+  engine::GameObject& game = scene.CreateGameObject("Game");
+  game.AddComponent<CoreDefProvider>().coreDef = coreDef;
+  auto& pools = game.AddComponent<PoolsManager>();
+  pools.poolsContainer = &scene.CreateGameObject("Pools", &game.transform()).transform();
+  auto& provider = game.AddComponent<PellixABCohortProvider>();
+  auto& features = game.AddComponent<ABFeaturesController>();
+  features.cohortProvider = &provider;
+  features.def = assets.Find<ABFeaturesDef>("ABFeatures");
+
+  engine::GameObject& rig = scene.CreateGameObject("CameraRig", &game.transform());
+  engine::GameObject& camObject = scene.CreateGameObject("Camera", &rig.transform());
+  camObject.transform().SetLocalPosition(engine::Vector3(0.0f, 8.0f, -9.0f));
+  camObject.transform().SetLocalRotation(engine::Quat::Euler(38.0f, 0.0f, 0.0f));
+  auto& camera = camObject.AddComponent<engine::Camera>();
+  camera.fieldOfView = 55.0f;
+  camera.farClipPlane = 300.0f;
+  auto& camController = rig.AddComponent<CamController>();
+  camController.cam = &camera;
+  camController.camDistMin = glm::length(camObject.transform().localPosition());
+  camController.camDistMax = camController.camDistMin + 8.0f;
+  camController.camPoleSizeAddDist = 0.15f;
+  camController.camDistStep = 5.0f;
+
+  engine::GameObject& round = scene.CreateGameObject("Round", &game.transform());
+  auto& ranking = round.AddComponent<RankingController>();
+  auto& score = round.AddComponent<ScoreController>();
+  engine::GameObject& dynamicCont = scene.CreateGameObject("Dynamic", &round.transform());
+  engine::GameObject& staticCont = scene.CreateGameObject("Static", &round.transform());
+  auto& core = round.AddComponent<CoreController>();
+  core.def = coreDef;
+  core.cam = &camController;
+  core.scoreController = &score;
+  core.rankingController = &ranking;
+  core.dynamicCont = &dynamicCont.transform();
+  core.staticContainer = &staticCont.transform();
+  round.AddComponent<HeadlessCountdown>().core = &core;
+}
+
+CoreController* FindCoreController(engine::Engine& engine) {
+  return engine.scene().FindObjectOfType<CoreController>(true);
+}
+
+bool StartHeadlessRound(engine::Engine& engine, int64_t levelIdx, std::optional<int32_t> seed) {
+  CoreController* core = FindCoreController(engine);
+  if (core == nullptr || (!core->def && core->GetCoreDef() == nullptr)) {
+    engine::Log::Error("No round controller with a CoreDef in the scene: no round to start");
+    return false;
+  }
+  engine::Ref<CoreController> ref(core);
+  auto log = [](const char* text) { return [text] { engine::Log::Info(text); }; };
+  core->onWarmup.AddListener([ref] {
+    if (ref)
+      engine::Log::Info(fmt::format("Round state: warm-up (level {}, seed {})",
+                                    ref->CurrentLevelIdx(), ref->CurrentSeed));
+  });
+  core->onGameStarted.AddListener(log("Round state: countdown"));
+  core->GS_STARTED.startAction = [start = core->GS_STARTED.startAction] {
+    engine::Log::Info("Round state: started");
+    if (start) start();
+  };
+  core->onGameWon.AddListener(log("Round state: won"));
+  core->onGameOver.AddListener(log("Round state: game over"));
+  core->onTournamentRoundWon.AddListener(log("Round state: tournament round won"));
+  if (seed) core->ForceSeed(levelIdx, *seed);
+  core->Warmup(levelIdx, "Player", 0);
+  core->StartCounter();
+  if (auto* countdown = core->GetComponent<HeadlessCountdown>()) countdown->Begin();
+  return true;
+}
 
 }  // namespace game

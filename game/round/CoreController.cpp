@@ -1,0 +1,496 @@
+#include "game/round/CoreController.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Instantiate.h"
+#include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Time.h"
+#include "game/foundation/PoolsManager.h"
+#include "game/foundation/RandomExtensions.h"
+#include "game/meta/ABFeatures.h"
+#include "game/meta/ABFeaturesController.h"
+#include "game/round/EndZone.h"
+#include "game/round/LevelGenerator.h"
+#include "game/round/OptionalPart.h"
+#include "game/round/RankingController.h"
+#include "game/round/ScoreController.h"
+#include "game/round/Section.h"
+#include "game/round/StartZone.h"
+#include "game/round/WinHandler.h"
+#include "game/round/WinMultiplier.h"
+#include "game/runners/AI.h"
+#include "game/runners/BridgeCreator.h"
+#include "game/runners/CamController.h"
+#include "game/runners/Character.h"
+#include "game/runners/PlatformInventory.h"
+#include "game/runners/Player.h"
+#include "game/runners/SwerveRotate.h"
+
+namespace game {
+
+namespace {
+bool IsActive(const char* feature) { return ABFeaturesController::IsActive(feature); }
+}  // namespace
+
+void CoreController::Reflect(engine::Fields<CoreController>& f) {
+  f.Inherit<CoreBehaviour>()("def", &CoreController::def)("cam", &CoreController::cam)(
+      "scoreController", &CoreController::scoreController)("rankingController",
+                                                           &CoreController::rankingController)(
+      "dynamicCont", &CoreController::dynamicCont)("staticContainer",
+                                                   &CoreController::staticContainer);
+}
+
+Section* CoreController::CurrentSection() const { return currentSection.Get(); }
+
+Player* CoreController::CurrentPlayer() const { return currentPlayer.Get(); }
+
+CoreDef* CoreController::Def() { return def ? def.Get() : GetCoreDef(); }
+
+void CoreController::Awake() {
+  GS_WARMUP.startAction = [this] { EnterWarmup(); };
+  GS_WARMUP_COUNTER.getInputsListenerFunc = [this]() -> IInputsListener* {
+    return currentPlayer.Get();
+  };
+  GS_STARTED.startAction = [this] { EnterGame(); };
+  GS_STARTED.updateAction = [this] { GameUpdate(); };
+  GS_STARTED.getInputsListenerFunc = GS_WARMUP_COUNTER.getInputsListenerFunc;
+  GS_WON.startAction = [this] { EnterWon(); };
+  GS_GAME_OVER.startAction = [this] { EnterGameOver(); };
+  CurrentSeed = random.Next();
+}
+
+void CoreController::Start() { SetupCurrencies(); }
+
+void CoreController::SetupCurrencies() {
+  if (currenciesReady) return;
+  if (CoreDef* d = Def()) {
+    currenciesController.Setup(d->currencies);
+    currenciesReady = true;
+  }
+}
+
+void CoreController::Update() {
+  GameStateMachine.Update();
+  UpdateRanking();
+}
+
+void CoreController::UpdateRanking() {
+  if (rankingController) rankingController->UpdateRanking();
+  Section* section = currentSection.Get();
+  for (const auto& c : allCharacters) {
+    if (!c || !c->WinHandler || !c->WinHandler->PendingWin || section == nullptr ||
+        !section->EndZone) {
+      continue;
+    }
+    const auto& spots = section->EndZone->endPos;
+    c->ConfirmWin(*spots.at(static_cast<std::size_t>(c->Rank->Rank - 1)));
+  }
+}
+
+void CoreController::SetPlayerName(const std::string& name) {
+  _playerName = name;
+  if (currentPlayer && currentPlayer->character) currentPlayer->character->SetName(name);
+}
+
+void CoreController::ForceSeed(int64_t levelIdx, int32_t seed) {
+  currentLevelIdx = levelIdx;
+  CurrentSeed = seed;
+}
+
+void CoreController::Warmup(int64_t levelIdx, const std::string& playerName, int32_t roundNumber) {
+  if (levelIdx != currentLevelIdx) CurrentSeed = random.Next();
+  random = SeededRandom(CurrentSeed);
+  if (rankingController) rankingController->CurrentTournamentRound = roundNumber;
+  currentLevelIdx = levelIdx;
+  SetPlayerName(playerName);
+  GameStateMachine.SetState(&GS_WARMUP);
+}
+
+void CoreController::Cleanup() {
+  savedPlatforms.Reset();
+  if (rankingController) {
+    if (rankingController->CurrentTournamentRound < 1) {
+      rankingController->ResetContenders();
+    } else if (currentSection && currentSection->builtPlatformsContainer && staticContainer) {
+      savedPlatforms = currentSection->builtPlatformsContainer;
+      savedPlatforms->SetParent(staticContainer.Get());
+    }
+  }
+  if (currentSection) currentSection->Clear();
+  currentSection.Reset();
+  respawnDone = false;
+  if (scoreController) scoreController->Reset();
+  currenciesController.Reset();
+  if (dynamicCont) {
+    PoolsManager::ReleaseAllPooledChildren(*dynamicCont);
+    std::vector<engine::Ref<engine::GameObject>> children;
+    for (engine::Transform* child : dynamicCont->children())
+      children.emplace_back(&child->gameObject());
+    for (auto& child : children) {
+      if (child) PoolsManager::ReleaseObject(*child);
+    }
+  }
+  allCharacters.clear();
+  ais.clear();
+  currentPlayer.Reset();
+}
+
+void CoreController::EnterWarmup() {
+  SetupCurrencies();  // a warm-up may come before the first frame
+  Cleanup();
+  CoreDef* d = Def();
+  if (d == nullptr) return;
+  currentLevelDef = &d->GetLevel(currentLevelIdx);
+  LevelGenerator::GenerateLevel(*d, currentLevelIdx, random, debugForcedLevel, currentLevelPrefabs);
+  currentSectionIndex = 0;
+  debugForcedLevel.clear();
+
+  const engine::Ref<Section>& prefab =
+      currentLevelPrefabs.at(static_cast<std::size_t>(currentSectionIndex));
+  Section* section = prefab ? CreateSection(*prefab) : nullptr;
+  if (section == nullptr) {
+    engine::Log::Error(fmt::format("Level {} could not be built: its section {} failed to set up",
+                                   currentLevelIdx, prefab ? prefab->name() : "(missing)"),
+                       this);
+    return;
+  }
+  engine::Log::Info(
+      fmt::format("Section {} built for level {} (seed {}{}{}, {} AI, {:.1f} long)", prefab->name(),
+                  currentLevelIdx, CurrentSeed, section->MirrorX ? ", mirrored" : "",
+                  section->MirrorZ ? ", reversed" : "", section->CurrentAiCount,
+                  section->TotalDistance),
+      this);
+  HideOptionals(*section);
+  HideOptionalObstacles(*section);
+  CreatePlayer();
+  CreateAis();
+  if (cam) cam->Setup(currentPlayer.Get());
+  if (rankingController) {
+    std::vector<std::shared_ptr<RankData>> records;
+    for (const auto& c : allCharacters) records.push_back(c->Rank);
+    rankingController->Setup(std::move(records), currentPlayer && currentPlayer->character
+                                                     ? currentPlayer->character->Rank
+                                                     : nullptr);
+  }
+  onWarmup.Invoke();
+  engine::Time::SetTimeScale(1.0f);
+}
+
+Section* CoreController::CreateSection(Section& prefab) {
+  Section& section = engine::Instantiate(prefab, dynamicCont.Get());
+  currentSection = &section;
+  const bool mirrorX = RandomExtensions::Bool(random);
+  const bool mirrorZ = RandomExtensions::Bool(random);
+  section.transform().SetLocalScale(engine::Vector3(1.0f));
+  CoreDef& d = *Def();
+  int32_t aiCount = d.ai.aiCount;
+  if (IsActive(ABFeatures::VARIABLE_AI_COUNT)) {
+    aiCount = RandomExtensions::MinMax(random, static_cast<int32_t>(section.minMaxAICount.x),
+                                       static_cast<int32_t>(section.minMaxAICount.y));
+  }
+  if (!section.Setup(d, mirrorX, mirrorZ, aiCount)) return nullptr;
+  rebuildNavMeshTime = engine::Time::time() + 0.1f;
+  if (savedPlatforms && section.builtPlatformsContainer) {
+    savedPlatforms->gameObject().SetName("previousRoundPlatforms");
+    savedPlatforms->SetParent(section.builtPlatformsContainer.Get());
+  }
+  return &section;
+}
+
+void CoreController::HideOptionals(Section& section) {
+  std::vector<OptionalPart*> parts = section.gameObject().GetComponentsInChildren<OptionalPart>();
+  const CoreDef& d = *Def();
+  const float ratio = RandomExtensions::MinMax(random, d.optionalRatioMin, d.optionalRatioMax);
+  const auto keep = static_cast<int32_t>(ratio * static_cast<float>(parts.size()));
+  for (int32_t i = 0; i < keep && !parts.empty(); ++i) {
+    OptionalPart* kept = RandomExtensions::ListElem(random, parts);
+    parts.erase(std::find(parts.begin(), parts.end(), kept));
+  }
+  for (OptionalPart* p : parts) p->gameObject().SetActive(false);
+}
+
+void CoreController::HideOptionalObstacles(Section& section) {
+  std::vector<OptionalObstacle*> obstacles =
+      section.gameObject().GetComponentsInChildren<OptionalObstacle>();
+  if (IsActive(ABFeatures::FEAT_OBSTACLES) && currentLevelDef != nullptr) {
+    const auto keep = static_cast<int32_t>(currentLevelDef->obstaclesRatio *
+                                           static_cast<float>(obstacles.size()));
+    for (int32_t i = 0; i < keep && !obstacles.empty(); ++i) {
+      OptionalObstacle* kept = RandomExtensions::ListElem(random, obstacles);
+      obstacles.erase(std::find(obstacles.begin(), obstacles.end(), kept));
+    }
+  }
+  for (OptionalObstacle* o : obstacles) o->gameObject().SetActive(false);
+}
+
+void CoreController::PlaceAtSlot(engine::Transform& runner, const engine::Transform& slot) {
+  runner.SetPositionAndRotation(slot.position(), slot.rotation());
+}
+
+int32_t CoreController::GetAiCount() const {
+  const int32_t qualified = rankingController ? rankingController->GetAiCount() : 0;
+  if (qualified > 0) return qualified;
+  return currentSection ? currentSection->CurrentAiCount : 0;
+}
+
+void CoreController::CreatePlayer() {
+  CoreDef& d = *Def();
+  const PlayerDef& tuning = d.GetPlayerDef();
+  if (!tuning.prefab) {
+    engine::Log::Error("CoreDef " + d.name() + " has no player template", this);
+    return;
+  }
+  Player& player = engine::Instantiate(*tuning.prefab, dynamicCont.Get());
+  currentPlayer = &player;
+  Character& c = *player.character;
+  if (c.bridgeCreator) c.bridgeCreator->isVibrationActive = true;
+  const auto& slots = currentSection->StartZone->startPos;
+  PlaceAtSlot(player.transform(), *slots.at(static_cast<std::size_t>(GetAiCount())));
+
+  engine::Ref<CoreController> self(this);
+  if (c.WinHandler) {
+    c.WinHandler->onReachEnd.AddListener([self] {
+      if (self) self->OnPlayerReachEnd();
+    });
+    c.WinHandler->onWin.AddListener([self] {
+      if (self) self->OnWin();
+    });
+  }
+  c.onDie.AddListener([self] {
+    if (self) self->GameOver();
+  });
+  c.SetColor(d.playerColor);
+  c.SetName(_playerName);
+  RegisterCharacter(c);
+  if (IsActive(ABFeatures::FEAT_FINAL_MOMENTUM) &&
+      (!IsActive(ABFeatures::TOURNAMENT) || IsLastTournamentRound())) {
+    c.finalMomentum = true;
+  }
+}
+
+void CoreController::RegisterCharacter(Character& c) {
+  c.Setup(currentSection.Get());
+  if (c.bridgeCreator) c.bridgeCreator->playerIndex = static_cast<int32_t>(allCharacters.size());
+  allCharacters.emplace_back(&c);
+}
+
+void CoreController::CreateAis() {
+  CoreDef& d = *Def();
+  std::vector<engine::Color> colorPool = d.characColors;
+  float showDelay = 1.0f;
+  auto& contenders = rankingController->contenders;
+  if (contenders && !contenders->empty()) {
+    for (RankingController::Contender& contender : *contenders) {
+      if (contender.is_player || !contender.is_qualified || !contender.ai) continue;
+      AI* ai = CreateOneAi(contender.ai->color, contender.ai->name, showDelay);
+      contender.ai->currentAi = ai;
+      contender.ai->currentRank = ai != nullptr ? ai->character->Rank : nullptr;
+      showDelay += static_cast<float>(RandomExtensions::MinMax(nonDeterministicRandom, 1, 2));
+    }
+    return;
+  }
+  rankingController->ResetContenders();
+  contenders->push_back({true, nullptr, true});
+  for (int32_t i = 0; i < currentSection->CurrentAiCount; ++i) {
+    const engine::Color color = RandomExtensions::ListElem(nonDeterministicRandom, colorPool);
+    colorPool.erase(std::find(colorPool.begin(), colorPool.end(), color));
+    // Opponent names come with the names definition; until then each AI keeps its template's.
+    AI* ai = CreateOneAi(color, "", showDelay);
+    auto record = std::make_shared<RankingController::AIInTournament>();
+    record->color = color;
+    record->currentAi = ai;
+    if (ai != nullptr) {
+      record->name = ai->character->Name();
+      record->currentRank = ai->character->Rank;
+    }
+    contenders->push_back({false, record, true});
+    showDelay += static_cast<float>(RandomExtensions::MinMax(nonDeterministicRandom, 1, 2));
+  }
+}
+
+AI* CoreController::CreateOneAi(const engine::Color& color, const std::string& name,
+                                float showDelay) {
+  CoreDef& d = *Def();
+  if (!d.ai.prefab) {
+    engine::Log::Error("CoreDef " + d.name() + " has no AI template", this);
+    return nullptr;
+  }
+  AI& ai = engine::Instantiate(*d.ai.prefab, dynamicCont.Get());
+  const auto& slots = currentSection->StartZone->startPos;
+  PlaceAtSlot(ai.transform(), *slots.at(allCharacters.size() - 1));
+  Character& c = *ai.character;
+  c.SetColor(color);
+  if (c.bridgeCreator && c.bridgeCreator->inventory) {
+    c.bridgeCreator->inventory->SetupTransparency(
+        currentPlayer ? &currentPlayer->transform() : nullptr,
+        cam && cam->cam ? &cam->cam->transform() : nullptr);
+  }
+  if (!name.empty()) c.SetName(name);
+  ai.Setup(currentSection->WinPosition);
+  c.DelayShow(showDelay);
+  ais.emplace_back(&ai);
+  RegisterCharacter(c);
+  return &ai;
+}
+
+void CoreController::StartCounter() {
+  onGameStarted.Invoke();
+  GameStateMachine.SetState(&GS_WARMUP_COUNTER);
+  float delay = 0.0f;
+  for (const auto& ai : ais) {
+    if (!ai) continue;
+    if (!ai->character->Visible()) {
+      ai->character->DelayShow(delay);
+      delay += 1.5f / static_cast<float>(ais.size());
+    }
+    ai->Prepare();
+  }
+  if (cam) cam->Go();
+}
+
+void CoreController::Restart() {
+  Warmup(currentLevelIdx, _playerName, 0);
+  StartCounter();
+}
+
+void CoreController::EnterGame() {
+  engine::Log::Info("Enter Game");
+  if (!respawnDone) {
+    for (const auto& ai : ais) {
+      if (!ai) continue;
+      ai->StartRunning();
+      ai->character->Go();
+    }
+  }
+  if (currentPlayer) {
+    currentPlayer->StartRunning();
+    currentPlayer->character->Go();
+  }
+}
+
+void CoreController::GameUpdate() {
+  Section* section = currentSection.Get();
+  if (section == nullptr || !currentPlayer) return;
+  const float now = engine::Time::time();
+  if (rebuildNavMeshTime < now) {
+    section->RebuildNavMesh();
+    rebuildNavMeshTime = now + 2.0f;
+  }
+  const float length = section->TotalDistance > 0.0f ? section->TotalDistance : 1.0f;
+  Character& player = *currentPlayer->character;
+  const float D = glm::distance(player.transform().position(), section->WinPosition);
+  player.Rank->SetRankingValue(1.0f - D / length);
+  const AIDef& tuning = Def()->ai;
+  for (const auto& ai : ais) {
+    if (!ai) continue;
+    Character& c = *ai->character;
+    const float d = glm::distance(c.transform().position(), section->WinPosition);
+    c.Rank->SetRankingValue(1.0f - d / length);
+    const bool ahead = c.Rank->Rank < player.Rank->Rank;
+    float speedRatio = ahead ? tuning.aheadSpeedRatio : 1.0f;
+    if (c.bridgeCreator) {
+      c.bridgeCreator->pickupRatio = ahead ? tuning.aheadPickupRatio : tuning.behindPickupRatio;
+    }
+    if (d < tuning.finalDistance) {
+      speedRatio = tuning.finalSpeedRatio;
+    } else if (!ahead && d - D > ai->DistanceToBeFarBehind()) {
+      speedRatio = tuning.farBehindSpeedRatio;
+    }
+    if (c.swerve) c.swerve->SpeedRatio = speedRatio;
+  }
+}
+
+void CoreController::OnPlayerReachEnd() {
+  Section* section = currentSection.Get();
+  if (currentPlayer && currentPlayer->character->ShouldStartFinalMomentum() && section != nullptr &&
+      section->FinalGenerator) {
+    section->FinalGenerator->Generate(random);
+  }
+}
+
+void CoreController::OnWin() {
+  if (IsActive(ABFeatures::TOURNAMENT)) {
+    const bool last = IsLastTournamentRound();
+    if (rankingController) rankingController->UpdateRanking();
+    if (!last) {
+      if (cam) {
+        cam->Win(false);
+        cam->SetOtherTarget(currentSection && currentSection->EndZone
+                                ? currentSection->EndZone->endCamPos.Get()
+                                : nullptr);
+      }
+      onTournamentRoundWon.Invoke();
+      return;
+    }
+  }
+  if (scoreController) {
+    scoreController->IncScore(1, currentPlayer ? &currentPlayer->transform() : nullptr,
+                              ScoreType::DEFAULT_SCORE);
+  }
+  Win();
+}
+
+void CoreController::EnterWon() {
+  engine::Log::Info("VICTORY");
+  Character* player = currentPlayer ? currentPlayer->character.Get() : nullptr;
+  if (player != nullptr) {
+    currenciesController.WinCurrency(player->WonCurrencies, &player->transform());
+  }
+  onGameWon.Invoke();
+  if (!cam) return;
+  if (player != nullptr && player->finalMomentum && player->WinHandler &&
+      player->WinHandler->LastMultiplier) {
+    cam->Win(true);
+    cam->SetOtherTarget(player->WinHandler->LastMultiplier->camPos.Get());
+  } else {
+    cam->Win(false);
+    cam->SetOtherTarget(currentSection && currentSection->EndZone
+                            ? currentSection->EndZone->endCamPos.Get()
+                            : nullptr);
+  }
+}
+
+void CoreController::GameOver() {
+  if (GameStateMachine.CurrentState() == &GS_WON) return;
+  GameStateMachine.SetState(&GS_GAME_OVER);
+}
+
+void CoreController::EnterGameOver() {
+  engine::Log::Info("GAME OVER");
+  onGameOver.Invoke();
+  if (cam) cam->SetOtherTarget(nullptr);
+}
+
+void CoreController::Respawn() {
+  respawnDone = true;
+  if (currentPlayer) currentPlayer->character->Respawn();
+  onRevive.Invoke();
+  GameStateMachine.SetState(&GS_STARTED);
+  if (cam) {
+    cam->Setup(currentPlayer.Get());
+    cam->Go();
+  }
+}
+
+IInputsListener* CoreController::GetCurrentInputsListener() const {
+  const GameStateType* state = GameStateMachine.CurrentState();
+  if (state == nullptr || !state->getInputsListenerFunc) return nullptr;
+  return state->getInputsListenerFunc();
+}
+
+int32_t CoreController::GetPlayerRank() const {
+  return currentPlayer && currentPlayer->character ? currentPlayer->character->Rank->Rank : 0;
+}
+
+bool CoreController::IsLastTournamentRound() const {
+  const CoreDef* d = def ? def.Get() : coreDef.Get();
+  if (d == nullptr || !currentSection) return true;
+  const int32_t round = rankingController ? rankingController->CurrentTournamentRound : 0;
+  return currentSection->CurrentAiCount < d->maxRounds || d->maxRounds == round + 1;
+}
+
+}  // namespace game

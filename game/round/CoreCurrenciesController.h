@@ -1,0 +1,47 @@
+#pragma once
+// CoreCurrenciesController: the coins the player won in the round, held until the victory
+// screen hands them over (once), optionally multiplied (once). Owned by the round controller.
+
+#include <cstdint>
+
+#include "engine/core/Event.h"
+#include "engine/core/Transform.h"
+#include "game/round/CoreDef.h"
+
+namespace game {
+
+class CoreCurrenciesController {
+ public:
+  CoreCurrenciesDef Def;
+  int32_t CurrenciesWon = 0;
+  bool CurrenciesMultiplied = false;
+  bool Collected = false;
+  engine::Event<int32_t, engine::Transform*> onWinCurrencies;  // (count, from)
+  engine::Event<> onMultiplyCurrencies;
+
+  void Setup(const CoreCurrenciesDef& def) { Def = def; }
+  void Reset() {
+    CurrenciesWon = 0;
+    CurrenciesMultiplied = false;
+    Collected = false;
+  }
+  void WinCurrency(int32_t count, engine::Transform* /*from*/) { CurrenciesWon += count; }
+  int32_t MultipliedCurrencyWon() const { return Def.currencyMultiplier * CurrenciesWon; }
+  int32_t MultipliedCurrencyWon(int32_t multiplier) const { return multiplier * CurrenciesWon; }
+  void MultiplyCurrencies(engine::Transform* from) {
+    MultiplyCurrencies(from, Def.currencyMultiplier);
+  }
+  void MultiplyCurrencies(engine::Transform* /*from*/, int32_t multiplier) {
+    if (CurrenciesMultiplied) return;
+    CurrenciesMultiplied = true;
+    CurrenciesWon *= multiplier;
+    onMultiplyCurrencies.Invoke();
+  }
+  void Collect(engine::Transform* from) {
+    if (Collected) return;
+    Collected = true;
+    onWinCurrencies.Invoke(CurrenciesWon, from);
+  }
+};
+
+}  // namespace game

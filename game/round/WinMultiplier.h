@@ -1,0 +1,68 @@
+#pragma once
+// WinMultiplier: one multiplier tile of the finish run-out; WinMultiplierGenerator lays them.
+
+#include <cstdint>
+#include <optional>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "game/round/CoreBehaviour.h"
+
+namespace game {
+
+class WinMultiplier : public CoreBehaviour {
+ public:
+  int32_t multiplier = 0;
+  engine::Ref<engine::Transform> camPos;          // camera target when the round is won here
+  engine::Ref<engine::Transform> playerFinalPos;  // where a runner ending here walks to
+  engine::Ref<engine::Transform> scaleTransform;  // scaled by the value's FinalMultDef
+  std::optional<FinalMultDef> Def;                // the look of the value, once set up
+  int32_t index = 0;                              // position in the run-out, from 0
+
+  // Takes the look of `mult` from CoreDef.finalMoment.multDef (an error when it has none).
+  void Setup(int32_t idx, int32_t mult);
+  void Enter();
+  void MarkFinal();
+
+  static void Reflect(engine::Fields<WinMultiplier>& f);
+};
+
+// Lays the run-out: its transform is the origin (local z along the run-out, x sideways).
+class WinMultiplierGenerator : public CoreBehaviour {
+ public:
+  template <class R>
+  void Generate(R& random);
+
+  static void Reflect(engine::Fields<WinMultiplierGenerator>& f);
+
+ private:
+  WinMultiplier* SpawnTile();
+};
+
+}  // namespace game
+
+#include "game/foundation/RandomExtensions.h"
+
+namespace game {
+
+template <class R>
+void WinMultiplierGenerator::Generate(R& random) {
+  CoreDef* def = GetCoreDef();
+  if (def == nullptr) return;
+  float z = 0.0f;
+  int32_t index = 0;
+  // z carries over: each zone fills from where the previous one stopped up to its own maxZ.
+  for (const FinalMomentZone& zone : def->finalMoment.zones) {
+    while (z < zone.maxZ) {
+      WinMultiplier* tile = SpawnTile();
+      if (tile == nullptr) return;
+      const float dx = RandomExtensions::MinMax(random, -zone.maxDx, zone.maxDx);
+      tile->transform().SetLocalPosition(engine::Vector3(dx, 0.0f, z));
+      tile->Setup(index, RandomExtensions::MinMax(random, zone.multMin, zone.multMax));
+      ++index;
+      z += zone.dz;
+    }
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,185 @@
+#include "game/runners/Character.h"
+
+#include "engine/core/Reflection.h"
+#include "engine/core/Time.h"
+#include "engine/math/Quat.h"
+#include "engine/math/Vector.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Renderer.h"
+#include "game/meta/ABFeatures.h"
+#include "game/meta/ABFeaturesController.h"
+#include "game/round/Section.h"
+#include "game/round/WinHandler.h"
+#include "game/runners/BridgeCreator.h"
+#include "game/runners/DeathTrigger.h"
+#include "game/runners/ObstacleOvercomer.h"
+#include "game/runners/PlatformInventory.h"
+#include "game/runners/SwerveRotate.h"
+
+namespace game {
+
+void Character::Reflect(engine::Fields<Character>& f) {
+  f.Inherit<CoreBehaviour>()("swerve", &Character::swerve)("bridgeCreator",
+                                                           &Character::bridgeCreator)(
+      "obstacleOvercomer", &Character::obstacleOvercomer)("rankCrown", &Character::rankCrown)(
+      "renderer", &Character::renderer)("endRotationSpeed", &Character::endRotationSpeed)(
+      "nameText", &Character::nameText)("canBeEjected", &Character::canBeEjected)(
+      "ejectionForce", &Character::ejectionForce)("WinHandler", &Character::WinHandler);
+}
+
+void ObstacleOvercomer::Reflect(engine::Fields<ObstacleOvercomer>& f) {
+  f.Inherit<CoreBehaviour>()("distanceYMaxToOverCome", &ObstacleOvercomer::distanceYMaxToOverCome)(
+      "distanceYMinToOverCome", &ObstacleOvercomer::distanceYMinToOverCome);
+}
+
+void Character::Awake() {
+  if (!WinHandler) return;
+  engine::Ref<Character> self(this);
+  WinHandler->onReachEnd.AddListener([self] {
+    if (self) self->OnReachEnd();
+  });
+}
+
+void Character::SetColor(const engine::Color& c) {
+  color = c;
+  if (bridgeCreator) bridgeCreator->SetColor(c);
+  if (renderer) renderer->material().SetColor(c);
+}
+
+void Character::SetName(const std::string& n) {
+  characterName = n;
+  gameObject().SetName(n);
+}
+
+void Character::Setup(Section* currentSection) {
+  if (swerve) swerve->Setup();
+  if (bridgeCreator) {
+    bridgeCreator->SetEnabled(false);
+    bridgeCreator->Setup(currentSection != nullptr ? currentSection->builtPlatformsContainer.Get()
+                                                   : nullptr);
+  }
+}
+
+void Character::Go() {
+  if (bridgeCreator) bridgeCreator->SetEnabled(true);
+}
+
+bool Character::ShouldStartFinalMomentum() const {
+  if (ABFeaturesController::IsActive(ABFeatures::FEAT_FINAL_MOMENTUM_1ST_ONLY)) {
+    return finalMomentum && Rank->Rank == 1;
+  }
+  return finalMomentum;
+}
+
+void Character::OnReachEnd() {
+  Rank->Finish(engine::Time::time());
+  if (WinHandler) WinHandler->PendingWin = true;
+}
+
+void Character::ConfirmWin(engine::Transform& endPosition) {
+  endPos = &endPosition;
+  if (WinHandler) WinHandler->PendingWin = false;
+  if (const CoreDef* def = GetCoreDef()) WonCurrencies = def->GetRankSpec(Rank->Rank).coins;
+  if (ShouldStartFinalMomentum()) return;  // the run-out decides the end
+  DidWin();
+  MoveToTarget(endPosition);
+}
+
+void Character::DidWin() {
+  if (bridgeCreator && bridgeCreator->inventory) {
+    WonCurrencies += bridgeCreator->inventory->GetPlateformCount();
+  }
+  if (swerve) swerve->Stop(true);
+  if (bridgeCreator) bridgeCreator->IsActive = false;
+  if (WinHandler) WinHandler->DidWin();
+}
+
+void Character::MoveToTarget(engine::Transform& targetPos) {
+  StartRoutine(MoveToTargetRoutine(engine::Ref<engine::Transform>(&targetPos)));
+}
+
+engine::Routine Character::MoveToTargetRoutine(engine::Ref<engine::Transform> target) {
+  onMoveToEnd.Invoke();
+  if (nameText) nameText->SetActive(Rank->Rank < 4);
+  auto distanceXZ = [](const engine::Vector3& origin, const engine::Vector3& to) {
+    return glm::distance(engine::Vector3(origin.x, to.y, origin.z), to);
+  };
+  while (target && distanceXZ(transform().position(), target->position()) >= 0.01f) {
+    co_await engine::EndOfFrame();
+    if (!target) co_return;
+    if (swerve) swerve->Stop(true);
+    const float speed = swerve ? swerve->BaseForwardSpeed() * swerve->SpeedRatio : 0.0f;
+    const engine::Vector3 to = target->position() - transform().position();
+    if (glm::dot(to, to) > 0.0f) transform().SetRotation(engine::Quat::LookRotation(to));
+    transform().SetPosition(engine::Vec3::MoveTowards(transform().position(), target->position(),
+                                                      speed * engine::Time::deltaTime()));
+  }
+  if (!target) co_return;
+  const engine::Quaternion finalRotation = target->rotation();
+  while (engine::Quat::Angle(transform().rotation(), finalRotation) > 0.0f) {
+    transform().SetRotation(engine::Quat::RotateTowards(
+        transform().rotation(), finalRotation, endRotationSpeed * engine::Time::deltaTime()));
+    co_await engine::EndOfFrame();
+  }
+}
+
+void Character::DelayShow(float delay) {
+  showTime = engine::Time::time() + delay;
+  if (renderer) renderer->SetEnabled(false);
+  if (nameText) nameText->SetActive(false);
+  visible = false;
+}
+
+void Character::Die() {
+  if (dead) return;
+  if (WinHandler) WinHandler->SetEnabled(false);
+  if (bridgeCreator) bridgeCreator->IsActive = false;
+  if (swerve) swerve->Stop(false);
+  dead = true;
+  ToggleFire(false);
+  Rank->Die(engine::Time::time());
+  onDie.Invoke();
+}
+
+void Character::Respawn() {
+  if (WinHandler) WinHandler->SetEnabled(true);
+  if (bridgeCreator) bridgeCreator->IsActive = true;
+  onRespawn.Invoke();
+  ToggleFire(false);
+  dead = false;
+  Rank->Respawn();
+  if (bridgeCreator) {
+    const engine::Vector3 direction = bridgeCreator->LastValidDirection();
+    const engine::Quaternion facing = engine::Quat::LookRotation(
+        glm::dot(direction, direction) > 0.0f ? direction : engine::Vector3(0, 0, 1));
+    if (swerve && swerve->body) {
+      swerve->body->SetPosition(bridgeCreator->LastValidPos());
+      swerve->body->SetRotation(facing);
+      swerve->body->SetVelocity(engine::Vector3(0.0f));
+    } else {
+      transform().SetPositionAndRotation(bridgeCreator->LastValidPos(), facing);
+    }
+    if (const CoreDef* def = GetCoreDef()) bridgeCreator->AddPlatforms(def->respawnPlateformsCount);
+  }
+}
+
+void Character::Update() {
+  if (WinHandler && !WinHandler->Won && rankCrown) {
+    rankCrown->SetActive(swerve && swerve->CanRun && Rank->Rank == 1);
+  }
+  if (!visible && showTime < engine::Time::time()) {
+    if (renderer) renderer->SetEnabled(true);
+    if (nameText) nameText->SetActive(true);
+    visible = true;
+  }
+}
+
+void Character::OnTriggerEnter(engine::Collider& other) {
+  if (other.gameObject().GetComponent<DeathTrigger>() != nullptr &&
+      !(obstacleOvercomer && obstacleOvercomer->isOvercoming())) {
+    Die();
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,98 @@
+#pragma once
+// Character: what every runner (the player's and the AIs') shares: its ranking record, name,
+// colour, appearance after a delay, death and respawn, and the finish (confirming the win and
+// walking to the finishing spot). Sits on the runner's root next to SwerveRotate,
+// BridgeCreator (with its PlatformInventory), ObstacleOvercomer and WinHandler; Player or AI
+// drives it.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Color.h"
+#include "game/round/CoreBehaviour.h"
+#include "game/round/RankData.h"
+
+namespace engine {
+class Renderer;
+}
+
+namespace game {
+
+class BridgeCreator;
+class ObstacleOvercomer;
+class Section;
+class SwerveRotate;
+class WinHandler;
+
+class Character : public CoreBehaviour {
+ public:
+  // Authored.
+  engine::Ref<SwerveRotate> swerve;
+  engine::Ref<BridgeCreator> bridgeCreator;
+  engine::Ref<ObstacleOvercomer> obstacleOvercomer;
+  engine::Ref<engine::GameObject> rankCrown;  // shown above the race leader
+  engine::Ref<engine::Renderer> renderer;     // the body
+  float endRotationSpeed = 360.0f;            // degrees/s at the finishing spot
+  engine::Ref<engine::GameObject> nameText;   // the name label
+  bool canBeEjected = true;
+  float ejectionForce = 0.0f;
+  engine::Ref<game::WinHandler> WinHandler;
+
+  // Run-time.
+  bool finalMomentum = false;  // the player's runner when the finish run-out applies
+  std::shared_ptr<RankData> Rank = std::make_shared<RankData>();
+  int32_t WonCurrencies = 0;
+  engine::Event<> onDie;
+  engine::Event<> onRespawn;
+  engine::Event<> onMoveToEnd;
+  engine::Event<Character&> onKillOpponent;
+
+  bool Dead() const { return dead; }
+  const engine::Color& Color() const { return color; }
+  const std::string& Name() const { return characterName; }
+  bool Visible() const { return visible; }
+  bool OnFire() const { return onFire; }
+  engine::Transform* EndPos() const { return endPos.Get(); }
+
+  void SetColor(const engine::Color& c);
+  void SetName(const std::string& n);
+  // Registration in a round: steering set up, pickups off until Go, laid planks go under the
+  // section's container (the runner's parent when there is no section).
+  void Setup(Section* currentSection);
+  void Go();
+  bool ShouldStartFinalMomentum() const;
+  void ConfirmWin(engine::Transform& endPosition);
+  void DidWin();
+  void MoveToTarget(engine::Transform& targetPos);
+  // Hidden (body and label) until `delay` seconds of game time from now.
+  void DelayShow(float delay);
+  void Die();
+  void Respawn();
+
+  void Awake() override;
+  void Update() override;
+  void OnTriggerEnter(engine::Collider& other) override;
+
+  static void Reflect(engine::Fields<Character>& f);
+
+ private:
+  void OnReachEnd();
+  void ToggleFire(bool on) { onFire = on; }
+  engine::Routine MoveToTargetRoutine(engine::Ref<engine::Transform> target);
+
+  bool dead = false;
+  engine::Color color;
+  std::string characterName = "Player";
+  engine::Ref<engine::Transform> endPos;
+  bool visible = true;
+  float showTime = 0.0f;
+  bool onFire = false;
+};
+
+}  // namespace game

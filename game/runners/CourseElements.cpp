@@ -1,0 +1,77 @@
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
+#include "engine/math/Quat.h"
+#include "engine/physics/Collider.h"
+#include "game/runners/BridgeCreator.h"
+#include "game/runners/Character.h"
+#include "game/runners/Jumper.h"
+#include "game/runners/MovingPlatforme.h"
+#include "game/runners/SwerveRotate.h"
+
+namespace game {
+
+void Jumper::Reflect(engine::Fields<Jumper>& f) {
+  f("jumpVelocity", &Jumper::jumpVelocity)("temporaryBoostRatio", &Jumper::temporaryBoostRatio)(
+      "temporaryBoostDuration", &Jumper::temporaryBoostDuration);
+}
+
+void Jumper::OnTriggerEnter(engine::Collider& other) {
+  auto* character = other.gameObject().GetComponentInParent<Character>();
+  if (character == nullptr) return;
+  if (character->bridgeCreator) {
+    character->bridgeCreator->Jump(transform().TransformVector(jumpVelocity));
+  }
+  if (character->swerve) {
+    character->swerve->TemporaryBoost(temporaryBoostRatio, temporaryBoostDuration);
+  }
+}
+
+void MovingPlatforme::Reflect(engine::Fields<MovingPlatforme>& f) {
+  f("moveDelta", &MovingPlatforme::moveDelta)("moveCurve", &MovingPlatforme::moveCurve)(
+      "moveDuration", &MovingPlatforme::moveDuration)("rotationSpeed",
+                                                      &MovingPlatforme::rotationSpeed)(
+      "autoFindBody", &MovingPlatforme::autoFindBody)("local", &MovingPlatforme::local)(
+      "delay", &MovingPlatforme::delay)("bodyToMove", &MovingPlatforme::bodyToMove);
+}
+
+void MovingPlatforme::Activate() {
+  if (started) return;
+  started = true;
+  if (autoFindBody) bodyToMove = gameObject().GetComponentInChildren<engine::Rigidbody>();
+  startTime = engine::Time::time() - delay;
+  const engine::Transform& t = bodyToMove ? bodyToMove->transform() : transform();
+  p1 = local ? t.localPosition() : t.position();
+  P2 = p1 + moveDelta;
+}
+
+void MovingPlatforme::FixedUpdate() {
+  if (!started) return;
+  const float now = engine::Time::time();
+  if (moveDuration > 0.0f) {
+    const float s = engine::Mathf::PingPong(now - startTime, moveDuration) / moveDuration;
+    const engine::Vector3 p = p1 + (P2 - p1) * engine::Mathf::Clamp01(moveCurve.Evaluate(s));
+    if (bodyToMove) {
+      const engine::Transform* space = bodyToMove->transform().parent();
+      bodyToMove->MovePosition(local && space != nullptr ? space->TransformPoint(p) : p);
+    } else if (local) {
+      transform().SetLocalPosition(p);
+    } else {
+      transform().SetPosition(p);
+    }
+  }
+  if (rotationSpeed != 0.0f) {
+    const engine::Quaternion turn = engine::Quat::AngleAxis(
+        rotationSpeed * engine::Time::deltaTime(), engine::Vector3(0.0f, 1.0f, 0.0f));
+    if (bodyToMove) {
+      bodyToMove->MoveRotation(bodyToMove->rotation() * turn);
+    } else if (local) {
+      transform().SetLocalRotation(transform().localRotation() * turn);
+    } else {
+      transform().SetRotation(transform().rotation() * turn);
+    }
+  }
+}
+
+}  // namespace game

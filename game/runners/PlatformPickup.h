@@ -1,0 +1,31 @@
+#pragma once
+// PlatformPickup: a plank lying on the course. A runner's bridge builder takes it by touching
+// it (WasPickedUp), which destroys its whole object.
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+template <class T>
+class Fields;
+}
+
+namespace game {
+
+class PlatformPickup : public engine::Behaviour {
+ public:
+  engine::Ref<engine::GameObject> fullObject;  // destroyed when taken
+  engine::Event<> onPicked;
+
+  bool Picked() const { return picked; }
+  void WasPickedUp();
+
+  static void Reflect(engine::Fields<PlatformPickup>& f);
+
+ private:
+  bool picked = false;
+};
+
+}  // namespace game

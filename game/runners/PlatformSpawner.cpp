@@ -1,0 +1,50 @@
+#include "game/runners/PlatformSpawner.h"
+
+#include "engine/core/Reflection.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "game/runners/PlatformPickup.h"
+
+namespace game {
+
+void PlatformPickup::Reflect(engine::Fields<PlatformPickup>& f) {
+  f("fullObject", &PlatformPickup::fullObject);
+}
+
+void PlatformPickup::WasPickedUp() {
+  onPicked.Invoke();
+  if (fullObject) engine::Destroy(*fullObject);
+  picked = true;
+}
+
+void PlatformSpawner::Reflect(engine::Fields<PlatformSpawner>& f) {
+  f.Inherit<CoreBehaviour>()("spawner", &PlatformSpawner::spawner)("pickupPrefab",
+                                                                   &PlatformSpawner::pickupPrefab);
+}
+
+void PlatformSpawner::Spawn(bool /*playFx*/) {
+  if (!spawner || !pickupPrefab) return;
+  spawner->Spawn(engine::Ref<engine::Transform>(&pickupPrefab->transform()));
+  currentPickup =
+      spawner->instance ? spawner->instance->gameObject().GetComponent<PlatformPickup>() : nullptr;
+  if (currentPickup) {
+    engine::Ref<PlatformSpawner> self(this);
+    currentPickup->onPicked.AddListener([self] {
+      if (self) self->OnPicked();
+    });
+  }
+}
+
+void PlatformSpawner::OnPicked() {
+  currentPickup.Reset();
+  lastPickTime = engine::Time::time();
+}
+
+void PlatformSpawner::Update() {
+  if (currentPickup && !currentPickup->gameObject().isDestroying()) return;
+  const CoreDef* def = GetCoreDef();
+  const float delay = def != nullptr ? def->respawnPickupDelay : 0.0f;
+  if (engine::Time::time() - lastPickTime > delay) Spawn(true);
+}
+
+}  // namespace game

@@ -1,0 +1,28 @@
+#pragma once
+// PlatformSpawner: keeps one plank pickup at its spot. The section set-up spawns the first
+// one; after a runner took it, a new one comes CoreDef::respawnPickupDelay seconds later.
+
+#include "engine/core/Ref.h"
+#include "game/foundation/PrefabSpawner.h"
+#include "game/round/CoreBehaviour.h"
+
+namespace game {
+
+class PlatformPickup;
+
+class PlatformSpawner : public CoreBehaviour {
+ public:
+  engine::Ref<PrefabSpawner> spawner;  // creates the pickup under its own transform
+  engine::Ref<PlatformPickup> pickupPrefab;
+  engine::Ref<PlatformPickup> currentPickup;
+  float lastPickTime = 0.0f;  // game clock
+
+  void Spawn(bool playFx);
+  void OnPicked();
+
+  void Update() override;
+
+  static void Reflect(engine::Fields<PlatformSpawner>& f);
+};
+
+}  // namespace game

@@ -1,0 +1,43 @@
+#pragma once
+// Player: the player's runner. Receives the touch input of the round's states (IInputsListener)
+// and turns horizontal drags into heading changes: a drag as long as the screen's height turns
+// 360 degrees x PlayerDef::rotationSensibility, rightward drags to the right.
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/math/Types.h"
+#include "game/foundation/IInputsListener.h"
+#include "game/round/CoreBehaviour.h"
+
+namespace game {
+
+class Character;
+
+class Player : public CoreBehaviour, public IInputsListener {
+ public:
+  engine::Ref<game::Character> character;
+  engine::Ref<engine::GameObject> youArrow;  // the "you" marker above the runner
+  float hideYouDelay = 3.0f;                 // seconds the marker stays after the start
+
+  void InputDown(const engine::Vector3& screenPosition) override;
+  void InputMove(const engine::Vector3& screenPosition) override;
+  void InputUp() override;
+  void InputCancel() override;
+
+  // At the race start and after a revive.
+  void StartRunning();
+  // The shop's preview runner: no section, no marker.
+  void Preview();
+
+  void Awake() override;
+
+  static void Reflect(engine::Fields<Player>& f);
+
+ private:
+  engine::Routine HideYou();
+
+  engine::Vector3 lastPos{0.0f};
+};
+
+}  // namespace game

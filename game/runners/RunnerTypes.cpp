@@ -1,0 +1,38 @@
+#include "game/runners/RunnerTypes.h"
+
+#include "engine/core/Reflection.h"
+#include "game/runners/AI.h"
+#include "game/runners/BridgeCreator.h"
+#include "game/runners/CamController.h"
+#include "game/runners/Character.h"
+#include "game/runners/DeathTrigger.h"
+#include "game/runners/Jumper.h"
+#include "game/runners/MovingPlatforme.h"
+#include "game/runners/ObstacleOvercomer.h"
+#include "game/runners/PlatformInventory.h"
+#include "game/runners/PlatformPickup.h"
+#include "game/runners/PlatformSpawner.h"
+#include "game/runners/Player.h"
+#include "game/runners/SwerveRotate.h"
+
+namespace game {
+
+void PlatformInventory::Reflect(engine::Fields<PlatformInventory>&) {}
+
+void RegisterRunnerTypes() {
+  engine::RegisterType<Character>("Character");
+  engine::RegisterType<SwerveRotate>("SwerveRotate");
+  engine::RegisterType<BridgeCreator>("BridgeCreator");
+  engine::RegisterType<PlatformInventory>("PlatformInventory");
+  engine::RegisterType<ObstacleOvercomer>("ObstacleOvercomer");
+  engine::RegisterType<Player>("Player");
+  engine::RegisterType<AI>("AI");
+  engine::RegisterType<PlatformPickup>("PlatformPickup");
+  engine::RegisterType<PlatformSpawner>("PlatformSpawner");
+  engine::RegisterType<DeathTrigger>("DeathTrigger");
+  engine::RegisterType<Jumper>("Jumper");
+  engine::RegisterType<MovingPlatforme>("MovingPlatforme");
+  engine::RegisterType<CamController>("CamController");
+}
+
+}  // namespace game

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace game {
+// Registers the runners' components with reflection.
+void RegisterRunnerTypes();
+}  // namespace game

@@ -1,0 +1,503 @@
+#include "game/scene/CourseLayout.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "engine/core/Assert.h"
+#include "engine/core/AssetDb.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/math/Mathf.h"
+#include "engine/math/Quat.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFactory.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureFactory.h"
+#include "game/foundation/PrefabSpawner.h"
+#include "game/round/EndZone.h"
+#include "game/round/OptionalPart.h"
+#include "game/round/RandomPlateformPosAndScale.h"
+#include "game/round/Section.h"
+#include "game/round/StartZone.h"
+#include "game/round/WinHandler.h"
+#include "game/round/WinMultiplier.h"
+#include "game/round/WinZone.h"
+#include "game/runners/AI.h"
+#include "game/runners/BridgeCreator.h"
+#include "game/runners/Character.h"
+#include "game/runners/DeathTrigger.h"
+#include "game/runners/Jumper.h"
+#include "game/runners/MovingPlatforme.h"
+#include "game/runners/ObstacleOvercomer.h"
+#include "game/runners/PlatformInventory.h"
+#include "game/runners/PlatformPickup.h"
+#include "game/runners/PlatformSpawner.h"
+#include "game/runners/Player.h"
+#include "game/runners/SwerveRotate.h"
+
+namespace game {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Material;
+using engine::Mesh;
+using engine::Vector3;
+
+void CoursePiece::Reflect(engine::Fields<CoursePiece>& f) {
+  f("kind", &CoursePiece::kind)("x", &CoursePiece::x)("z", &CoursePiece::z)(
+      "height", &CoursePiece::height)("count", &CoursePiece::count)("rows", &CoursePiece::rows)(
+      "velocity", &CoursePiece::velocity)("moveDelta", &CoursePiece::moveDelta)(
+      "moveDuration", &CoursePiece::moveDuration)("rotationSpeed", &CoursePiece::rotationSpeed)(
+      "delay", &CoursePiece::delay)("optional", &CoursePiece::optional)("obstacle",
+                                                                        &CoursePiece::obstacle);
+}
+
+void SectionLayout::Reflect(engine::Fields<SectionLayout>& f) {
+  f("section", &SectionLayout::section)("difficulty", &SectionLayout::difficulty)(
+      "length", &SectionLayout::length)("width", &SectionLayout::width)(
+      "allowMirrorX", &SectionLayout::allowMirrorX)("allowMirrorZ", &SectionLayout::allowMirrorZ)(
+      "minMaxAICount", &SectionLayout::minMaxAICount)("pieces", &SectionLayout::pieces);
+}
+
+void CourseLayers::Configure() {
+  engine::LayerMask::SetLayerName(Ground, "Ground");
+  engine::LayerMask::SetLayerName(Bridge, "Bridge");
+  engine::LayerMask::SetLayerName(PathFindingPath, "PathFindingPath");
+  engine::LayerMask::SetLayerName(Runner, "Runner");
+  engine::LayerMask::SetLayerName(Pickup, "Pickup");
+}
+
+namespace {
+
+constexpr float kZoneWidth = 12.0f;
+
+template <class T>
+T& Keep(engine::AssetDb& assets, const std::string& name, std::unique_ptr<T> asset) {
+  return assets.Add<T>(name, std::move(asset));
+}
+
+Material& NewMaterial(engine::AssetDb& assets, const std::string& name, const char* shader,
+                      const Color& color) {
+  auto m = std::make_unique<Material>(name, shader);
+  m->SetColor(color);
+  return Keep(assets, name, std::move(m));
+}
+
+Material& Mat(engine::AssetDb& assets, const char* name) {
+  Material* m = assets.Find<Material>(name);
+  SB_ASSERT(m != nullptr, "course material built before use");
+  return *m;
+}
+Mesh& MeshOf(engine::AssetDb& assets, const char* name) {
+  Mesh* m = assets.Find<Mesh>(name);
+  SB_ASSERT(m != nullptr, "course mesh built before use");
+  return *m;
+}
+
+GameObject& Child(engine::AssetDb& assets, GameObject& parent, const std::string& name,
+                  const Vector3& position, int layer = 0) {
+  GameObject& go = assets.prefabScene().CreateGameObject(name, &parent.transform());
+  go.transform().SetLocalPosition(position);
+  go.SetLayer(layer);
+  return go;
+}
+
+void AddMesh(GameObject& go, Mesh& mesh, Material& material, bool shadows = true) {
+  go.AddComponent<engine::MeshFilter>().sharedMesh = &mesh;
+  auto& r = go.AddComponent<engine::MeshRenderer>();
+  r.sharedMaterials = {&material};
+  if (!shadows) r.shadowCastingMode = engine::ShadowCastingMode::Off;
+}
+
+engine::BoxCollider& AddBox(GameObject& go, const Vector3& size, const Vector3& center,
+                            bool trigger) {
+  auto& box = go.AddComponent<engine::BoxCollider>();
+  box.size = size;
+  box.center = center;
+  box.isTrigger = trigger;
+  return box;
+}
+
+// A slab whose top is at `top`, spanning x and z; a mesh of its own size so bevels and
+// textures are not stretched.
+GameObject& Slab(engine::AssetDb& assets, GameObject& parent, const std::string& meshName,
+                 const std::string& name, float x0, float x1, float z0, float z1, float top,
+                 float thickness, Material& material, int layer) {
+  const Vector3 size(x1 - x0, thickness, z1 - z0);
+  Mesh& mesh = Keep(assets, meshName, engine::MeshFactory::RoundedBox(size, 0.12f, 1));
+  GameObject& go =
+      Child(assets, parent, name,
+            Vector3((x0 + x1) * 0.5f, top - thickness * 0.5f, (z0 + z1) * 0.5f), layer);
+  AddMesh(go, mesh, material);
+  AddBox(go, size, Vector3(0.0f), false);
+  return go;
+}
+
+void Tree(engine::AssetDb& assets, GameObject& parent, const Vector3& at, float scale) {
+  GameObject& tree = Child(assets, parent, "Tree", at);
+  tree.transform().SetLocalScale(Vector3(scale));
+  GameObject& trunk = Child(assets, tree, "Trunk", Vector3(0.0f, 0.7f, 0.0f));
+  AddMesh(trunk, MeshOf(assets, "Course/TrunkMesh"), Mat(assets, "Course/Trunk"));
+  GameObject& leaves = Child(assets, tree, "Leaves", Vector3(0.0f, 1.9f, 0.0f));
+  AddMesh(leaves, MeshOf(assets, "Course/LeavesMesh"), Mat(assets, "Course/Leaves"));
+}
+
+void BuildAssets(engine::AssetDb& assets) {
+  engine::TextureFactory::SkyColors skyColors;
+  auto faces = engine::TextureFactory::SkyFaces(256, skyColors, 7);
+  const char* faceProps[] = {"_FrontTex", "_BackTex", "_LeftTex",
+                             "_RightTex", "_UpTex",   "_DownTex"};
+  auto& sky =
+      Keep(assets, "Course/Sky", std::make_unique<Material>("Course/Sky", "Skybox/6 Sided"));
+  for (int i = 0; i < 6; ++i) {
+    const std::string name = "Course/Sky/" + faces[i]->name();
+    sky.SetTexture(faceProps[i], &Keep(assets, name, std::move(faces[i])));
+  }
+  auto& tiles = Keep(assets, "Course/SandTiles",
+                     engine::TextureFactory::Tiles(256, 4, Color(0.97f, 0.80f, 0.52f),
+                                                   Color(0.88f, 0.66f, 0.42f), 0.05f, 3));
+  auto& wood = Keep(assets, "Course/WoodGrain",
+                    engine::TextureFactory::WoodGrain(128, 64, Color(1.0f, 0.92f, 0.78f),
+                                                      Color(0.80f, 0.60f, 0.42f), 5));
+  auto& ripples = Keep(assets, "Course/Ripples", engine::TextureFactory::Ripples(256, 11));
+  auto& checker =
+      Keep(assets, "Course/Checker",
+           engine::TextureFactory::Checker(64, 8, Color::white, Color(0.15f, 0.15f, 0.2f)));
+
+  Material& ground = NewMaterial(assets, "Course/Ground", "Lit", Color::white);
+  ground.SetMainTexture(&tiles);
+  ground.SetMainTextureScale({3.0f, 3.0f});
+  Material& water = NewMaterial(assets, "Course/Water", "Lit/Water", Color(0.20f, 0.55f, 0.95f));
+  water.SetMainTexture(&ripples);
+  water.SetMainTextureScale({12.0f, 24.0f});
+  Material& plank = NewMaterial(assets, "Course/Plank", "Lit/Tinted", Color::white);
+  plank.SetMainTexture(&wood);
+  NewMaterial(assets, "Course/Ramp", "Lit", Color(1.0f, 0.55f, 0.20f));
+  NewMaterial(assets, "Course/JumpPad", "Lit", Color(0.45f, 0.90f, 0.35f));
+  NewMaterial(assets, "Course/Ledge", "Lit", Color(0.68f, 0.66f, 0.72f));
+  NewMaterial(assets, "Course/Platform", "Lit", Color(0.25f, 0.80f, 0.78f));
+  NewMaterial(assets, "Course/Runner", "Lit", Color::white);
+  NewMaterial(assets, "Course/Tile", "Lit", Color(0.9f, 0.8f, 0.3f));
+  NewMaterial(assets, "Course/Marker", "Unlit", Color(1.0f, 0.85f, 0.1f));
+  NewMaterial(assets, "Course/Trunk", "Lit", Color(0.55f, 0.36f, 0.22f));
+  NewMaterial(assets, "Course/Leaves", "Lit", Color(0.35f, 0.78f, 0.35f));
+  NewMaterial(assets, "Course/Start", "Lit", Color(0.98f, 0.93f, 0.80f));
+  Material& finish = NewMaterial(assets, "Course/Finish", "Lit", Color::white);
+  finish.SetMainTexture(&checker);
+  finish.SetMainTextureScale({6.0f, 1.0f});
+
+  Keep(assets, "Course/PlankMesh", engine::MeshFactory::Plank({1.2f, 0.12f, 0.45f}, 0.03f));
+  Keep(assets, "Course/RunnerBody", engine::MeshFactory::RunnerBody(0.95f, 0.33f, 12));
+  Keep(assets, "Course/Head", engine::MeshFactory::Sphere(0.24f, 12, 8));
+  Keep(
+      assets, "Course/MarkerMesh",
+      engine::MeshFactory::Lathe({{0.0f, 0.0f}, {0.22f, 0.36f}, {0.0f, 0.36f}}, 4, true, "Marker"));
+  Keep(assets, "Course/TrunkMesh", engine::MeshFactory::Cylinder(0.16f, 1.4f, 7));
+  Keep(assets, "Course/LeavesMesh", engine::MeshFactory::Sphere(0.9f, 7, 5, true));
+  Keep(assets, "Course/PadMesh", engine::MeshFactory::Cylinder(0.5f, 0.12f, 12));
+  Keep(assets, "Course/TileMesh", engine::MeshFactory::RoundedBox({2.4f, 0.16f, 1.6f}, 0.06f, 1));
+  Keep(assets, "Course/FinishLine", engine::MeshFactory::Box({kZoneWidth, 0.02f, 1.0f}));
+  Keep(assets, "Course/WaterMesh", engine::MeshFactory::Plane({1.0f, 1.0f}, 40, 80));
+}
+
+// Ten runner spots on a grid: `rows` rows of five, one `dz` apart, centred on x = 0.
+std::vector<engine::Ref<engine::Transform>> Slots(engine::AssetDb& assets, GameObject& parent,
+                                                  const char* prefix, float z0, float dz) {
+  std::vector<engine::Ref<engine::Transform>> slots;
+  for (int i = 0; i < 10; ++i) {
+    const float x = -4.0f + 2.0f * static_cast<float>(i % 5);
+    const float z = z0 + dz * static_cast<float>(i / 5);
+    slots.emplace_back(
+        &Child(assets, parent, fmt::format("{}{}", prefix, i), Vector3(x, 0.0f, z)).transform());
+  }
+  return slots;
+}
+
+void BuildStartZone(engine::AssetDb& assets) {
+  GameObject& root = assets.CreatePrefab("StartZone");
+  auto& zone = root.AddComponent<StartZone>();
+  Slab(assets, root, "Course/StartZone/Ground", "Ground", -kZoneWidth / 2, kZoneWidth / 2, -10.0f,
+       0.5f, 0.0f, 1.0f, Mat(assets, "Course/Start"), CourseLayers::Ground);
+  zone.startPos = Slots(assets, root, "Slot", -3.0f, -3.0f);
+}
+
+GameObject& BuildEndZone(engine::AssetDb& assets, const char* name, float runOut) {
+  GameObject& root = assets.CreatePrefab(name);
+  auto& zone = root.AddComponent<EndZone>();
+  Slab(assets, root, std::string("Course/") + name + "/Ground", "Ground", -kZoneWidth / 2,
+       kZoneWidth / 2, -0.5f, 14.0f + runOut, 0.0f, 1.0f, Mat(assets, "Course/Start"),
+       CourseLayers::Ground);
+  GameObject& line = Child(assets, root, "FinishLine", Vector3(0.0f, 0.015f, 1.5f));
+  AddMesh(line, MeshOf(assets, "Course/FinishLine"), Mat(assets, "Course/Finish"), false);
+  GameObject& win = Child(assets, root, "WinZone", Vector3(0.0f, 1.0f, 2.0f));
+  win.AddComponent<WinZone>();
+  AddBox(win, Vector3(kZoneWidth, 2.0f, 1.0f), Vector3(0.0f), true);
+  zone.endPos = Slots(assets, root, "Spot", 8.0f, 2.0f);
+  zone.endCamPos = &Child(assets, root, "EndCam", Vector3(0.0f, 0.0f, 6.0f)).transform();
+  zone.endTarget = &Child(assets, root, "EndTarget", Vector3(0.0f, 0.0f, 9.0f)).transform();
+  return root;
+}
+
+void BuildMultiplierTile(engine::AssetDb& assets) {
+  GameObject& root = assets.CreatePrefab("WinMultiplierTile");
+  auto& tile = root.AddComponent<WinMultiplier>();
+  GameObject& scale = Child(assets, root, "Scale", Vector3(0.0f));
+  AddMesh(scale, MeshOf(assets, "Course/TileMesh"), Mat(assets, "Course/Tile"));
+  AddBox(scale, Vector3(2.4f, 0.5f, 1.6f), Vector3(0.0f, 0.25f, 0.0f), true);
+  tile.scaleTransform = &scale.transform();
+  tile.camPos = &Child(assets, root, "CamPos", Vector3(0.0f)).transform();
+  tile.playerFinalPos = &Child(assets, root, "FinalPos", Vector3(0.0f, 0.0f, 0.5f)).transform();
+}
+
+void BuildPickup(engine::AssetDb& assets) {
+  GameObject& root = assets.CreatePrefab("PlankPickup");
+  root.SetLayer(CourseLayers::Pickup);
+  auto& pickup = root.AddComponent<PlatformPickup>();
+  pickup.fullObject = &root;
+  AddBox(root, Vector3(1.2f, 0.6f, 0.7f), Vector3(0.0f, 0.3f, 0.0f), true);
+  GameObject& plank =
+      Child(assets, root, "Plank", Vector3(0.0f, 0.08f, 0.0f), CourseLayers::Pickup);
+  AddMesh(plank, MeshOf(assets, "Course/PlankMesh"), Mat(assets, "Course/Plank"));
+  auto& jitter = plank.AddComponent<RandomPlateformPosAndScale>();
+  jitter.randomScaleMin = Vector3(0.9f, 1.0f, 0.9f);
+  jitter.randomScaleMax = Vector3(1.1f, 1.0f, 1.1f);
+  jitter.randomPosDelta = Vector3(0.1f, 0.0f, 0.1f);
+}
+
+void BuildBoost(engine::AssetDb& assets) {
+  GameObject& root = assets.CreatePrefab("Boost_JumpPad");
+  GameObject& pad = Child(assets, root, "Pad", Vector3(0.0f, 0.06f, 0.0f));
+  AddMesh(pad, MeshOf(assets, "Course/PadMesh"), Mat(assets, "Course/JumpPad"));
+  auto& jumper = root.AddComponent<Jumper>();
+  jumper.jumpVelocity = Vector3(0.0f, 7.0f, 3.0f);
+  AddBox(root, Vector3(1.0f, 0.5f, 1.0f), Vector3(0.0f, 0.25f, 0.0f), true);
+}
+
+GameObject& BuildRunner(engine::AssetDb& assets, const char* name, bool player) {
+  GameObject& root = assets.CreatePrefab(name);
+  root.SetLayer(CourseLayers::Runner);
+  auto& body = root.AddComponent<engine::Rigidbody>();
+  body.constraints = engine::RigidbodyConstraints::FreezeRotation;
+  auto& capsule = root.AddComponent<engine::CapsuleCollider>();
+  capsule.radius = 0.35f;
+  capsule.height = 1.5f;
+  capsule.center = Vector3(0.0f, 0.75f, 0.0f);
+  auto& character = root.AddComponent<Character>();
+  auto& swerve = root.AddComponent<SwerveRotate>();
+  auto& bridge = root.AddComponent<BridgeCreator>();
+  auto& overcomer = root.AddComponent<ObstacleOvercomer>();
+  auto& win = root.AddComponent<WinHandler>();
+  swerve.body = &body;
+  bridge.body = &body;
+  character.swerve = &swerve;
+  character.bridgeCreator = &bridge;
+  character.obstacleOvercomer = &overcomer;
+  character.WinHandler = &win;
+
+  GameObject& bodyMesh =
+      Child(assets, root, "Body", Vector3(0.0f, 0.1f, 0.0f), CourseLayers::Runner);
+  AddMesh(bodyMesh, MeshOf(assets, "Course/RunnerBody"), Mat(assets, "Course/Runner"));
+  character.renderer = bodyMesh.GetComponent<engine::MeshRenderer>();
+  GameObject& head =
+      Child(assets, bodyMesh, "Head", Vector3(0.0f, 1.2f, 0.0f), CourseLayers::Runner);
+  AddMesh(head, MeshOf(assets, "Course/Head"), Mat(assets, "Course/Runner"));
+  GameObject& stack =
+      Child(assets, root, "Stack", Vector3(0.0f, 0.8f, -0.4f), CourseLayers::Runner);
+  bridge.inventory = &stack.AddComponent<PlatformInventory>();
+
+  if (player) {
+    auto& p = root.AddComponent<Player>();
+    p.character = &character;
+    GameObject& arrow = Child(assets, root, "YouArrow", Vector3(0.0f, 2.2f, 0.0f));
+    arrow.transform().SetLocalRotation(engine::Quat::Euler(180.0f, 0.0f, 0.0f));
+    AddMesh(arrow, MeshOf(assets, "Course/MarkerMesh"), Mat(assets, "Course/Marker"), false);
+    p.youArrow = &arrow;
+  } else {
+    root.AddComponent<AI>().character = &character;
+  }
+  return root;
+}
+
+}  // namespace
+
+void BuildCoursePrefabs(engine::AssetDb& assets) {
+  BuildAssets(assets);
+  BuildStartZone(assets);
+  BuildEndZone(assets, "EndZone", 0.0f);
+  GameObject& final = BuildEndZone(assets, "EndZone_Final", 40.0f);
+  Child(assets, final, "RunOut", Vector3(0.0f, 0.0f, 15.0f)).AddComponent<WinMultiplierGenerator>();
+  BuildMultiplierTile(assets);
+  BuildPickup(assets);
+  BuildBoost(assets);
+  BuildRunner(assets, "Runner_Player", true);
+  BuildRunner(assets, "Runner_AI", false);
+}
+
+engine::GameObject* BuildSectionPrefab(engine::AssetDb& assets, const SectionLayout& layout) {
+  const std::string& name = layout.section;
+  auto fail = [&](std::size_t index, const std::string& problem) -> GameObject* {
+    engine::Log::Error(fmt::format("Section {}: piece {}: {}", name, index, problem));
+    return nullptr;
+  };
+  if (name.empty() || layout.length <= 0.0f || layout.width <= 0.0f) {
+    engine::Log::Error("A section layout needs a name, a positive length and a positive width");
+    return nullptr;
+  }
+  static const char* const kKinds[] = {"ground",  "water", "planks",         "ramp",
+                                       "jumpPad", "ledge", "movingPlatform", "decor"};
+  for (std::size_t i = 0; i < layout.pieces.size(); ++i) {
+    const CoursePiece& p = layout.pieces[i];
+    if (std::find_if(std::begin(kKinds), std::end(kKinds),
+                     [&](const char* k) { return p.kind == k; }) == std::end(kKinds)) {
+      return fail(i, "unknown kind \"" + p.kind +
+                         "\" (ground, water, planks, ramp, jumpPad, ledge, movingPlatform, decor)");
+    }
+    if (p.kind != "decor" && (p.z.y < p.z.x || p.x.y < p.x.x)) {
+      return fail(i, "a range runs backwards");
+    }
+    if (p.kind == "planks" && (p.count < 1 || p.rows < 1))
+      return fail(i, "needs count and rows >= 1");
+  }
+
+  GameObject& root = assets.CreatePrefab(name);
+  auto& section = root.AddComponent<Section>();
+  section.difficulty = layout.difficulty;
+  section.allowMirrorX = layout.allowMirrorX;
+  section.allowMirrorZ = layout.allowMirrorZ;
+  section.minMaxAICount = layout.minMaxAICount;
+  section.startPos = &Child(assets, root, "StartPos", Vector3(0.0f)).transform();
+  section.endPos = &Child(assets, root, "EndPos", Vector3(0.0f, 0.0f, layout.length)).transform();
+  section.builtPlatformsContainer =
+      &Child(assets, root, "BuiltPlatforms", Vector3(0.0f)).transform();
+
+  // The lagoon under the whole course, and the volume that ends every fall.
+  const float span = layout.length + 80.0f;
+  GameObject& water = Child(assets, root, "Water", Vector3(0.0f, -0.35f, layout.length * 0.5f),
+                            CourseLayers::Water);
+  water.transform().SetLocalScale(Vector3(120.0f, 1.0f, span));
+  AddMesh(water, MeshOf(assets, "Course/WaterMesh"), Mat(assets, "Course/Water"), false);
+  GameObject& abyss =
+      Child(assets, root, "OutOfBounds", Vector3(0.0f, -6.0f, layout.length * 0.5f));
+  abyss.AddComponent<DeathTrigger>();
+  AddBox(abyss, Vector3(200.0f, 2.0f, span), Vector3(0.0f), true);
+
+  const float half = layout.width * 0.5f;
+  for (std::size_t i = 0; i < layout.pieces.size(); ++i) {
+    const CoursePiece& p = layout.pieces[i];
+    const bool fullWidth = p.x.x == 0.0f && p.x.y == 0.0f;
+    const float x0 = fullWidth ? -half : p.x.x;
+    const float x1 = fullWidth ? half : p.x.y;
+    const float zc = (p.z.x + p.z.y) * 0.5f;
+    const std::string meshName = fmt::format("Course/{}/{}", name, i);
+    GameObject* made = nullptr;
+    if (p.kind == "ground") {
+      made = &Slab(assets, root, meshName, fmt::format("Ground{}", i), x0, x1, p.z.x, p.z.y, 0.0f,
+                   1.0f, Mat(assets, "Course/Ground"), CourseLayers::Ground);
+    } else if (p.kind == "water") {
+      // The gap itself has no ground; this volume catches whoever falls in it.
+      made = &Child(assets, root, fmt::format("Water{}", i), Vector3(0.0f, -2.5f, zc));
+      made->AddComponent<DeathTrigger>();
+      AddBox(*made, Vector3(120.0f, 2.0f, p.z.y - p.z.x), Vector3(0.0f), true);
+    } else if (p.kind == "planks") {
+      made = &Child(assets, root, fmt::format("Planks{}", i), Vector3(0.0f));
+      for (int32_t r = 0; r < p.rows; ++r) {
+        const float z = p.rows == 1 ? zc
+                                    : p.z.x + (p.z.y - p.z.x) * static_cast<float>(r) /
+                                                  static_cast<float>(p.rows - 1);
+        for (int32_t c = 0; c < p.count; ++c) {
+          const float x =
+              x0 + (x1 - x0) * (static_cast<float>(c) + 0.5f) / static_cast<float>(p.count);
+          GameObject& at =
+              Child(assets, *made, fmt::format("Spawner{}_{}", r, c), Vector3(x, 0.0f, z));
+          auto& prefabSpawner = at.AddComponent<PrefabSpawner>();
+          prefabSpawner.autoSpawn = false;
+          auto& spawner = at.AddComponent<PlatformSpawner>();
+          spawner.spawner = &prefabSpawner;
+          spawner.pickupPrefab = assets.FindPrefab("PlankPickup")->GetComponent<PlatformPickup>();
+        }
+      }
+    } else if (p.kind == "ramp" || p.kind == "jumpPad") {
+      made =
+          &Child(assets, root, fmt::format("{}{}", p.kind, i), Vector3((x0 + x1) * 0.5f, 0.0f, zc));
+      const float depth = p.z.y - p.z.x;
+      GameObject& look = Child(assets, *made, "Look", Vector3(0.0f));
+      if (p.kind == "ramp") {
+        const float h = std::max(p.height, 0.2f);
+        Mesh& mesh =
+            Keep(assets, meshName,
+                 engine::MeshFactory::RoundedBox({x1 - x0, 0.2f, std::hypot(depth, h)}, 0.05f, 1));
+        look.transform().SetLocalPosition(Vector3(0.0f, h * 0.5f - 0.1f, 0.0f));
+        look.transform().SetLocalRotation(
+            engine::Quat::Euler(-std::atan2(h, depth) * engine::Mathf::Rad2Deg, 0.0f, 0.0f));
+        AddMesh(look, mesh, Mat(assets, "Course/Ramp"));
+      } else {
+        look.transform().SetLocalScale(Vector3((x1 - x0), 1.0f, depth));
+        AddMesh(look, MeshOf(assets, "Course/PadMesh"), Mat(assets, "Course/JumpPad"));
+      }
+      auto& jumper = made->AddComponent<Jumper>();
+      jumper.jumpVelocity = p.velocity;
+      AddBox(*made, Vector3(x1 - x0, 0.6f, depth), Vector3(0.0f, 0.3f, 0.0f), true);
+    } else if (p.kind == "ledge") {
+      made = &Slab(assets, root, meshName, fmt::format("Ledge{}", i), x0, x1, p.z.x, p.z.y,
+                   std::max(p.height, 0.5f), std::max(p.height, 0.5f) + 1.0f,
+                   Mat(assets, "Course/Ledge"), CourseLayers::Ground);
+    } else if (p.kind == "movingPlatform") {
+      made = &Slab(assets, root, meshName, fmt::format("MovingPlatform{}", i), x0, x1, p.z.x, p.z.y,
+                   0.0f, 0.6f, Mat(assets, "Course/Platform"), CourseLayers::Ground);
+      auto& body = made->AddComponent<engine::Rigidbody>();
+      body.isKinematic = true;
+      body.useGravity = false;
+      auto& mover = made->AddComponent<MovingPlatforme>();
+      mover.moveDelta = p.moveDelta;
+      mover.moveDuration = p.moveDuration;
+      mover.rotationSpeed = p.rotationSpeed;
+      mover.delay = p.delay;
+      mover.local = true;
+      mover.moveCurve = engine::AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
+    } else if (p.kind == "decor") {
+      made = &Child(assets, root, fmt::format("Decor{}", i), Vector3(0.0f));
+      Tree(assets, *made, Vector3(p.x.x, 0.0f, p.z.x), 1.0f);
+      if (p.x.y != p.x.x || p.z.y != p.z.x) Tree(assets, *made, Vector3(p.x.y, 0.0f, p.z.y), 0.8f);
+    }
+    if (made != nullptr && p.optional) made->AddComponent<OptionalPart>();
+    if (made != nullptr && p.obstacle) made->AddComponent<OptionalObstacle>();
+  }
+  return &root;
+}
+
+int LoadSectionLayouts(engine::AssetDb& assets, const std::filesystem::path& contentDir) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(contentDir / "sections", ec)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".json")
+      files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  int built = 0;
+  for (const fs::path& file : files) {
+    SectionLayout layout;
+    try {
+      std::ifstream in(file, std::ios::binary);
+      const engine::Json json = engine::Json::parse(in);
+      engine::ReadContext ctx;
+      engine::FromJson(json, layout, ctx);
+    } catch (const engine::JsonError& e) {
+      engine::Log::Error(file.string() + ": " + e.what());
+      continue;
+    } catch (const engine::Json::exception& e) {
+      engine::Log::Error(file.string() + ": not valid JSON: " + e.what());
+      continue;
+    }
+    if (BuildSectionPrefab(assets, layout) != nullptr) ++built;
+  }
+  return built;
+}
+
+}  // namespace game

@@ -1,0 +1,90 @@
+#pragma once
+// The course vocabulary that section templates are written in (content/sections/*.json), and
+// the builders that turn it into prefabs of the asset scene.
+//
+//   {"section": "Section_Meadow", "difficulty": 1, "length": 90, "width": 12,
+//    "pieces": [
+//      {"kind": "ground", "z": [0, 30]},                          // full width unless "x"
+//      {"kind": "planks", "z": [8, 12], "x": [-4, 4], "count": 4, "rows": 3},
+//      {"kind": "water", "z": [30, 38]},                          // a gap to bridge
+//      {"kind": "ramp", "z": [50, 53], "x": [-2, 2], "height": 0.8, "velocity": [0, 7, 6]},
+//      {"kind": "jumpPad", "z": [60, 61], "x": [-1, 1], "velocity": [0, 9, 4]},
+//      {"kind": "ledge", "z": [64, 65.5], "height": 1.2, "obstacle": true},
+//      {"kind": "movingPlatform", "z": [70, 74], "x": [-2, 2], "moveDelta": [4, 0, 0]},
+//      {"kind": "decor", "x": [-8, 9], "z": [20, 34], "optional": true}]}  // trees at (x0, z0),
+//      (x1, z1)
+//
+// Units are world units; z runs along the course from the start (0) to the end (`length`),
+// x sideways (0 is the middle). The course's walking surface is at height 0; water lies below
+// it with a death volume under it. "optional" pieces may be hidden by the round (OptionalPart),
+// "obstacle" ones by the obstacle ratio (OptionalObstacle).
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/Reflection.h"
+#include "engine/math/Types.h"
+
+namespace engine {
+class AssetDb;
+class GameObject;
+}  // namespace engine
+
+namespace game {
+
+struct CoursePiece {
+  std::string kind;  // ground, water, planks, ramp, jumpPad, ledge, movingPlatform, decor
+  engine::Vector2 x{0.0f, 0.0f};  // sideways extent (min, max); both 0: the section's width
+  engine::Vector2 z{0.0f, 0.0f};  // along the run (from, to)
+  float height = 0.0f;            // top of a ramp or a ledge
+  int32_t count = 1;              // planks: spawners per row, across x
+  int32_t rows = 1;               // planks: rows, spread over z
+  engine::Vector3 velocity{0.0f, 8.0f, 4.0f};  // ramps and jump pads, local to the pad
+  engine::Vector3 moveDelta{0.0f};             // moving platforms
+  float moveDuration = 2.0f;
+  float rotationSpeed = 0.0f;
+  float delay = 0.0f;
+  bool optional = false;
+  bool obstacle = false;
+
+  static void Reflect(engine::Fields<CoursePiece>& f);
+};
+
+struct SectionLayout {
+  std::string section;  // the prefab's name
+  int32_t difficulty = 0;
+  float length = 60.0f;
+  float width = 12.0f;
+  bool allowMirrorX = true;
+  bool allowMirrorZ = true;
+  engine::Vector2 minMaxAICount{9.0f, 9.0f};
+  std::vector<CoursePiece> pieces;
+
+  static void Reflect(engine::Fields<SectionLayout>& f);
+};
+
+// The physics layers of the course and the runners.
+struct CourseLayers {
+  static constexpr int Ground = 8;
+  static constexpr int Bridge = 9;
+  static constexpr int PathFindingPath = 10;
+  static constexpr int Runner = 11;
+  static constexpr int Pickup = 12;
+  static constexpr int Water = 4;
+  // Names the layers (project settings; once at start-up).
+  static void Configure();
+};
+
+// Builds the shared course assets (meshes, materials, textures) and the fixed prefabs: start
+// and end zones, the run-out end zone and its tile, the plank pickup, the runners, the boost.
+void BuildCoursePrefabs(engine::AssetDb& assets);
+// A section prefab from its layout. Errors name the layout's section and piece; returns
+// nullptr (and nothing is added) when the layout is unusable.
+engine::GameObject* BuildSectionPrefab(engine::AssetDb& assets, const SectionLayout& layout);
+// Every content/sections/*.json under `contentDir`; returns the number of sections built.
+// A broken file logs one error naming the file and the JSON path, and is skipped.
+int LoadSectionLayouts(engine::AssetDb& assets, const std::filesystem::path& contentDir);
+
+}  // namespace game

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Instantiate.h"
+#include "engine/core/Log.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "game/meta/ABFeatures.h"
+#include "game/round/EndZone.h"
+#include "game/round/RoundTestFixture.h"
+#include "game/round/StartZone.h"
+#include "game/round/WinMultiplier.h"
+#include "game/round/WinZone.h"
+#include "game/runners/PlatformPickup.h"
+#include "game/runners/PlatformSpawner.h"
+
+namespace {
+
+using engine::Vector3;
+using game::Section;
+
+void ExpectNear(const Vector3& a, const Vector3& b, const char* what) {
+  EXPECT_LT(glm::distance(a, b), 1e-3f) << what << ": (" << a.x << ", " << a.y << ", " << a.z
+                                        << ") vs (" << b.x << ", " << b.y << ", " << b.z << ")";
+}
+
+class SectionTest : public sbtest::RoundTest {
+ protected:
+  void SetUp() override {
+    RoundTest::SetUp();
+    game::CoursePiece planks = Piece("planks", 4, 4);
+    planks.x = {-2.0f, 2.0f};
+    planks.count = 2;
+    prefab = &AddSection(
+        "Plain", 1, 24,
+        {Piece("ground", 0, 10), Piece("water", 10, 14), Piece("ground", 14, 24), planks});
+    BuildScene();
+  }
+
+  Section& Clone() {
+    Section& s = engine::Instantiate(*prefab, core->dynamicCont.Get());
+    return s;
+  }
+
+  Section* prefab = nullptr;
+};
+
+TEST_F(SectionTest, MirroringPlacesTheZones) {
+  const struct {
+    bool allowZ, mirrorX, mirrorZ;
+    bool expectX, expectZ;
+  } cases[] = {{true, false, false, false, false}, {true, true, false, true, false},
+               {true, false, true, false, true},   {true, true, true, true, true},
+               {false, false, true, false, false}, {false, true, true, true, false}};
+  for (const auto& k : cases) {
+    prefab->allowMirrorZ = k.allowZ;
+    Section& s = Clone();
+    ASSERT_TRUE(s.Setup(*coreDef, k.mirrorX, k.mirrorZ, 3));
+    EXPECT_EQ(s.MirrorX, k.expectX);
+    EXPECT_EQ(s.MirrorZ, k.expectZ);
+    EXPECT_EQ(s.transform().localScale(), Vector3(k.expectX ? -1 : 1, 1, k.expectZ ? -1 : 1));
+    // The effective start comes to the origin: the authored end when reversed.
+    engine::Transform& start = k.expectZ ? *s.endPos : *s.startPos;
+    engine::Transform& end = k.expectZ ? *s.startPos : *s.endPos;
+    ExpectNear(start.position(), Vector3(0.0f), "effective start");
+    ExpectNear(s.StartZone->transform().position(), start.position(), "start zone");
+    ExpectNear(s.EndZone->transform().position(), end.position(), "end zone");
+    ExpectNear(end.position(), Vector3(0.0f, 0.0f, 24.0f), "the run goes along +z");
+    // Zones stand upright in the world, whatever the mirroring.
+    EXPECT_EQ(s.StartZone->transform().lossyScale(), Vector3(s.MirrorX ? -1 : 1, 1, 1));
+    EXPECT_EQ(s.EndZone->transform().lossyScale(), Vector3(1.0f));
+    ExpectNear(s.WinPosition,
+               s.gameObject().GetComponentInChildren<game::WinZone>()->transform().position(),
+               "win position");
+    EXPECT_FLOAT_EQ(s.TotalDistance, 24.0f);
+    EXPECT_EQ(s.builtPlatformsContainer->localScale(), s.transform().localScale());
+    s.Clear();
+    engine::DestroyImmediate(s.gameObject());
+  }
+}
+
+TEST_F(SectionTest, SetupSpawnsPlanksAndBuildsTheNavigationMesh) {
+  Section& s = Clone();
+  ASSERT_TRUE(s.Setup(*coreDef, false, false, 3));
+  int pickups = 0;
+  for (auto* spawner : s.gameObject().GetComponentsInChildren<game::PlatformSpawner>()) {
+    pickups += spawner->currentPickup ? 1 : 0;
+  }
+  EXPECT_EQ(pickups, 2);
+  ASSERT_TRUE(s.navMesh);
+  EXPECT_TRUE(s.navMesh->hasData());
+  engine::NavMeshHit hit;
+  EXPECT_TRUE(
+      engine::NavMesh::SamplePosition(Vector3(0, 0, 5), 0.5f, engine::NavMesh::AllAreas, hit));
+  EXPECT_FALSE(
+      engine::NavMesh::SamplePosition(Vector3(0, -0.35f, 12), 0.5f, engine::NavMesh::AllAreas, hit))
+      << "the water is not walkable";
+  s.Clear();
+  EXPECT_FALSE(s.navMesh);
+  EXPECT_FALSE(
+      engine::NavMesh::SamplePosition(Vector3(0, 0, 5), 0.5f, engine::NavMesh::AllAreas, hit));
+  s.Clear();  // nothing without a surface
+}
+
+TEST_F(SectionTest, FinalMomentumUsesTheRunOutEndZone) {
+  SetFeature(game::ABFeatures::FEAT_FINAL_MOMENTUM, true);
+  Section& s = Clone();
+  ASSERT_TRUE(s.Setup(*coreDef, false, false, 3));
+  EXPECT_TRUE(s.FinalGenerator);
+  SetFeature(game::ABFeatures::FEAT_FINAL_MOMENTUM, false);
+  Section& plain = Clone();
+  ASSERT_TRUE(plain.Setup(*coreDef, false, false, 3));
+  EXPECT_FALSE(plain.FinalGenerator);
+}
+
+TEST_F(SectionTest, MissingZonesFailTheSetup) {
+  coreDef->startPrefab.Reset();
+  Section& s = Clone();
+  EXPECT_FALSE(s.Setup(*coreDef, false, false, 3));
+  EXPECT_TRUE(log_.ContainsSubstring(engine::LogLevel::Error, "has no start or end zone template"));
+}
+
+TEST_F(SectionTest, RandomObjectsMoveAwayFromEachOther) {
+  coreDef->randomBoostMinDists = 3.0f;
+  Section& s = Clone();
+  ASSERT_TRUE(s.Setup(*coreDef, false, false, 3));
+  game::RandomlyPlacedObject onGround;  // maxDistFromGround 0: stays on the drawn point
+  game::SeededRandom random(5);
+  const Vector3 drawn(1.0f, 0.0f, 5.0f);
+  EXPECT_EQ(s.MoveAway(random, drawn, onGround, {}), drawn);
+  EXPECT_EQ(s.MoveAway(random, drawn, onGround, {Vector3(9.0f, 0.0f, 5.0f)}), drawn);
+  log_.Clear();
+  EXPECT_EQ(s.MoveAway(random, drawn, onGround, {Vector3(1.5f, 0.0f, 5.0f)}), drawn)
+      << "too near another one: 500 attempts fail and it stays";
+  EXPECT_TRUE(log_.Contains(engine::LogLevel::Info, "Failed to move away random object"));
+
+  const auto tris = engine::NavMesh::CalculateTriangulation();
+  ASSERT_GE(tris.indices.size(), 3u);
+  for (int i = 0; i < 50; ++i) {
+    const Vector3 p = Section::GetRandomPointOnNavMesh(random, tris);
+    EXPECT_EQ(p.y, 0.0f);
+  }
+}
+
+}  // namespace
