@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/render/RenderFrame.h"
+#include "engine/render/UiBatch.h"
 
 namespace engine {
 
@@ -28,6 +29,9 @@ class RenderBackend {
 
   virtual void BeginFrame(int width, int height) = 0;
   virtual void Submit(const FramePacket& packet) = 0;
+  // The 2D overlay, drawn over every camera of the frame (after the last Submit, before
+  // EndFrame). The default counts the draw calls a GPU back end would make.
+  virtual void SubmitOverlay(const UiBatch& batch);
   virtual void EndFrame() = 0;
   // The last finished frame, RGBA8 with the bottom row first. False when there are no pixels
   // (the null back end, or nothing drawn yet).

@@ -28,6 +28,7 @@ void FrameStats::Add(const FrameStats& o) {
   triangles += o.triangles;
   particles += o.particles;
   lines += o.lines;
+  overlayDrawCalls += o.overlayDrawCalls;
 }
 
 namespace {
@@ -67,5 +68,12 @@ void NullRenderBackend::BeginFrame(int width, int height) {
 }
 
 void NullRenderBackend::Submit(const FramePacket& packet) { stats_.Add(CountDrawCalls(packet)); }
+
+void RenderBackend::SubmitOverlay(const UiBatch& batch) {
+  const int calls = static_cast<int>(batch.commands.size());
+  stats_.drawCalls += calls;
+  stats_.overlayDrawCalls += calls;
+  stats_.triangles += static_cast<int>(batch.triangleCount());
+}
 
 }  // namespace engine

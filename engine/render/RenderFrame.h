@@ -122,6 +122,7 @@ struct FrameStats {
   int triangles = 0;        // triangles drawn (not counting the shadow pass)
   int particles = 0;
   int lines = 0;
+  int overlayDrawCalls = 0;  // of the 2D overlay (also counted in drawCalls)
 
   void Add(const FrameStats& other);
 };

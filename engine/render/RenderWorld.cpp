@@ -13,11 +13,11 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
-#include "engine/platform/Screen.h"
 
 namespace engine {
 
@@ -165,9 +165,25 @@ void RenderWorld::Render() {
     out.Submit(packet_);
   }
   for (Camera* camera : order) out.Submit(BuildPacket(*camera, width, height));
+  overlay_.Clear();
+  // A copy: a source may add or remove overlays while it builds.
+  const std::vector<Overlay> overlays = overlays_;
+  for (const Overlay& o : overlays) o.source->BuildOverlay(width, height, overlay_);
+  if (!overlay_.empty()) out.SubmitOverlay(overlay_);
   out.EndFrame();
   lastStats_ = out.stats();
   ++frame_;
+}
+
+void RenderWorld::AddOverlay(UiOverlaySource& source, int order) {
+  RemoveOverlay(source);
+  auto at = std::upper_bound(overlays_.begin(), overlays_.end(), order,
+                             [](int o, const Overlay& e) { return o < e.order; });
+  overlays_.insert(at, Overlay{&source, order});
+}
+
+void RenderWorld::RemoveOverlay(UiOverlaySource& source) {
+  std::erase_if(overlays_, [&](const Overlay& o) { return o.source == &source; });
 }
 
 const FramePacket& RenderWorld::BuildPacket(const Camera& camera, int width, int height) {

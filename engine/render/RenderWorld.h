@@ -20,6 +20,7 @@
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/UiBatch.h"
 
 namespace engine {
 
@@ -54,6 +55,14 @@ class RenderWorld : public SceneSystem {
   void RemoveParticleSystem(ParticleSystem& system);
   const std::vector<ParticleSystem*>& particleSystems() const { return particleSystems_; }
 
+  // 2D overlays (the interface, developer panels), drawn after every camera in increasing
+  // `order`; equal orders keep the order they were added in. The source must outlive its
+  // registration.
+  void AddOverlay(UiOverlaySource& source, int order = 0);
+  void RemoveOverlay(UiOverlaySource& source);
+  // The overlay triangles of the last rendered frame.
+  const UiBatch& lastOverlay() const { return overlay_; }
+
   // The packet of one camera for a target of width x height pixels (what Render submits).
   const FramePacket& BuildPacket(const Camera& camera, int width, int height);
 
@@ -83,6 +92,12 @@ class RenderWorld : public SceneSystem {
   std::vector<Light*> lights_;
   std::vector<ParticleSystem*> particleSystems_;
   FramePacket packet_;
+  struct Overlay {
+    UiOverlaySource* source;
+    int order;
+  };
+  std::vector<Overlay> overlays_;
+  UiBatch overlay_;
   FrameStats lastStats_;
   uint64_t frame_ = 0;
   bool closing_ = false;

@@ -16,6 +16,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureFactory.h"
 #include "engine/render/gl/GlShaders.h"
+#include "engine/render/gl/GlUiPass.h"
 
 namespace engine {
 
@@ -133,6 +134,7 @@ class GlRenderBackend final : public RenderBackend {
   void Shutdown() override;
   void BeginFrame(int width, int height) override;
   void Submit(const FramePacket& packet) override;
+  void SubmitOverlay(const UiBatch& batch) override;
   void EndFrame() override;
   bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
 
@@ -156,6 +158,7 @@ class GlRenderBackend final : public RenderBackend {
   bool ready_ = false;
   bool initialized_ = false;
   Program lit_, water_, particles_, sky_, shadow_, lines_;
+  gl::GlUiPass ui_;
   std::unordered_map<int, GpuMesh> meshes_;
   std::unordered_map<int, GpuTexture> textures_;
   GLuint white_ = 0, black_ = 0;
@@ -191,7 +194,7 @@ bool GlRenderBackend::Init() {
   const GlFlavour f = options_.flavour;
   if (!lit_.Build(gl::kLitShader, f) || !water_.Build(gl::kWaterShader, f) ||
       !particles_.Build(gl::kParticleShader, f) || !sky_.Build(gl::kSkyShader, f) ||
-      !shadow_.Build(gl::kShadowShader, f) || !lines_.Build(gl::kLineShader, f)) {
+      !shadow_.Build(gl::kShadowShader, f) || !lines_.Build(gl::kLineShader, f) || !ui_.Init(f)) {
     Shutdown();
     return false;
   }
@@ -342,6 +345,7 @@ void GlRenderBackend::Shutdown() {
   sky_.Destroy();
   shadow_.Destroy();
   lines_.Destroy();
+  ui_.Shutdown();
   ready_ = false;
   initialized_ = false;
 }
@@ -772,6 +776,15 @@ void GlRenderBackend::Submit(const FramePacket& p) {
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
+}
+
+void GlRenderBackend::SubmitOverlay(const UiBatch& batch) {
+  if (!ready_ || width_ == 0) return;
+  const int calls =
+      ui_.Draw(batch, width_, height_, [this](const Texture2D* t) { return TextureOf(t, true); });
+  stats_.drawCalls += calls;
+  stats_.overlayDrawCalls += calls;
+  stats_.triangles += static_cast<int>(batch.triangleCount());
 }
 
 void GlRenderBackend::EndFrame() {
