@@ -19,10 +19,10 @@
 #include "engine/anim/Animator.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderWorld.h"
-#include "engine/platform/Screen.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/window/Window.h"
 

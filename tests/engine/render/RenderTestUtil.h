@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -14,7 +15,6 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Renderer.h"
-#include "engine/platform/Screen.h"
 #include "tests/support/EngineFixture.h"
 
 namespace sbtest {
@@ -25,9 +25,7 @@ class RenderTest : public EngineTest {
     engine::RegisterRenderTypes();
     engine::Screen::SetSize(540, 960);
   }
-  void TearDown() override {
-    engine::Screen::Reset();
-  }
+  void TearDown() override { engine::Screen::Reset(); }
 
   engine::RenderWorld& world() { return scene().GetOrAddSystem<engine::RenderWorld>(); }
 
