@@ -1,0 +1,881 @@
+// NavMeshData on Recast and Detour.
+//
+// Build: each collider becomes Recast input once per change (an upright box as solid columns,
+// anything else as triangles); each tile of tileSize x tileSize voxels is voxelised from the
+// colliders near it (with a border of voxels beyond the tile, so that tiles meet seamlessly),
+// eroded by the agent radius, split into monotone regions and turned into Detour polygons.
+// Polygon areas are the engine's (0 walkable) and their flags are the area's bit, so that an
+// area mask is a Detour include-flags filter. The mesh's connected islands are labelled after
+// every build and update: a path between two islands is known to be partial without a search.
+// Update: colliders are matched by instance id with those of the last build; the tiles whose
+// voxel border touches an added, removed or changed collider's bounds (before and after) are
+// rebuilt and swapped in.
+
+#include "engine/nav/recast/NavMeshData.h"
+
+#include <DetourCommon.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/nav/NavMeshPath.h"
+
+namespace engine::detail {
+namespace {
+
+constexpr int kMaxPathPolys = 2048;  // a 200-unit course crossed by small polygons
+constexpr int kMaxCorners = 256;
+constexpr int kMaxSmoothingRays = 24;  // per path, for taking out needless corners
+constexpr int kMaxSearchNodes = 8192;
+constexpr int kMaxVertsPerPoly = 6;
+constexpr float kMaxEdgeLength = 12.0f;   // world units, before polygon edges are split
+constexpr float kMaxEdgeError = 1.3f;     // voxels a contour may stray from the region edge
+constexpr float kMergeRegionArea = 4.0f;  // units^2 under which regions merge with neighbours
+constexpr int kSphereSegments = 12;       // around a sphere or capsule
+constexpr int kSphereRingsPerHalf = 3;    // from equator to pole
+// How far from the mesh a path's ends may be. A target beyond this but within the far box is
+// still aimed at (its nearest mesh point), and the path can then only be partial.
+const float kPathExtents[3] = {2.0f, 4.0f, 2.0f};
+const float kFarExtents[3] = {25.0f, 25.0f, 25.0f};
+
+// A collider as Recast input: an upright box (turned about the vertical only: the ground,
+// planks, most obstacles) goes in as solid columns, anything else as triangles.
+struct Geometry {
+  std::vector<float> verts;
+  std::vector<int> tris;
+  std::vector<unsigned char> areas;
+  bool upright = false;
+  float cx = 0, cz = 0;       // centre
+  float ax = 1, az = 0;       // the box's x axis on the ground plane; its z axis is (-az, ax)
+  float hx = 0, hz = 0;       // half extents along them
+  float bottom = 0, top = 0;  // heights
+  unsigned char area = 0;     // Recast area of the top face
+};
+
+struct TileKey {
+  int x, z;
+  bool operator<(const TileKey& o) const { return x != o.x ? x < o.x : z < o.z; }
+  bool operator==(const TileKey& o) const = default;
+};
+
+template <class T, void (*Free)(T*)>
+struct RecastDeleter {
+  void operator()(T* p) const { Free(p); }
+};
+using Heightfield = std::unique_ptr<rcHeightfield, RecastDeleter<rcHeightfield, rcFreeHeightField>>;
+using CompactHeightfield =
+    std::unique_ptr<rcCompactHeightfield,
+                    RecastDeleter<rcCompactHeightfield, rcFreeCompactHeightfield>>;
+using ContourSet = std::unique_ptr<rcContourSet, RecastDeleter<rcContourSet, rcFreeContourSet>>;
+using PolyMesh = std::unique_ptr<rcPolyMesh, RecastDeleter<rcPolyMesh, rcFreePolyMesh>>;
+
+bool Near(float a, float b) { return std::abs(a - b) <= 1e-5f; }
+bool Near(const Vector3& a, const Vector3& b) {
+  return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.z, b.z);
+}
+
+bool SameSource(const NavSource& a, const NavSource& b) {
+  const WorldShape &s = a.shape, &t = b.shape;
+  return a.area == b.area && s.type == t.type && Near(s.center, t.center) &&
+         std::abs(std::abs(glm::dot(s.rotation, t.rotation)) - 1.0f) <= 1e-6f &&
+         Near(s.halfExtents, t.halfExtents) && Near(s.radius, t.radius) &&
+         Near(s.halfHeight, t.halfHeight);
+}
+
+// Appends a triangle, turned so that its Recast normal (cross(b - a, c - a)) points outwards.
+void AddTriangle(Geometry& g, int a, int b, int c, const Vector3& outwards) {
+  const float* v = g.verts.data();
+  const Vector3 pa(v[a * 3], v[a * 3 + 1], v[a * 3 + 2]);
+  const Vector3 pb(v[b * 3], v[b * 3 + 1], v[b * 3 + 2]);
+  const Vector3 pc(v[c * 3], v[c * 3 + 1], v[c * 3 + 2]);
+  const bool flip = glm::dot(glm::cross(pb - pa, pc - pa), outwards) < 0.0f;
+  g.tris.insert(g.tris.end(), {a, flip ? c : b, flip ? b : c});
+}
+
+int AddVertex(Geometry& g, const Vector3& p) {
+  g.verts.insert(g.verts.end(), {p.x, p.y, p.z});
+  return static_cast<int>(g.verts.size() / 3) - 1;
+}
+
+void TriangulateBox(const WorldShape& s, Geometry& g) {
+  const glm::mat3 r = glm::mat3_cast(s.rotation);
+  const Vector3 axes[3] = {r[0] * s.halfExtents.x, r[1] * s.halfExtents.y, r[2] * s.halfExtents.z};
+  int corner[8];
+  for (int i = 0; i < 8; ++i) {
+    const Vector3 p = s.center + axes[0] * ((i & 1) ? 1.0f : -1.0f) +
+                      axes[1] * ((i & 2) ? 1.0f : -1.0f) + axes[2] * ((i & 4) ? 1.0f : -1.0f);
+    corner[i] = AddVertex(g, p);
+  }
+  // Each face: the axis bit that is fixed, and its sign.
+  for (int axis = 0; axis < 3; ++axis) {
+    const int bit = 1 << axis, u = 1 << ((axis + 1) % 3), w = 1 << ((axis + 2) % 3);
+    for (int side = 0; side < 2; ++side) {
+      const int base = side != 0 ? bit : 0;
+      const Vector3 out = axes[axis] * (side != 0 ? 1.0f : -1.0f);
+      const int a = corner[base], b = corner[base | u], c = corner[base | u | w],
+                d = corner[base | w];
+      AddTriangle(g, a, b, c, out);
+      AddTriangle(g, a, c, d, out);
+    }
+  }
+}
+
+// A sphere is a capsule with no segment: rings of latitude around the segment's axis.
+void TriangulateRound(const WorldShape& s, Geometry& g) {
+  const float h = s.type == ColliderType::Capsule ? s.halfHeight : 0.0f;
+  const Vector3 up = s.rotation * Vector3(0, 1, 0);
+  struct Ring {
+    float y, radius;
+  };
+  std::vector<Ring> rings;
+  for (int k = 1; k < kSphereRingsPerHalf; ++k) {
+    const float a = glm::radians(-90.0f + 90.0f * static_cast<float>(k) / kSphereRingsPerHalf);
+    rings.push_back({-h + s.radius * std::sin(a), s.radius * std::cos(a)});
+  }
+  rings.push_back({-h, s.radius});
+  if (h > 0.0f) rings.push_back({h, s.radius});
+  for (int k = 1; k < kSphereRingsPerHalf; ++k) {
+    const float a = glm::radians(90.0f * static_cast<float>(k) / kSphereRingsPerHalf);
+    rings.push_back({h + s.radius * std::sin(a), s.radius * std::cos(a)});
+  }
+  auto at = [&](float y, float radius, int segment) {
+    const float a = 2.0f * 3.14159265f * static_cast<float>(segment) / kSphereSegments;
+    return s.center + s.rotation * Vector3(radius * std::cos(a), y, radius * std::sin(a));
+  };
+  auto outwards = [&](int a, int b, int c) {
+    const float* v = g.verts.data();
+    const Vector3 mid = (Vector3(v[a * 3], v[a * 3 + 1], v[a * 3 + 2]) +
+                         Vector3(v[b * 3], v[b * 3 + 1], v[b * 3 + 2]) +
+                         Vector3(v[c * 3], v[c * 3 + 1], v[c * 3 + 2])) /
+                        3.0f;
+    const float along = std::clamp(glm::dot(mid - s.center, up), -h, h);
+    return mid - (s.center + up * along);
+  };
+  const int bottom = AddVertex(g, s.center - up * (h + s.radius));
+  std::vector<int> first(rings.size());
+  for (std::size_t r = 0; r < rings.size(); ++r) {
+    first[r] = static_cast<int>(g.verts.size() / 3);
+    for (int i = 0; i < kSphereSegments; ++i) AddVertex(g, at(rings[r].y, rings[r].radius, i));
+  }
+  const int top = AddVertex(g, s.center + up * (h + s.radius));
+  for (int i = 0; i < kSphereSegments; ++i) {
+    const int j = (i + 1) % kSphereSegments;
+    AddTriangle(g, bottom, first.front() + i, first.front() + j,
+                outwards(bottom, first.front() + i, first.front() + j));
+    AddTriangle(g, top, first.back() + i, first.back() + j,
+                outwards(top, first.back() + i, first.back() + j));
+    for (std::size_t r = 0; r + 1 < rings.size(); ++r) {
+      const int a = first[r] + i, b = first[r] + j, c = first[r + 1] + j, d = first[r + 1] + i;
+      AddTriangle(g, a, b, c, outwards(a, b, c));
+      AddTriangle(g, a, c, d, outwards(a, c, d));
+    }
+  }
+}
+
+Geometry Triangulate(const NavSource& source, float walkableSlope) {
+  Geometry g;
+  const WorldShape& shape = source.shape;
+  if (shape.type == ColliderType::Box) {
+    const Vector3 up = shape.rotation * Vector3(0, 1, 0);
+    if (up.y > 1.0f - 1e-5f) {
+      const Vector3 x = shape.rotation * Vector3(1, 0, 0);
+      const float len = std::sqrt(x.x * x.x + x.z * x.z);
+      g.upright = true;
+      g.cx = shape.center.x;
+      g.cz = shape.center.z;
+      g.ax = x.x / len;
+      g.az = x.z / len;
+      g.hx = shape.halfExtents.x;
+      g.hz = shape.halfExtents.z;
+      g.bottom = shape.center.y - shape.halfExtents.y;
+      g.top = shape.center.y + shape.halfExtents.y;
+      g.area = static_cast<unsigned char>(source.area + 1);
+      return g;
+    }
+    TriangulateBox(shape, g);
+  } else {
+    TriangulateRound(shape, g);
+  }
+  const int triangles = static_cast<int>(g.tris.size() / 3);
+  g.areas.assign(static_cast<std::size_t>(triangles), RC_NULL_AREA);
+  rcContext ctx(false);
+  rcMarkWalkableTriangles(&ctx, walkableSlope, g.verts.data(), static_cast<int>(g.verts.size() / 3),
+                          g.tris.data(), triangles, g.areas.data());
+  // Recast area 0 is "not walkable": walkable triangles carry the engine area plus one.
+  for (unsigned char& a : g.areas) {
+    if (a != RC_NULL_AREA) a = static_cast<unsigned char>(source.area + 1);
+  }
+  return g;
+}
+
+// Adds an upright box as spans to every column it overlaps (an exact overlap test of the box's
+// footprint with the column's square, as Recast's triangle rasteriser covers partly covered
+// cells too).
+bool RasterizeUpright(rcContext& ctx, const Geometry& g, rcHeightfield& hf,
+                      int flagMergeThreshold) {
+  const float cs = hf.cs, ich = 1.0f / hf.ch;
+  const float bx = -g.az, bz = g.ax;  // the box's z axis
+  const float extentX = std::abs(g.ax) * g.hx + std::abs(bx) * g.hz;
+  const float extentZ = std::abs(g.az) * g.hx + std::abs(bz) * g.hz;
+  const float cellU = 0.5f * cs * (std::abs(g.ax) + std::abs(g.az));  // a cell's reach on each axis
+  const float cellV = 0.5f * cs * (std::abs(bx) + std::abs(bz));
+  const int x0 = std::max(0, static_cast<int>(std::floor((g.cx - extentX - hf.bmin[0]) / cs)));
+  const int x1 =
+      std::min(hf.width - 1, static_cast<int>(std::floor((g.cx + extentX - hf.bmin[0]) / cs)));
+  const int z0 = std::max(0, static_cast<int>(std::floor((g.cz - extentZ - hf.bmin[2]) / cs)));
+  const int z1 =
+      std::min(hf.height - 1, static_cast<int>(std::floor((g.cz + extentZ - hf.bmin[2]) / cs)));
+  const float height = hf.bmax[1] - hf.bmin[1];
+  const float lo = g.bottom - hf.bmin[1], hi = g.top - hf.bmin[1];
+  if (hi < 0.0f || lo > height) return true;
+  const int smin = std::clamp(static_cast<int>(std::floor(lo * ich)), 0, RC_SPAN_MAX_HEIGHT);
+  const int smax = std::clamp(static_cast<int>(std::ceil(hi * ich)), smin + 1, RC_SPAN_MAX_HEIGHT);
+  for (int z = z0; z <= z1; ++z) {
+    const float dz = hf.bmin[2] + (static_cast<float>(z) + 0.5f) * cs - g.cz;
+    for (int x = x0; x <= x1; ++x) {
+      const float dx = hf.bmin[0] + (static_cast<float>(x) + 0.5f) * cs - g.cx;
+      if (std::abs(dx * g.ax + dz * g.az) > g.hx + cellU) continue;
+      if (std::abs(dx * bx + dz * bz) > g.hz + cellV) continue;
+      if (!rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(smin),
+                     static_cast<unsigned short>(smax), g.area, flagMergeThreshold)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+dtQueryFilter FilterFor(int areaMask) {
+  dtQueryFilter filter;
+  filter.setIncludeFlags(static_cast<unsigned short>(static_cast<uint32_t>(areaMask) & 0xffffu));
+  filter.setExcludeFlags(0);
+  return filter;
+}
+
+Vector3 FromDt(const float* v) { return {v[0], v[1], v[2]}; }
+
+}  // namespace
+
+struct NavMeshData::Impl {
+  explicit Impl(const NavMeshBuildSettings& s) : settings(s) {
+    cs = s.voxelSize;
+    ch = s.voxelSize * 0.5f;
+    tileCells = s.tileSize;
+    tileWorld = static_cast<float>(tileCells) * cs;
+    walkableHeight = static_cast<int>(std::ceil(s.agentHeight / ch));
+    walkableClimb = static_cast<int>(std::floor(s.agentClimb / ch));
+    walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cs));
+    // Voxels a tile looks beyond its edge: erosion needs the agent radius of them to match its
+    // neighbours at the seam, and region filtering a few more (with less, thin strips along a
+    // tile edge, such as a bridge, can be taken for small islands and dropped).
+    border = walkableRadius + 1;
+    borderWorld = static_cast<float>(border) * cs;
+  }
+  ~Impl() {
+    dtFreeNavMeshQuery(query);
+    dtFreeNavMesh(mesh);
+  }
+
+  std::string CheckSettings() const {
+    const NavMeshBuildSettings& s = settings;
+    if (!(s.voxelSize > 0.0f) || s.tileSize < 8 || s.tileSize > 1024 || !(s.agentRadius >= 0.0f) ||
+        !(s.agentHeight > 0.0f) || !(s.agentClimb >= 0.0f) || !(s.agentSlope > 0.0f) ||
+        !(s.agentSlope < 90.0f) || !(s.minRegionArea >= 0.0f)) {
+      return fmt::format(
+          "invalid build settings for agent type {} (voxel size {}, tile size {}, radius {}, "
+          "height {}, climb {}, slope {})",
+          s.agentTypeID, s.voxelSize, s.tileSize, s.agentRadius, s.agentHeight, s.agentClimb,
+          s.agentSlope);
+    }
+    return {};
+  }
+
+  // Tiles whose voxel border reaches into the box.
+  void TilesTouching(const Bounds& b, std::vector<TileKey>& out) const {
+    const int x0 = static_cast<int>(std::floor((b.min().x - borderWorld - originX) / tileWorld));
+    const int x1 = static_cast<int>(std::floor((b.max().x + borderWorld - originX) / tileWorld));
+    const int z0 = static_cast<int>(std::floor((b.min().z - borderWorld - originZ) / tileWorld));
+    const int z1 = static_cast<int>(std::floor((b.max().z + borderWorld - originZ) / tileWorld));
+    for (int z = z0; z <= z1; ++z) {
+      for (int x = x0; x <= x1; ++x) out.push_back({x, z});
+    }
+  }
+
+  // Builds one tile's Detour data from the given sources, or nothing when it has no polygon.
+  bool BuildTile(TileKey tile, const std::vector<int>& candidates, unsigned char*& data,
+                 int& size) {
+    data = nullptr;
+    size = 0;
+    rcConfig cfg{};
+    cfg.cs = cs;
+    cfg.ch = ch;
+    cfg.walkableSlopeAngle = settings.agentSlope;
+    cfg.walkableHeight = walkableHeight;
+    cfg.walkableClimb = walkableClimb;
+    cfg.walkableRadius = walkableRadius;
+    cfg.maxEdgeLen = static_cast<int>(kMaxEdgeLength / cs);
+    cfg.maxSimplificationError = kMaxEdgeError;
+    cfg.minRegionArea = static_cast<int>(settings.minRegionArea / (cs * cs));
+    cfg.mergeRegionArea = static_cast<int>(kMergeRegionArea / (cs * cs));
+    cfg.maxVertsPerPoly = kMaxVertsPerPoly;
+    cfg.tileSize = tileCells;
+    cfg.borderSize = border;
+    cfg.width = cfg.height = tileCells + 2 * border;
+    cfg.bmin[0] = originX + static_cast<float>(tile.x) * tileWorld - borderWorld;
+    cfg.bmin[2] = originZ + static_cast<float>(tile.z) * tileWorld - borderWorld;
+    cfg.bmax[0] = cfg.bmin[0] + tileWorld + 2.0f * borderWorld;
+    cfg.bmax[2] = cfg.bmin[2] + tileWorld + 2.0f * borderWorld;
+
+    std::vector<int> used;
+    float minY = 0.0f, maxY = 0.0f;
+    for (int i : candidates) {
+      const Bounds& b = sources[static_cast<std::size_t>(i)].bounds;
+      if (b.max().x < cfg.bmin[0] || b.min().x > cfg.bmax[0] || b.max().z < cfg.bmin[2] ||
+          b.min().z > cfg.bmax[2]) {
+        continue;
+      }
+      minY = used.empty() ? b.min().y : std::min(minY, b.min().y);
+      maxY = used.empty() ? b.max().y : std::max(maxY, b.max().y);
+      used.push_back(i);
+    }
+    if (used.empty()) return true;
+    cfg.bmin[1] = minY - ch;
+    cfg.bmax[1] = maxY + settings.agentHeight;
+
+    Heightfield solid(rcAllocHeightfield());
+    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
+                                       cfg.cs, cfg.ch)) {
+      return false;
+    }
+    for (int i : used) {
+      const Geometry& g = geometry[static_cast<std::size_t>(i)];
+      const bool ok = g.upright ? RasterizeUpright(ctx, g, *solid, cfg.walkableClimb)
+                                : rcRasterizeTriangles(
+                                      &ctx, g.verts.data(), static_cast<int>(g.verts.size() / 3),
+                                      g.tris.data(), g.areas.data(),
+                                      static_cast<int>(g.areas.size()), *solid, cfg.walkableClimb);
+      if (!ok) return false;
+    }
+    // No ledge filter (rcFilterLedgeSpans): erosion already keeps the agent radius from every
+    // drop, the filter would take one voxel more (narrowing one-plank bridges) and costs about a
+    // sixth of a tile's build.
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+
+    CompactHeightfield chf(rcAllocCompactHeightfield());
+    if (!chf ||
+        !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
+      return false;
+    }
+    solid.reset();
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return false;
+    // Monotone partitioning: it needs no distance field, which makes a tile about a third
+    // cheaper to build than with watershed; paths over its longer polygons came out the same.
+    if (!rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea,
+                                cfg.mergeRegionArea)) {
+      return false;
+    }
+    ContourSet contours(rcAllocContourSet());
+    if (!contours ||
+        !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours)) {
+      return false;
+    }
+    if (contours->nconts == 0) return true;
+    PolyMesh polys(rcAllocPolyMesh());
+    if (!polys || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *polys)) return false;
+    if (polys->npolys == 0) return true;
+    for (int i = 0; i < polys->npolys; ++i) {
+      const int area = polys->areas[i] == RC_NULL_AREA ? 0 : polys->areas[i] - 1;
+      polys->areas[i] = static_cast<unsigned char>(area);
+      polys->flags[i] = static_cast<unsigned short>(1u << area);
+    }
+
+    dtNavMeshCreateParams params{};
+    params.verts = polys->verts;
+    params.vertCount = polys->nverts;
+    params.polys = polys->polys;
+    params.polyAreas = polys->areas;
+    params.polyFlags = polys->flags;
+    params.polyCount = polys->npolys;
+    params.nvp = polys->nvp;
+    // No detail mesh: Detour then triangulates each polygon from its own vertices, which carry
+    // the heights (the course is flat; polygons follow slopes at voxel-height precision).
+    params.walkableHeight = settings.agentHeight;
+    params.walkableRadius = settings.agentRadius;
+    params.walkableClimb = settings.agentClimb;
+    params.tileX = tile.x;
+    params.tileY = tile.z;
+    params.tileLayer = 0;
+    rcVcopy(params.bmin, polys->bmin);
+    rcVcopy(params.bmax, polys->bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    return dtCreateNavMeshData(&params, &data, &size);
+  }
+
+  // Replaces a tile with freshly built data (or with nothing). False when Detour refuses it.
+  bool StoreTile(TileKey tile, unsigned char* data, int size) {
+    const dtTileRef old = mesh->getTileRefAt(tile.x, tile.z, 0);
+    if (old != 0) mesh->removeTile(old, nullptr, nullptr);
+    if (data == nullptr) return true;
+    if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+      dtFree(data);
+      return false;
+    }
+    return true;
+  }
+
+  bool Rebuild(TileKey tile, const std::vector<int>& candidates, std::string& problem) {
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (!BuildTile(tile, candidates, data, size)) {
+      problem = fmt::format("Recast could not build tile ({}, {})", tile.x, tile.z);
+      return false;
+    }
+    if (!StoreTile(tile, data, size)) {
+      problem = fmt::format(
+          "the navigation mesh has no room for tile ({}, {}): its geometry grew too far since "
+          "it was built; call BuildNavMesh",
+          tile.x, tile.z);
+      return false;
+    }
+    return true;
+  }
+
+  std::vector<int> SourcesNear(TileKey tile) const {
+    const float x0 = originX + static_cast<float>(tile.x) * tileWorld - borderWorld;
+    const float z0 = originZ + static_cast<float>(tile.z) * tileWorld - borderWorld;
+    const float x1 = x0 + tileWorld + 2.0f * borderWorld, z1 = z0 + tileWorld + 2.0f * borderWorld;
+    std::vector<int> near;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+      const Bounds& b = sources[i].bounds;
+      if (b.max().x >= x0 && b.min().x <= x1 && b.max().z >= z0 && b.min().z <= z1) {
+        near.push_back(static_cast<int>(i));
+      }
+    }
+    return near;
+  }
+
+  NavMeshBuildSettings settings;
+  float cs = 0.1f, ch = 0.05f, tileWorld = 3.2f, borderWorld = 0.6f;
+  int tileCells = 32, border = 6, walkableHeight = 0, walkableClimb = 0, walkableRadius = 0;
+  float originX = 0.0f, originZ = 0.0f;
+  dtNavMesh* mesh = nullptr;
+  dtNavMeshQuery* query = nullptr;  // lives as long as the mesh
+  std::vector<NavSource> sources;   // sorted by id
+  std::vector<Geometry> geometry;   // geometry[i] is sources[i]'s triangles
+  // Connected parts of the mesh, over all areas: island[tile index][polygon index], and each
+  // island's bounds. Kept up to date by every build and update.
+  std::vector<std::vector<int>> island;
+  std::vector<Bounds> islandBounds;
+  rcContext ctx{false};
+
+  int IslandOf(dtPolyRef ref) const {
+    unsigned int salt = 0, it = 0, ip = 0;
+    mesh->decodePolyId(ref, salt, it, ip);
+    if (it >= island.size() || ip >= island[it].size()) return -1;
+    return island[it][ip];
+  }
+
+  void LabelIslands() {
+    const dtNavMesh* mesh = this->mesh;  // the public, const tile accessors
+    island.assign(static_cast<std::size_t>(mesh->getMaxTiles()), {});
+    islandBounds.clear();
+    for (int t = 0; t < mesh->getMaxTiles(); ++t) {
+      const dtMeshTile* tile = mesh->getTile(t);
+      if (tile->header != nullptr)
+        island[static_cast<std::size_t>(t)].assign(
+            static_cast<std::size_t>(tile->header->polyCount), -1);
+    }
+    std::vector<dtPolyRef> stack;
+    for (int t = 0; t < mesh->getMaxTiles(); ++t) {
+      const dtMeshTile* first = mesh->getTile(t);
+      if (first->header == nullptr) continue;
+      const dtPolyRef base = mesh->getPolyRefBase(first);
+      for (int p = 0; p < first->header->polyCount; ++p) {
+        if (island[static_cast<std::size_t>(t)][static_cast<std::size_t>(p)] >= 0) continue;
+        const int label = static_cast<int>(islandBounds.size());
+        Bounds bounds(FromDt(&first->verts[first->polys[p].verts[0] * 3]), Vector3(0.0f));
+        island[static_cast<std::size_t>(t)][static_cast<std::size_t>(p)] = label;
+        stack.assign(1, base | static_cast<dtPolyRef>(p));
+        while (!stack.empty()) {
+          const dtPolyRef ref = stack.back();
+          stack.pop_back();
+          const dtMeshTile* tile = nullptr;
+          const dtPoly* poly = nullptr;
+          mesh->getTileAndPolyByRefUnsafe(ref, &tile, &poly);
+          for (int v = 0; v < poly->vertCount; ++v)
+            bounds.Encapsulate(FromDt(&tile->verts[poly->verts[v] * 3]));
+          for (unsigned int k = poly->firstLink; k != DT_NULL_LINK; k = tile->links[k].next) {
+            const dtPolyRef next = tile->links[k].ref;
+            unsigned int salt = 0, it = 0, ip = 0;
+            mesh->decodePolyId(next, salt, it, ip);
+            int& mark = island[it][ip];
+            if (mark >= 0) continue;
+            mark = label;
+            stack.push_back(next);
+          }
+        }
+        islandBounds.push_back(bounds);
+      }
+    }
+  }
+
+  // The point of an island nearest `target`: polygons are searched in the part of the island's
+  // bounds within a box around the target, grown until the best point found is nearer than
+  // anything outside the box can be.
+  bool NearestOnIsland(int label, const float* target, const dtQueryFilter& filter, dtPolyRef& ref,
+                       float* point) const {
+    const Bounds& b = islandBounds[static_cast<std::size_t>(label)];
+    const Vector3 t = FromDt(target);
+    const Vector3 gap = glm::max(glm::max(b.min() - t, t - b.max()), Vector3(0.0f));
+    struct Nearest : dtPolyQuery {
+      const Impl* self;
+      int label;
+      const float* target;
+      dtPolyRef best = 0;
+      float bestDistanceSq = 0.0f;
+      float bestPoint[3] = {0, 0, 0};
+      void process(const dtMeshTile*, dtPoly**, dtPolyRef* refs, int count) override {
+        for (int i = 0; i < count; ++i) {
+          if (self->IslandOf(refs[i]) != label) continue;
+          float closest[3];
+          self->query->closestPointOnPoly(refs[i], target, closest, nullptr);
+          const float d = dtVdistSqr(closest, target);
+          if (best == 0 || d < bestDistanceSq) {
+            best = refs[i];
+            bestDistanceSq = d;
+            dtVcopy(bestPoint, closest);
+          }
+        }
+      }
+    } nearest;
+    nearest.self = this;
+    nearest.label = label;
+    nearest.target = target;
+    const float span = glm::length(b.size()) + 1.0f;
+    for (float reach = glm::length(gap) + 1.0f;; reach *= 2.0f) {
+      // The island's bounds clipped to the box of half-size `reach` around the target.
+      const Vector3 lo = glm::max(b.min(), t - reach), hi = glm::min(b.max(), t + reach);
+      if (glm::all(glm::lessThanEqual(lo, hi))) {
+        const Vector3 center = (lo + hi) * 0.5f, half = (hi - lo) * 0.5f + 0.01f;
+        query->queryPolygons(&center.x, &half.x, &filter, &nearest);
+      }
+      if (nearest.best != 0 && nearest.bestDistanceSq <= reach * reach) break;
+      if (reach > glm::length(gap) + span) break;  // the whole island was searched
+    }
+    if (nearest.best == 0) return false;
+    ref = nearest.best;
+    dtVcopy(point, nearest.bestPoint);
+    return true;
+  }
+};
+
+NavMeshData::NavMeshData(const NavMeshBuildSettings& settings)
+    : impl_(std::make_unique<Impl>(settings)) {}
+NavMeshData::~NavMeshData() = default;
+
+const NavMeshBuildSettings& NavMeshData::settings() const { return impl_->settings; }
+
+bool NavMeshData::Build(std::vector<NavSource> sources, std::string& problem) {
+  Impl& m = *impl_;
+  problem = m.CheckSettings();
+  if (!problem.empty()) return false;
+  if (sources.empty()) {
+    problem = "no geometry to build from";
+    return false;
+  }
+  std::sort(sources.begin(), sources.end(),
+            [](const NavSource& a, const NavSource& b) { return a.id < b.id; });
+  m.sources = std::move(sources);
+  m.geometry.clear();
+  Bounds all = m.sources.front().bounds;
+  for (const NavSource& s : m.sources) {
+    m.geometry.push_back(Triangulate(s, m.settings.agentSlope));
+    all.Encapsulate(s.bounds);
+  }
+  m.originX = all.min().x;
+  m.originZ = all.min().z;
+  const int tilesX =
+      std::max(1, static_cast<int>(std::ceil((all.max().x - m.originX) / m.tileWorld)));
+  const int tilesZ =
+      std::max(1, static_cast<int>(std::ceil((all.max().z - m.originZ) / m.tileWorld)));
+
+  // Room for four times the tiles it has now (geometry may grow around it before the next
+  // full build); what is left of a 32-bit polygon reference goes to polygons per tile, keeping
+  // the 10 salt bits Detour needs.
+  const int wanted = std::max(16, tilesX * tilesZ * 4);
+  const int tileBits =
+      std::min(14, static_cast<int>(std::ceil(std::log2(static_cast<double>(wanted)))));
+  const int polyBits = 22 - tileBits;
+  dtNavMeshParams params{};
+  params.orig[0] = m.originX;
+  params.orig[1] = all.min().y;
+  params.orig[2] = m.originZ;
+  params.tileWidth = m.tileWorld;
+  params.tileHeight = m.tileWorld;
+  params.maxTiles = 1 << tileBits;
+  params.maxPolys = 1 << polyBits;
+  dtFreeNavMeshQuery(m.query);
+  dtFreeNavMesh(m.mesh);
+  m.query = nullptr;
+  m.mesh = dtAllocNavMesh();
+  if (m.mesh == nullptr || dtStatusFailed(m.mesh->init(&params))) {
+    problem = "Detour could not create a mesh of " + std::to_string(params.maxTiles) + " tiles";
+    return false;
+  }
+  m.query = dtAllocNavMeshQuery();
+  if (m.query == nullptr || dtStatusFailed(m.query->init(m.mesh, kMaxSearchNodes))) {
+    problem = "Detour could not create its query";
+    return false;
+  }
+
+  // Which sources each tile sees, in one pass over the sources.
+  std::vector<std::vector<int>> buckets(static_cast<std::size_t>(tilesX * tilesZ));
+  std::vector<TileKey> touched;
+  for (std::size_t i = 0; i < m.sources.size(); ++i) {
+    touched.clear();
+    m.TilesTouching(m.sources[i].bounds, touched);
+    for (TileKey t : touched) {
+      if (t.x < 0 || t.z < 0 || t.x >= tilesX || t.z >= tilesZ) continue;
+      buckets[static_cast<std::size_t>(t.z * tilesX + t.x)].push_back(static_cast<int>(i));
+    }
+  }
+  for (int z = 0; z < tilesZ; ++z) {
+    for (int x = 0; x < tilesX; ++x) {
+      if (!m.Rebuild({x, z}, buckets[static_cast<std::size_t>(z * tilesX + x)], problem))
+        return false;
+    }
+  }
+  m.LabelIslands();
+  if (tileCount() == 0) {
+    problem = "its colliders leave nothing walkable for agent type " +
+              std::to_string(m.settings.agentTypeID);
+    return false;
+  }
+  return true;
+}
+
+int NavMeshData::Update(std::vector<NavSource> sources, std::string& problem) {
+  Impl& m = *impl_;
+  if (m.mesh == nullptr) {
+    problem = "there is no mesh to update";
+    return -1;
+  }
+  std::sort(sources.begin(), sources.end(),
+            [](const NavSource& a, const NavSource& b) { return a.id < b.id; });
+  std::vector<Geometry> geometry;
+  geometry.reserve(sources.size());
+  std::vector<TileKey> dirty;
+  std::size_t i = 0, j = 0;  // old, new
+  while (i < m.sources.size() || j < sources.size()) {
+    const bool oldOnly =
+        j == sources.size() || (i < m.sources.size() && m.sources[i].id < sources[j].id);
+    const bool newOnly =
+        i == m.sources.size() || (j < sources.size() && sources[j].id < m.sources[i].id);
+    if (oldOnly) {
+      m.TilesTouching(m.sources[i++].bounds, dirty);
+    } else if (newOnly) {
+      m.TilesTouching(sources[j].bounds, dirty);
+      geometry.push_back(Triangulate(sources[j++], m.settings.agentSlope));
+    } else {
+      if (SameSource(m.sources[i], sources[j])) {
+        sources[j].shape = m.sources[i].shape;  // no drift from tiny differences
+        geometry.push_back(std::move(m.geometry[i]));
+      } else {
+        m.TilesTouching(m.sources[i].bounds, dirty);
+        m.TilesTouching(sources[j].bounds, dirty);
+        geometry.push_back(Triangulate(sources[j], m.settings.agentSlope));
+      }
+      ++i;
+      ++j;
+    }
+  }
+  m.sources = std::move(sources);
+  m.geometry = std::move(geometry);
+  std::sort(dirty.begin(), dirty.end());
+  dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
+  for (TileKey tile : dirty) {
+    if (!m.Rebuild(tile, m.SourcesNear(tile), problem)) {
+      m.LabelIslands();
+      return -1;
+    }
+  }
+  if (!dirty.empty()) m.LabelIslands();
+  return static_cast<int>(dirty.size());
+}
+
+int NavMeshData::tileCount() const {
+  const dtNavMesh* mesh = impl_->mesh;
+  if (mesh == nullptr) return 0;
+  int count = 0;
+  for (int i = 0; i < mesh->getMaxTiles(); ++i) {
+    const dtMeshTile* tile = mesh->getTile(i);
+    if (tile != nullptr && tile->header != nullptr) ++count;
+  }
+  return count;
+}
+
+float NavMeshData::NearestDistanceSq(const Vector3& position, const Vector3& halfExtents,
+                                     int areaMask) const {
+  const dtNavMeshQuery* query = impl_->query;
+  if (query == nullptr) return -1.0f;
+  const dtQueryFilter filter = FilterFor(areaMask);
+  dtPolyRef ref = 0;
+  float point[3];
+  query->findNearestPoly(&position.x, &halfExtents.x, &filter, &ref, point);
+  if (ref == 0) return -1.0f;
+  const Vector3 d = FromDt(point) - position;
+  return glm::dot(d, d);
+}
+
+void NavMeshData::CalculatePath(const Vector3& source, const Vector3& target, int areaMask,
+                                NavMeshPath& path) const {
+  path.ClearCorners();
+  dtNavMeshQuery* query = impl_->query;
+  if (query == nullptr) return;
+  const dtQueryFilter filter = FilterFor(areaMask);
+  dtPolyRef polys[kMaxPathPolys];
+  int count = 0;
+  auto findPath = [&](dtPolyRef from, dtPolyRef to, const float* fromPos, const float* toPos,
+                      int& n) {
+    return dtStatusSucceed(
+               query->findPath(from, to, fromPos, toPos, &filter, polys, &n, kMaxPathPolys)) &&
+           n > 0;
+  };
+  dtPolyRef startRef = 0, endRef = 0;
+  float start[3], end[3];
+  query->findNearestPoly(&source.x, kPathExtents, &filter, &startRef, start);
+  query->findNearestPoly(&target.x, kPathExtents, &filter, &endRef, end);
+  bool targetOffMesh = false;
+  if (endRef == 0) {
+    query->findNearestPoly(&target.x, kFarExtents, &filter, &endRef, end);
+    targetOffMesh = true;
+  }
+  if (startRef == 0 || endRef == 0) return;
+
+  float goal[3] = {end[0], end[1], end[2]};
+  bool reached = false;
+  const int startIsland = impl_->IslandOf(startRef);
+  if (startIsland >= 0 && startIsland != impl_->IslandOf(endRef)) {
+    // Unreachable whatever the search: aim at the start's island point nearest the target.
+    dtPolyRef goalRef = 0;
+    if (!impl_->NearestOnIsland(startIsland, end, filter, goalRef, goal)) return;
+    if (!findPath(startRef, goalRef, start, goal, count)) return;
+    if (polys[count - 1] != goalRef) {
+      const float aim[3] = {goal[0], goal[1], goal[2]};
+      query->closestPointOnPoly(polys[count - 1], aim, goal, nullptr);
+    }
+  } else {
+    if (!findPath(startRef, endRef, start, end, count)) return;
+    reached = polys[count - 1] == endRef;
+    // Not reached on one island: the mask excludes a way through, or the search ran out of
+    // nodes. End at the point of the last polygon nearest the target.
+    if (!reached) query->closestPointOnPoly(polys[count - 1], end, goal, nullptr);
+  }
+  float corners[kMaxCorners * 3];
+  dtPolyRef cornerRefs[kMaxCorners];
+  int cornerCount = 0;
+  if (dtStatusFailed(query->findStraightPath(start, goal, polys, count, corners, nullptr,
+                                             cornerRefs, &cornerCount, kMaxCorners))) {
+    return;
+  }
+  // Detour's A* measures between polygon edge midpoints; over the large polygons of an open
+  // floor it may pick a staircase of tiles that bends the path at tile corners. Walk the
+  // corners and jump to the farthest one in plain view on the mesh (a ray cast along it).
+  path.corners_.push_back(FromDt(corners));
+  int raycasts = 0;
+  for (int i = 0; i + 1 < cornerCount;) {
+    int next = i + 1;
+    for (int j = cornerCount - 1; j > i + 1 && raycasts < kMaxSmoothingRays; --j) {
+      float t = 0.0f, normal[3];
+      int visited = 0;
+      ++raycasts;
+      if (dtStatusSucceed(query->raycast(cornerRefs[i], &corners[i * 3], &corners[j * 3], &filter,
+                                         &t, normal, polys, &visited, kMaxPathPolys)) &&
+          t == FLT_MAX) {
+        next = j;
+        break;
+      }
+    }
+    path.corners_.push_back(FromDt(&corners[next * 3]));
+    i = next;
+  }
+  path.status_ =
+      reached && !targetOffMesh ? NavMeshPathStatus::PathComplete : NavMeshPathStatus::PathPartial;
+}
+
+bool NavMeshData::SamplePosition(const Vector3& source, float maxDistance, int areaMask,
+                                 NavMeshHit& hit) const {
+  const dtNavMeshQuery* query = impl_->query;
+  if (query == nullptr) return false;
+  const dtQueryFilter filter = FilterFor(areaMask);
+  const float extents[3] = {maxDistance, maxDistance, maxDistance};
+  dtPolyRef ref = 0;
+  float point[3];
+  query->findNearestPoly(&source.x, extents, &filter, &ref, point);
+  if (ref == 0) return false;
+  const float distance = glm::length(FromDt(point) - source);
+  if (distance > maxDistance) return false;
+  const dtMeshTile* tile = nullptr;
+  const dtPoly* poly = nullptr;
+  impl_->mesh->getTileAndPolyByRef(ref, &tile, &poly);
+  hit.position = FromDt(point);
+  hit.distance = distance;
+  hit.normal = Vector3(0, 1, 0);
+  hit.mask = poly != nullptr ? 1 << poly->getArea() : 0;
+  hit.hit = true;
+  return true;
+}
+
+void NavMeshData::AppendTriangulation(NavMeshTriangulation& out) const {
+  const dtNavMesh* mesh = impl_->mesh;
+  if (mesh == nullptr) return;
+  // Vertices shared by polygons and tiles are welded (they coincide on the voxel grid).
+  struct Key {
+    int64_t x, y, z;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+      return std::hash<int64_t>()(k.x * 73856093 ^ k.y * 19349663 ^ k.z * 83492791);
+    }
+  };
+  std::unordered_map<Key, int, KeyHash> welded;
+  auto indexOf = [&](const float* v) {
+    const Key key{std::llround(v[0] * 1000.0), std::llround(v[1] * 1000.0),
+                  std::llround(v[2] * 1000.0)};
+    auto [it, added] = welded.try_emplace(key, static_cast<int>(out.vertices.size()));
+    if (added) out.vertices.push_back(FromDt(v));
+    return it->second;
+  };
+  for (int t = 0; t < mesh->getMaxTiles(); ++t) {
+    const dtMeshTile* tile = mesh->getTile(t);
+    if (tile == nullptr || tile->header == nullptr) continue;
+    for (int p = 0; p < tile->header->polyCount; ++p) {
+      const dtPoly& poly = tile->polys[p];
+      if (poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
+      const dtPolyDetail& pd = tile->detailMeshes[p];
+      for (int k = 0; k < pd.triCount; ++k) {
+        const unsigned char* tri = &tile->detailTris[(pd.triBase + static_cast<unsigned>(k)) * 4];
+        for (int c = 0; c < 3; ++c) {
+          const float* v = tri[c] < poly.vertCount
+                               ? &tile->verts[poly.verts[tri[c]] * 3]
+                               : &tile->detailVerts[(pd.vertBase + tri[c] - poly.vertCount) * 3];
+          out.indices.push_back(indexOf(v));
+        }
+        out.areas.push_back(poly.getArea());
+      }
+    }
+  }
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,299 @@
+// Navigation meshes built from colliders: paths, partial paths at water, incremental updates,
+// nearest points, triangulation, removal.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshPath.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/NavTypes.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using engine::NavMesh;
+using engine::NavMeshPath;
+using engine::NavMeshPathStatus;
+using engine::Vector3;
+
+class NavMeshTest : public sbtest::EngineTest {
+ protected:
+  NavMeshTest() {
+    engine::Physics::ResetSettings();
+    engine::NavMesh::ResetSettings();
+    engine::RegisterPhysicsTypes();
+    engine::RegisterNavTypes();
+    course = &scene().CreateGameObject("Course");
+    surface = &course->AddComponent<engine::NavMeshSurface>();
+  }
+  ~NavMeshTest() override { engine::NavMesh::ResetSettings(); }
+
+  // A box whose top face is at `top`, centred on (x, z).
+  engine::BoxCollider& Block(const std::string& name, float x, float z, const Vector3& size,
+                             float top = 0.0f, int layer = 0) {
+    engine::GameObject& go = scene().CreateGameObject(name, &course->transform());
+    go.transform().SetPosition({x, top - size.y * 0.5f, z});
+    go.SetLayer(layer);
+    auto& box = go.AddComponent<engine::BoxCollider>();
+    box.size = size;
+    return box;
+  }
+  // Two 20-wide floors along z, on either side of water between z = -1 and z = 1.
+  void TwoFloors() {
+    Block("Near", 0, -6, {20, 1, 10});
+    Block("Far", 0, 6, {20, 1, 10});
+  }
+  // A one-plank-wide bridge: planks 1.2 wide and 0.6 long laid end to end across the water.
+  void Bridge(float x) {
+    for (int i = 0; i < 5; ++i) Block("Plank", x, -1.2f + 0.6f * i, {1.2f, 0.1f, 0.6f}, 0.0f, 9);
+  }
+  static float Length(const std::vector<Vector3>& corners) {
+    float length = 0.0f;
+    for (std::size_t i = 1; i < corners.size(); ++i)
+      length += glm::length(corners[i] - corners[i - 1]);
+    return length;
+  }
+
+  engine::GameObject* course = nullptr;
+  engine::NavMeshSurface* surface = nullptr;
+};
+
+TEST_F(NavMeshTest, FloorWithBoxGivesCompletePathAroundIt) {
+  Block("Floor", 0, 0, {20, 1, 20});
+  Block("Crate", 0, 0, {4, 2, 4}, 2.0f);
+  ASSERT_TRUE(surface->BuildNavMesh());
+  NavMeshPath path;
+  ASSERT_TRUE(NavMesh::CalculatePath({0.3f, 0, -8}, {-0.2f, 0, 8}, NavMesh::AllAreas, path));
+  EXPECT_EQ(path.status(), NavMeshPathStatus::PathComplete);
+  const auto& c = path.corners();
+  ASSERT_GE(c.size(), 3u) << "it turns around the crate";
+  EXPECT_NEAR(c.front().z, -8.0f, 1e-3f);
+  EXPECT_NEAR(c.back().x, -0.2f, 1e-3f);
+  EXPECT_NEAR(c.back().z, 8.0f, 1e-3f);
+  for (const Vector3& p : c) EXPECT_NEAR(p.y, 0.0f, 0.1f);
+  // No part of the path comes within the agent radius of the crate (x, z in -2..2).
+  for (std::size_t i = 1; i < c.size(); ++i) {
+    for (int k = 0; k <= 20; ++k) {
+      const Vector3 p = glm::mix(c[i - 1], c[i], k / 20.0f);
+      EXPECT_FALSE(std::abs(p.x) < 2.2f && std::abs(p.z) < 2.2f)
+          << "through the crate at " << p.x << ", " << p.z;
+    }
+  }
+  EXPECT_GT(Length(c), 16.0f);
+  EXPECT_LT(Length(c), 20.0f);
+}
+
+TEST_F(NavMeshTest, LongPathAcrossManyTileSeamsIsStraight) {
+  Block("Floor", 0, 0, {20, 1, 60});  // 19 tiles long
+  ASSERT_TRUE(surface->BuildNavMesh());
+  NavMeshPath path;
+  ASSERT_TRUE(NavMesh::CalculatePath({-6, 0, -28}, {7, 0, 28}, NavMesh::AllAreas, path));
+  EXPECT_EQ(path.status(), NavMeshPathStatus::PathComplete);
+  EXPECT_EQ(path.corners().size(), 2u) << "no bend at the seams between tiles";
+  std::array<Vector3, 1> first;
+  EXPECT_EQ(path.GetCornersNonAlloc(first), 1);
+  EXPECT_NEAR(first[0].x, -6.0f, 1e-3f);
+}
+
+TEST_F(NavMeshTest, WaterGivesPartialPathEndingAtTheNearEdge) {
+  TwoFloors();
+  ASSERT_TRUE(surface->BuildNavMesh());
+  NavMeshPath path;
+  EXPECT_TRUE(NavMesh::CalculatePath({2, 0, -8}, {2, 0, 8}, NavMesh::AllAreas, path))
+      << "partial counts";
+  EXPECT_EQ(path.status(), NavMeshPathStatus::PathPartial);
+  ASSERT_FALSE(path.corners().empty());
+  const Vector3 end = path.corners().back();
+  EXPECT_LT(end.z, -1.0f - 0.3f + 0.01f) << "kept an agent radius from the water";
+  EXPECT_GT(end.z, -1.0f - 0.6f);
+  EXPECT_NEAR(end.x, 2.0f, 0.2f) << "the point of the near floor nearest the goal";
+}
+
+TEST_F(NavMeshTest, PlanksLaidAcrossWaterCompleteThePathAfterAnUpdate) {
+  TwoFloors();
+  ASSERT_TRUE(surface->BuildNavMesh());
+  const int tiles = surface->tileCount();
+  NavMeshPath path;
+  NavMesh::CalculatePath({-6, 0, -8}, {-6, 0, 8}, NavMesh::AllAreas, path);
+  ASSERT_EQ(path.status(), NavMeshPathStatus::PathPartial);
+
+  Bridge(3.0f);
+  ASSERT_TRUE(surface->UpdateNavMesh());
+  EXPECT_GT(surface->lastBuiltTileCount(), 0);
+  EXPECT_LT(surface->lastBuiltTileCount(), tiles / 4) << "only the tiles around the planks";
+  ASSERT_TRUE(NavMesh::CalculatePath({-6, 0, -8}, {-6, 0, 8}, NavMesh::AllAreas, path));
+  EXPECT_EQ(path.status(), NavMeshPathStatus::PathComplete);
+  bool crossed = false;
+  const auto& c = path.corners();
+  for (std::size_t i = 1; i < c.size(); ++i) {
+    if (c[i - 1].z < 0.0f && c[i].z >= 0.0f) {
+      const float t = -c[i - 1].z / (c[i].z - c[i - 1].z);
+      const float x = c[i - 1].x + (c[i].x - c[i - 1].x) * t;
+      EXPECT_NEAR(x, 3.0f, 0.6f) << "crosses the water on the planks";
+      crossed = true;
+    }
+  }
+  EXPECT_TRUE(crossed);
+
+  ASSERT_TRUE(surface->UpdateNavMesh());
+  EXPECT_EQ(surface->lastBuiltTileCount(), 0) << "nothing changed";
+  // Geometry beyond the first build's bounds gets tiles of its own.
+  engine::NavMeshHit hit;
+  EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 20}, 1.0f, NavMesh::AllAreas, hit));
+  Block("Extension", 0, 20, {20, 1, 10});
+  ASSERT_TRUE(surface->UpdateNavMesh());
+  EXPECT_TRUE(NavMesh::SamplePosition({0, 0, 20}, 1.0f, NavMesh::AllAreas, hit));
+  EXPECT_GT(surface->tileCount(), tiles);
+  // Taking the planks away opens the gap again.
+  for (engine::BoxCollider* plank : course->GetComponentsInChildren<engine::BoxCollider>()) {
+    if (plank->name() == "Plank") plank->SetEnabled(false);
+  }
+  ASSERT_TRUE(surface->UpdateNavMesh());
+  NavMesh::CalculatePath({-6, 0, -8}, {-6, 0, 8}, NavMesh::AllAreas, path);
+  EXPECT_EQ(path.status(), NavMeshPathStatus::PathPartial);
+}
+
+TEST_F(NavMeshTest, SamplePositionSnapsNearbyPointsOnly) {
+  Block("Floor", 0, 0, {10, 1, 10});
+  ASSERT_TRUE(surface->BuildNavMesh());
+  engine::NavMeshHit hit;
+  ASSERT_TRUE(NavMesh::SamplePosition({2, 1.5f, 3}, 2.0f, NavMesh::AllAreas, hit));
+  EXPECT_TRUE(hit.hit);
+  EXPECT_NEAR(hit.position.x, 2.0f, 1e-3f);
+  EXPECT_NEAR(hit.position.y, 0.0f, 0.06f);
+  EXPECT_NEAR(hit.position.z, 3.0f, 1e-3f);
+  EXPECT_NEAR(hit.distance, 1.5f, 0.06f);
+  EXPECT_EQ(hit.mask, 1) << "area 0";
+
+  EXPECT_FALSE(NavMesh::SamplePosition({2, 1.5f, 3}, 1.0f, NavMesh::AllAreas, hit))
+      << "beyond maxDistance";
+  EXPECT_FALSE(hit.hit);
+  ASSERT_TRUE(NavMesh::SamplePosition({8, 0, 0}, 4.0f, 1, hit))
+      << "beside the floor, walkable only";
+  EXPECT_NEAR(hit.position.x, 5.0f - 0.3f, 0.15f);
+  EXPECT_FALSE(NavMesh::SamplePosition({8, 0, 0}, 2.0f, NavMesh::AllAreas, hit));
+}
+
+TEST_F(NavMeshTest, TriangulationMatchesTheMesh) {
+  Block("Floor", 0, 0, {10, 1, 10});
+  Block("Step", 20, 0, {4, 1, 4}, 0.5f);  // a separate island half a unit up
+  ASSERT_TRUE(surface->BuildNavMesh());
+  const engine::NavMeshTriangulation t = NavMesh::CalculateTriangulation();
+  ASSERT_FALSE(t.indices.empty());
+  EXPECT_EQ(t.indices.size(), t.areas.size() * 3);
+  float floorArea = 0.0f, stepArea = 0.0f;
+  for (std::size_t i = 0; i < t.areas.size(); ++i) {
+    EXPECT_EQ(t.areas[i], NavMesh::kWalkableArea);
+    const int a = t.indices[i * 3], b = t.indices[i * 3 + 1], c = t.indices[i * 3 + 2];
+    for (int v : {a, b, c}) ASSERT_TRUE(v >= 0 && v < static_cast<int>(t.vertices.size()));
+    const Vector3 &pa = t.vertices[a], &pb = t.vertices[b], &pc = t.vertices[c];
+    const float area = 0.5f * glm::length(glm::cross(pb - pa, pc - pa));
+    (pa.x > 10.0f ? stepArea : floorArea) += area;
+    EXPECT_NEAR(pa.y, pa.x > 10.0f ? 0.5f : 0.0f, 0.06f);
+  }
+  // Each island shrinks by the agent radius (and a voxel of ledge) on every side.
+  EXPECT_GT(floorArea, 9.0f * 9.0f);
+  EXPECT_LT(floorArea, 9.4f * 9.4f + 0.5f);
+  EXPECT_GT(stepArea, 3.0f * 3.0f);
+  EXPECT_LT(stepArea, 3.4f * 3.4f + 0.5f);
+  EXPECT_LT(t.vertices.size(), t.indices.size()) << "shared vertices are welded";
+}
+
+TEST_F(NavMeshTest, QueriesOnRemovedOrNeverBuiltMeshFindNothing) {
+  auto expectNothing = [](const char* when) {
+    NavMeshPath path;
+    EXPECT_FALSE(NavMesh::CalculatePath({0, 0, -3}, {0, 0, 3}, NavMesh::AllAreas, path)) << when;
+    EXPECT_EQ(path.status(), NavMeshPathStatus::PathInvalid) << when;
+    EXPECT_TRUE(path.corners().empty()) << when;
+    engine::NavMeshHit hit;
+    EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, 5.0f, NavMesh::AllAreas, hit)) << when;
+    EXPECT_TRUE(NavMesh::CalculateTriangulation().indices.empty()) << when;
+  };
+  Block("Floor", 0, 0, {10, 1, 10});
+  expectNothing("never built");
+  ASSERT_TRUE(surface->BuildNavMesh());
+  NavMeshPath path;
+  ASSERT_TRUE(NavMesh::CalculatePath({0, 0, -3}, {0, 0, 3}, NavMesh::AllAreas, path));
+  EXPECT_FALSE(NavMesh::CalculatePath({0, 0, -3}, {0, 0, 30}, NavMesh::AllAreas, path) &&
+               path.status() == NavMeshPathStatus::PathComplete)
+      << "a target far off the mesh is never reached";
+
+  surface->RemoveData();
+  EXPECT_FALSE(surface->hasData());
+  expectNothing("after RemoveData");
+
+  ASSERT_TRUE(surface->BuildNavMesh());
+  surface->SetEnabled(false);
+  expectNothing("while the surface is disabled");
+  surface->SetEnabled(true);
+  EXPECT_TRUE(NavMesh::CalculatePath({0, 0, -3}, {0, 0, 3}, NavMesh::AllAreas, path));
+  engine::DestroyImmediate(*course);
+  expectNothing("after the surface was destroyed");
+}
+
+TEST_F(NavMeshTest, LayersTriggersAndAreasSelectGeometry) {
+  Block("Floor", 0, 0, {10, 1, 10}, 0.0f, 8);
+  Block("Water", 0, 10, {10, 1, 10}, 0.0f, 4);
+  Block("Zone", 0, -10, {10, 1, 10}).isTrigger = true;
+  surface->layerMask = 1 << 8;
+  surface->defaultArea = 3;
+  ASSERT_TRUE(surface->BuildNavMesh());
+  engine::NavMeshHit hit;
+  EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 10}, 1.0f, NavMesh::AllAreas, hit))
+      << "layer not collected";
+  EXPECT_FALSE(NavMesh::SamplePosition({0, 0, -10}, 1.0f, NavMesh::AllAreas, hit))
+      << "triggers are not ground";
+  ASSERT_TRUE(NavMesh::SamplePosition({0, 0, 0}, 1.0f, NavMesh::AllAreas, hit));
+  EXPECT_EQ(hit.mask, 1 << 3);
+  NavMeshPath path;
+  EXPECT_FALSE(NavMesh::CalculatePath({0, 0, -3}, {0, 0, 3}, 1, path))
+      << "walkable only excludes area 3";
+  EXPECT_TRUE(NavMesh::CalculatePath({0, 0, -3}, {0, 0, 3}, 1 << 3, path));
+  EXPECT_EQ(path.status(), NavMeshPathStatus::PathComplete);
+
+  surface->layerMask = 1 << 4;
+  surface->defaultArea = 0;
+  EXPECT_TRUE(surface->BuildNavMesh()) << "only the water block now";
+  surface->layerMask = 1 << 20;
+  EXPECT_FALSE(surface->BuildNavMesh());
+  EXPECT_TRUE(log_.Contains(
+      engine::LogLevel::Warning,
+      "NavMeshSurface on 'Course': no solid colliders on its layers below it; no navigation mesh"));
+  EXPECT_FALSE(surface->hasData());
+}
+
+TEST_F(NavMeshTest, SettingsComeFromTheFirstAgentType) {
+  const engine::NavMeshBuildSettings s = NavMesh::GetSettingsByIndex(0);
+  EXPECT_EQ(s.agentTypeID, 0);
+  EXPECT_FLOAT_EQ(s.agentRadius, 0.3f);
+  EXPECT_FLOAT_EQ(s.voxelSize, 0.1f);
+  EXPECT_EQ(s.tileSize, 32);
+  EXPECT_EQ(NavMesh::GetSettingsByIndex(1).agentTypeID, -1);
+  EXPECT_EQ(NavMesh::GetSettingsCount(), 1);
+
+  // A wider agent no longer fits on a one-plank bridge.
+  TwoFloors();
+  Bridge(0.0f);
+  engine::NavMeshBuildSettings wide = s;
+  wide.agentRadius = 0.7f;
+  NavMesh::SetSettings(wide);
+  ASSERT_TRUE(surface->BuildNavMesh());
+  NavMeshPath path;
+  NavMesh::CalculatePath({0, 0, -8}, {0, 0, 8}, NavMesh::AllAreas, path);
+  EXPECT_EQ(path.status(), NavMeshPathStatus::PathPartial);
+
+  surface->agentTypeID = 5;
+  EXPECT_FALSE(surface->BuildNavMesh());
+  EXPECT_TRUE(log_.Contains(engine::LogLevel::Error,
+                            "NavMeshSurface on 'Course': no build settings for agent type 5"));
+}
+
+}  // namespace
