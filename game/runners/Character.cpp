@@ -44,7 +44,12 @@ void Character::Awake() {
 void Character::SetColor(const engine::Color& c) {
   color = c;
   if (bridgeCreator) bridgeCreator->SetColor(c);
-  if (renderer) renderer->material().SetColor(c);
+  if (renderer) {
+    // The body and the parts below it (head) wear the runner's colour.
+    for (auto* r : renderer->gameObject().GetComponentsInChildren<engine::Renderer>(true)) {
+      r->material().SetColor(c);
+    }
+  }
 }
 
 void Character::SetName(const std::string& n) {
@@ -124,9 +129,16 @@ engine::Routine Character::MoveToTargetRoutine(engine::Ref<engine::Transform> ta
   }
 }
 
+void Character::ShowBody(bool show) {
+  if (!renderer) return;
+  for (auto* r : renderer->gameObject().GetComponentsInChildren<engine::Renderer>(true)) {
+    r->SetEnabled(show);
+  }
+}
+
 void Character::DelayShow(float delay) {
   showTime = engine::Time::time() + delay;
-  if (renderer) renderer->SetEnabled(false);
+  ShowBody(false);
   if (nameText) nameText->SetActive(false);
   visible = false;
 }
@@ -169,7 +181,7 @@ void Character::Update() {
     rankCrown->SetActive(swerve && swerve->CanRun && Rank->Rank == 1);
   }
   if (!visible && showTime < engine::Time::time()) {
-    if (renderer) renderer->SetEnabled(true);
+    ShowBody(true);
     if (nameText) nameText->SetActive(true);
     visible = true;
   }

@@ -83,6 +83,8 @@ class Character : public CoreBehaviour {
 
  private:
   void OnReachEnd();
+  // The body renderer and the parts below it (the head).
+  void ShowBody(bool show);
   void ToggleFire(bool on) { onFire = on; }
   engine::Routine MoveToTargetRoutine(engine::Ref<engine::Transform> target);
 

@@ -231,8 +231,13 @@ GameObject& BuildEndZone(engine::AssetDb& assets, const char* name, float runOut
   GameObject& root = assets.CreatePrefab(name);
   auto& zone = root.AddComponent<EndZone>();
   Slab(assets, root, std::string("Course/") + name + "/Ground", "Ground", -kZoneWidth / 2,
-       kZoneWidth / 2, -0.5f, 14.0f + runOut, 0.0f, 1.0f, Mat(assets, "Course/Start"),
-       CourseLayers::Ground);
+       kZoneWidth / 2, -0.5f, 14.0f, 0.0f, 1.0f, Mat(assets, "Course/Start"), CourseLayers::Ground);
+  if (runOut > 0.0f) {
+    // Narrower than the course: the tiles keep within 3 units of the middle, and a smaller
+    // area keeps the navigation build short.
+    Slab(assets, root, std::string("Course/") + name + "/RunOut", "RunOutGround", -4.5f, 4.5f,
+         13.5f, 14.0f + runOut, 0.0f, 1.0f, Mat(assets, "Course/Ground"), CourseLayers::Ground);
+  }
   GameObject& line = Child(assets, root, "FinishLine", Vector3(0.0f, 0.015f, 1.5f));
   AddMesh(line, MeshOf(assets, "Course/FinishLine"), Mat(assets, "Course/Finish"), false);
   GameObject& win = Child(assets, root, "WinZone", Vector3(0.0f, 1.0f, 2.0f));

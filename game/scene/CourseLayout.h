@@ -77,6 +77,15 @@ struct CourseLayers {
   static void Configure();
 };
 
+// The measures the course is authored against.
+struct CourseMetrics {
+  // Bridge length one laid plank adds: the bridge plank is 0.45 deep and planks are laid
+  // edge to edge with a little play.
+  static constexpr float kBridgePlankStep = 0.5f;
+  // Sideways reach of a runner's pickups: its capsule radius plus half a plank's width.
+  static constexpr float kPickupReach = 0.95f;
+};
+
 // Builds the shared course assets (meshes, materials, textures) and the fixed prefabs: start
 // and end zones, the run-out end zone and its tile, the plank pickup, the runners, the boost.
 void BuildCoursePrefabs(engine::AssetDb& assets);

@@ -113,10 +113,10 @@ void BuildMainScene(engine::Engine& engine) {
 
   engine::GameObject& rig = scene.CreateGameObject("CameraRig", &game.transform());
   engine::GameObject& camObject = scene.CreateGameObject("Camera", &rig.transform());
-  camObject.transform().SetLocalPosition(engine::Vector3(0.0f, 8.0f, -9.0f));
-  camObject.transform().SetLocalRotation(engine::Quat::Euler(38.0f, 0.0f, 0.0f));
+  camObject.transform().SetLocalPosition(engine::Vector3(0.0f, 10.0f, -9.5f));
+  camObject.transform().SetLocalRotation(engine::Quat::Euler(40.0f, 0.0f, 0.0f));
   auto& camera = camObject.AddComponent<engine::Camera>();
-  camera.fieldOfView = 55.0f;
+  camera.fieldOfView = 60.0f;
   camera.farClipPlane = 300.0f;
   auto& camController = rig.AddComponent<CamController>();
   camController.cam = &camera;
