@@ -1,9 +1,11 @@
 #pragma once
 // Transform: position, rotation and scale in a parent-child hierarchy. Every GameObject has
 // exactly one. World space is left-handed: +x right, +y up, +z forward.
-// World matrices are cached and recomputed lazily; `version()` moves on whenever this
-// transform or any ancestor changes, so systems that mirror transforms (physics) can tell
-// what moved since they last looked.
+// World matrices are cached and recomputed lazily. `version()` lets systems that mirror
+// transforms (physics) tell what moved since they last looked: it moves on when this
+// transform changes, and when an ancestor changes after this transform's world matrix was
+// last read. So a mirror must read the world matrix (position(), localToWorldMatrix(), ...)
+// whenever it records a version; then every later move of it or an ancestor shows.
 
 #include <cstdint>
 #include <string_view>
