@@ -289,57 +289,48 @@ void AssetDb::LoadFile(const fs::path& file, bool prefabs, std::vector<Pending>&
     GameObject& root = CreatePrefab(*name);
     p.prefab = Ref<GameObject>(&root);
     bool ok = true;
+    // Calls each(item, path) for the entries of an optional list key; false stops the walk.
+    auto eachInList = [&](const Json& j, const char* key, const std::vector<std::string>& path,
+                          auto&& each) {
+      if (!j.contains(key)) return;
+      auto listPath = path;
+      listPath.emplace_back(key);
+      const Json& list = j[key];
+      if (!list.is_array()) {
+        fail(listPath, std::string("expected a list, got ") + JsonTypeName(list));
+        ok = false;
+        return;
+      }
+      for (std::size_t i = 0; i < list.size() && ok; ++i) {
+        auto at = listPath;
+        at.push_back(std::to_string(i));
+        ok = each(list[i], at);
+      }
+    };
     // Builds a node's components and children; fields wait for pass 2.
     std::function<void(GameObject&, const Json&, const std::vector<std::string>&)> build =
         [&](GameObject& node, const Json& j, const std::vector<std::string>& path) {
           p.fills.push_back({path, &j, Ref<Object>(&node), nullptr});
-          if (j.contains("components")) {
-            auto listPath = path;
-            listPath.emplace_back("components");
-            const Json& list = j["components"];
-            if (!list.is_array()) {
-              fail(listPath, std::string("expected a list, got ") + JsonTypeName(list));
-              ok = false;
-              return;
+          eachInList(j, "components", path, [&](const Json& item, std::vector<std::string> at) {
+            auto typeName = stringKey(item, "type", at);
+            const TypeInfo* type = typeName ? FindType(*typeName) : nullptr;
+            if (typeName && (type == nullptr || !type->isComponent)) {
+              at.emplace_back("type");
+              fail(at, "unknown component type \"" + *typeName + "\"");
             }
-            for (std::size_t i = 0; i < list.size() && ok; ++i) {
-              auto at = listPath;
-              at.push_back(std::to_string(i));
-              auto typeName = stringKey(list[i], "type", at);
-              const TypeInfo* type = typeName ? FindType(*typeName) : nullptr;
-              if (typeName && (type == nullptr || !type->isComponent)) {
-                at.emplace_back("type");
-                fail(at, "unknown component type \"" + *typeName + "\"");
-              }
-              if (type == nullptr || !type->isComponent) {
-                ok = false;
-                return;
-              }
-              Component& c = node.AddComponent(*type);
-              p.fills.push_back({at, &list[i], Ref<Object>(&c), nullptr});
-            }
-          }
-          if (j.contains("children")) {
-            auto listPath = path;
-            listPath.emplace_back("children");
-            const Json& list = j["children"];
-            if (!list.is_array()) {
-              fail(listPath, std::string("expected a list, got ") + JsonTypeName(list));
-              ok = false;
-              return;
-            }
-            for (std::size_t i = 0; i < list.size() && ok; ++i) {
-              auto at = listPath;
-              at.push_back(std::to_string(i));
-              auto childName = stringKey(list[i], "name", at);
-              if (!childName) {
-                ok = false;
-                return;
-              }
-              GameObject& child = prefabs_.CreateGameObject(*childName, &node.transform());
-              build(child, list[i], at);
-            }
-          }
+            if (type == nullptr || !type->isComponent) return false;
+            Component& c = node.AddComponent(*type);
+            p.fills.push_back({at, &item, Ref<Object>(&c), nullptr});
+            return true;
+          });
+          eachInList(j, "children", path,
+                     [&](const Json& item, const std::vector<std::string>& at) {
+                       auto childName = stringKey(item, "name", at);
+                       if (!childName) return false;
+                       GameObject& child = prefabs_.CreateGameObject(*childName, &node.transform());
+                       build(child, item, at);
+                       return ok;
+                     });
         };
     build(root, *entry, base);
     if (!ok) {
