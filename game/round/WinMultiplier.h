@@ -1,12 +1,21 @@
 #pragma once
 // WinMultiplier: one multiplier tile of the finish run-out; WinMultiplierGenerator lays them.
+// Idle tiles show their value's colour darkened; a touched tile lights up. Tiles rise into
+// place one after the other when laid.
 
 #include <cstdint>
 #include <optional>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
+#include "engine/math/AnimationCurve.h"
 #include "game/round/CoreBehaviour.h"
+
+namespace engine {
+class Renderer;
+}
 
 namespace game {
 
@@ -16,8 +25,16 @@ class WinMultiplier : public CoreBehaviour {
   engine::Ref<engine::Transform> camPos;          // camera target when the round is won here
   engine::Ref<engine::Transform> playerFinalPos;  // where a runner ending here walks to
   engine::Ref<engine::Transform> scaleTransform;  // scaled by the value's FinalMultDef
-  std::optional<FinalMultDef> Def;                // the look of the value, once set up
-  int32_t index = 0;                              // position in the run-out, from 0
+  engine::Ref<engine::Renderer> renderer;         // the tile's surface
+  float darkenValue = 0.25f;                      // taken off the colour's HSV value when idle
+  float animDuration = 0.3f;                      // seconds of the rise into place
+  float animDelayPerIdx = 0.05f;                  // seconds of extra delay per tile index
+  float animStartDY = -1.0f;                      // height the tile rises from
+  engine::AnimationCurve animMoveCurve = engine::AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
+  engine::Ref<engine::GameObject> enterFx;  // particle systems played when a runner touches it
+  engine::Ref<engine::GameObject> finalFx;  // played when a runner wins on it
+  std::optional<FinalMultDef> Def;          // the look of the value, once set up
+  int32_t index = 0;                        // position in the run-out, from 0
 
   // Takes the look of `mult` from CoreDef.finalMoment.multDef (an error when it has none).
   void Setup(int32_t idx, int32_t mult);
@@ -25,6 +42,11 @@ class WinMultiplier : public CoreBehaviour {
   void MarkFinal();
 
   static void Reflect(engine::Fields<WinMultiplier>& f);
+
+ private:
+  void SetColor(const engine::Color& color);
+  void PlayFx(engine::GameObject* fx);
+  engine::Routine Appear(float delay);
 };
 
 // Lays the run-out: its transform is the origin (local z along the run-out, x sideways).

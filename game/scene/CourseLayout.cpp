@@ -256,6 +256,7 @@ void BuildMultiplierTile(engine::AssetDb& assets) {
   AddMesh(scale, MeshOf(assets, "Course/TileMesh"), Mat(assets, "Course/Tile"));
   AddBox(scale, Vector3(2.4f, 0.5f, 1.6f), Vector3(0.0f, 0.25f, 0.0f), true);
   tile.scaleTransform = &scale.transform();
+  tile.renderer = scale.GetComponent<engine::MeshRenderer>();
   tile.camPos = &Child(assets, root, "CamPos", Vector3(0.0f)).transform();
   tile.playerFinalPos = &Child(assets, root, "FinalPos", Vector3(0.0f, 0.0f, 0.5f)).transform();
 }

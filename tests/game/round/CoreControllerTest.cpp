@@ -10,6 +10,7 @@
 #include "game/round/RoundTestFixture.h"
 #include "game/round/ScoreController.h"
 #include "game/round/WinHandler.h"
+#include "game/round/WinMultiplier.h"
 #include "game/round/WinZone.h"
 #include "game/runners/Character.h"
 #include "game/runners/SwerveRotate.h"
@@ -282,6 +283,65 @@ TEST_F(CoreControllerTest, TournamentRoundsQualifyAndTheLastOneIsWon) {
   coreDef->ai.aiCount = 2;  // fewer AIs than rounds: the first round is already the last
   c.Warmup(0, "Ada", 0);
   EXPECT_TRUE(c.IsLastTournamentRound());
+}
+
+TEST_F(CoreControllerTest, ReachingTheEndLaysTheRunOutTilesAndDefersTheWin) {
+  FlatSection();
+  SetFeature(ABFeatures::FEAT_FINAL_MOMENTUM, true);
+  coreDef->finalMoment.prefab = Prefab<game::WinMultiplier>("WinMultiplierTile");
+  game::FinalMomentZone near, far;
+  near.maxZ = 10.0f;
+  near.dz = 5.0f;
+  near.multMin = 1;
+  near.multMax = 2;
+  near.maxDx = 2.0f;
+  far.maxZ = 20.0f;
+  far.dz = 2.0f;
+  far.multMin = 2;
+  far.multMax = 3;
+  coreDef->finalMoment.zones = {near, far};
+  for (int m = 1; m <= 2; ++m) {
+    game::FinalMultDef d;
+    d.mult = m;
+    d.scale = 1.0f + 0.1f * m;
+    coreDef->finalMoment.multDef.push_back(d);
+  }
+  CoreController& c = BuildScene();
+  c.Warmup(0, "Ada", 0);
+  EXPECT_TRUE(PlayerCharacter().finalMomentum);
+  c.StartCounter();
+  c.Go();
+  log_.Clear();
+  PlayerFinishes();
+  ASSERT_TRUE(c.CurrentSection()->FinalGenerator);
+  std::vector<float> z;
+  std::vector<int> index;
+  std::size_t withoutLook = 0;
+  for (auto* tile : c.CurrentSection()
+                        ->FinalGenerator->gameObject()
+                        .GetComponentsInChildren<game::WinMultiplier>()) {
+    z.push_back(tile->transform().localPosition().z);
+    index.push_back(tile->index);
+    EXPECT_LE(std::abs(tile->transform().localPosition().x), 2.0f);
+    EXPECT_GE(tile->multiplier, 1);
+    EXPECT_LE(tile->multiplier, 3);
+    if (tile->Def) {
+      EXPECT_FLOAT_EQ(tile->scaleTransform->localScale().x, tile->Def->scale);
+    } else {
+      EXPECT_EQ(tile->multiplier, 3);
+      ++withoutLook;
+    }
+  }
+  EXPECT_EQ(z, (std::vector<float>{0, 5, 10, 12, 14, 16, 18}));
+  EXPECT_EQ(index, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(log_.Count(LogLevel::Error), withoutLook);
+  if (withoutLook > 0) {
+    EXPECT_TRUE(log_.Contains(LogLevel::Error, "No FinalMultDef for multiplier 3"));
+  }
+  // The confirmation leaves the end to the run-out: no win yet.
+  EXPECT_FALSE(PlayerCharacter().WinHandler->PendingWin);
+  EXPECT_FALSE(PlayerCharacter().WinHandler->Won);
+  EXPECT_EQ(State(), "started");
 }
 
 }  // namespace
