@@ -222,7 +222,7 @@ std::vector<engine::Ref<engine::Transform>> Slots(engine::AssetDb& assets, GameO
 void BuildStartZone(engine::AssetDb& assets) {
   GameObject& root = assets.CreatePrefab("StartZone");
   auto& zone = root.AddComponent<StartZone>();
-  Slab(assets, root, "Course/StartZone/Ground", "Ground", -kZoneWidth / 2, kZoneWidth / 2, -10.0f,
+  Slab(assets, root, "Course/StartZone/Ground", "Ground", -kZoneWidth / 2, kZoneWidth / 2, -8.0f,
        0.5f, 0.0f, 1.0f, Mat(assets, "Course/Start"), CourseLayers::Ground);
   zone.startPos = Slots(assets, root, "Slot", -3.0f, -3.0f);
 }
