@@ -32,6 +32,8 @@ struct MeshDraw {
   uint32_t firstInstance = 0;
   uint32_t instanceCount = 0;
   bool receiveShadows = true;
+  // The model matrices mirror (negative determinant): triangles wind the other way on screen.
+  bool mirrored = false;
 };
 
 // One depth-only draw call into the shadow map (materials do not matter there).

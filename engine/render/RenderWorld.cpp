@@ -32,6 +32,7 @@ struct RenderWorld::OpaqueItem {
   const Mesh* mesh;
   const Material* material;
   Matrix4x4 model;
+  bool mirrored;
 };
 
 struct RenderWorld::TransparentItem {
@@ -46,6 +47,7 @@ struct RenderWorld::TransparentItem {
   const Material* material;
   bool receiveShadows;
   Matrix4x4 model;
+  bool mirrored;
   // Particle items.
   const ParticleSystem* system;
 };
@@ -281,6 +283,7 @@ void RenderWorld::CollectRenderers(const Camera& camera) {
     if (!frustum.Intersects(bounds)) continue;
     r->visible_ = true;
     const Matrix4x4& model = r->transform().localToWorldMatrix();
+    const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
     for (std::size_t slot = 0; slot < r->sharedMaterials.size(); ++slot) {
       const Material* m = r->sharedMaterials[slot].Get();
       if (m == nullptr) continue;
@@ -298,11 +301,12 @@ void RenderWorld::CollectRenderers(const Camera& camera) {
         t.material = m;
         t.receiveShadows = r->receiveShadows;
         t.model = model;
+        t.mirrored = mirrored;
         transparentItems_.push_back(t);
       } else {
         opaqueItems_.push_back({m->renderQueue(), static_cast<int>(shader.program),
                                 m->GetInstanceID(), mesh->GetInstanceID(), sub, r->receiveShadows,
-                                m->enableInstancing, mesh, m, model});
+                                m->enableInstancing, mesh, m, model, mirrored});
       }
     }
   }
@@ -313,19 +317,21 @@ void RenderWorld::CollectRenderers(const Camera& camera) {
                      if (a.materialId != b.materialId) return a.materialId < b.materialId;
                      if (a.meshId != b.meshId) return a.meshId < b.meshId;
                      if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
+                     if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
                      return a.receiveShadows < b.receiveShadows;
                    });
   for (const OpaqueItem& item : opaqueItems_) {
     MeshDraw* last = packet_.opaque.empty() ? nullptr : &packet_.opaque.back();
     const bool joins = last != nullptr && item.instancing && last->material == item.material &&
                        last->mesh == item.mesh && last->subMesh == item.subMesh &&
-                       last->receiveShadows == item.receiveShadows;
+                       last->receiveShadows == item.receiveShadows &&
+                       last->mirrored == item.mirrored;
     if (joins) {
       ++last->instanceCount;
     } else {
       packet_.opaque.push_back({item.mesh, item.subMesh, item.material,
                                 static_cast<uint32_t>(packet_.instances.size()), 1,
-                                item.receiveShadows});
+                                item.receiveShadows, item.mirrored});
     }
     packet_.instances.push_back(item.model);
   }
@@ -368,14 +374,14 @@ void RenderWorld::BuildTransparent() {
                            : nullptr;
       if (prev != nullptr && item.material->enableInstancing && prev->material == item.material &&
           prev->mesh == item.mesh && prev->subMesh == item.subMesh &&
-          prev->receiveShadows == item.receiveShadows) {
+          prev->receiveShadows == item.receiveShadows && prev->mirrored == item.mirrored) {
         ++prev->instanceCount;
       } else {
         packet_.transparentOrder.push_back(
             {TransparentEntry::Kind::Mesh, static_cast<uint32_t>(packet_.transparent.size())});
         packet_.transparent.push_back({item.mesh, item.subMesh, item.material,
                                        static_cast<uint32_t>(packet_.instances.size()), 0,
-                                       item.receiveShadows});
+                                       item.receiveShadows, item.mirrored});
         ++packet_.transparent.back().instanceCount;
       }
       packet_.instances.push_back(item.model);

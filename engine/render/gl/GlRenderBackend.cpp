@@ -633,6 +633,8 @@ void GlRenderBackend::DrawMesh(const FramePacket& p, const MeshDraw& d) {
   } else {
     glDisable(GL_CULL_FACE);
   }
+  // Meshes wind their front faces clockwise; a mirroring model matrix turns that around.
+  glFrontFace(d.mirrored ? GL_CCW : GL_CW);
   GpuMesh* g = Upload(*d.mesh);
   glBindVertexArray(g->vao);
   BindInstances(d.firstInstance * sizeof(Matrix4x4));

@@ -69,6 +69,20 @@ TEST_F(Batching, InstancesOfABatchCarryEachRenderersMatrix) {
   EXPECT_EQ(second, b.transform().localToWorldMatrix());
 }
 
+TEST_F(Batching, MirroredRenderersBatchApartAndSayTheyWindTheOtherWay) {
+  MakeRenderer(*plank_, *wood_, {1, 0, 3});
+  auto& flipped = MakeRenderer(*plank_, *wood_, {-1, 0, 3});
+  flipped.transform().SetLocalScale({-1, 1, 1});  // a section mirrored sideways
+  auto& twice = MakeRenderer(*plank_, *wood_, {0, 0, 4});
+  twice.transform().SetLocalScale({-1, 1, -1});  // two flips: not mirrored
+  const auto& p = Packet();
+  ASSERT_EQ(p.opaque.size(), 2u);
+  EXPECT_FALSE(p.opaque[0].mirrored);
+  EXPECT_EQ(p.opaque[0].instanceCount, 2u);
+  EXPECT_TRUE(p.opaque[1].mirrored);
+  EXPECT_EQ(p.opaque[1].instanceCount, 1u);
+}
+
 TEST_F(Batching, MaterialsWithoutInstancingDrawOnePerRenderer) {
   paint_->enableInstancing = false;
   for (int i = 0; i < 4; ++i) MakeRenderer(*box_, *paint_, {0, 0, 2.0f + i});
