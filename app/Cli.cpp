@@ -11,11 +11,13 @@
 #include "app/AudioDemo.h"
 #include "app/RenderDemo.h"
 #include "engine/app/Engine.h"
+#include "engine/audio/AudioSettings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Texture2D.h"
@@ -138,6 +140,8 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
   }
   engine::RenderBackend::SetCurrent(gl.get());
   AddDebugLineSources();
+  // A played window is heard; a screenshot run mixes silently.
+  if (!screenshot) engine::AudioSettings::SetOutput(engine::AudioOutput::Device);
   int code = 0;
   {
     engine::Engine engine;
@@ -161,6 +165,7 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
     }
     const uint64_t frames = engine::RunFrameLoop(engine, *window, loop);
     if (!engine.quitRequested()) engine.Quit();
+    engine::PlayerPrefs::Save();
     if (screenshot && !saved) {
       std::fprintf(stderr,
                    "stackbridge: no screenshot written to %s (ran %llu frames; the log above "

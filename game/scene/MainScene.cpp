@@ -4,6 +4,7 @@
 
 #include "engine/anim/AnimTypes.h"
 #include "engine/app/Engine.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Quat.h"
@@ -58,6 +59,7 @@ void RegisterTypes() {
   engine::RegisterNavTypes();
   engine::RegisterRenderTypes();
   engine::RegisterAnimationTypes();
+  engine::RegisterAudioTypes();
   RegisterFoundationTypes();
   RegisterMetaTypes();
   RegisterServicesTypes();
