@@ -1,0 +1,28 @@
+#pragma once
+// CanvasScaler: sets its Canvas's scale from the screen size so a layout authored at the
+// reference resolution keeps its proportions. matchWidthOrHeight blends (in log space, so
+// halving and doubling weigh alike) between following the width (0) and the height (1).
+
+#include "engine/core/Component.h"
+#include "engine/math/Types.h"
+
+namespace engine {
+
+template <class T>
+class Fields;
+
+class CanvasScaler : public Component {
+ public:
+  enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+  ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
+  Vector2 referenceResolution{1080.0f, 1920.0f};
+  float matchWidthOrHeight = 0.0f;
+  float scaleFactor = 1.0f;  // ConstantPixelSize
+
+  // Pixels per canvas unit for a screen of width x height pixels.
+  float ComputeScale(int width, int height) const;
+
+  static void Reflect(Fields<CanvasScaler>& f);
+};
+
+}  // namespace engine

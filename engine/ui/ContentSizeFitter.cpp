@@ -1,0 +1,22 @@
+#include "engine/ui/ContentSizeFitter.h"
+
+#include "engine/core/Reflection.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+void ContentSizeFitter::Reflect(Fields<ContentSizeFitter>& f) {
+  f("horizontalFit", &ContentSizeFitter::horizontalFit)("verticalFit",
+                                                        &ContentSizeFitter::verticalFit);
+}
+
+void ContentSizeFitter::SetLayout(int axis) {
+  const FitMode fit = axis == 0 ? horizontalFit : verticalFit;
+  auto* rt = dynamic_cast<RectTransform*>(&transform());
+  if (fit == FitMode::Unconstrained || rt == nullptr) return;
+  const float size = fit == FitMode::MinSize ? LayoutUtility::GetMinSize(*rt, axis)
+                                             : LayoutUtility::GetPreferredSize(*rt, axis);
+  rt->SetSizeWithCurrentAnchors(static_cast<RectTransform::Axis>(axis), size);
+}
+
+}  // namespace engine

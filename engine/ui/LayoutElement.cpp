@@ -1,0 +1,125 @@
+#include "engine/ui/LayoutElement.h"
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+void LayoutElement::Reflect(Fields<LayoutElement>& f) {
+  f("ignoreLayout", &LayoutElement::ignoreLayout)("minWidth", &LayoutElement::minWidth)(
+      "minHeight", &LayoutElement::minHeight)("preferredWidth", &LayoutElement::preferredWidth)(
+      "preferredHeight", &LayoutElement::preferredHeight)("flexibleWidth",
+                                                          &LayoutElement::flexibleWidth)(
+      "flexibleHeight", &LayoutElement::flexibleHeight)("layoutPriority", &LayoutElement::priority);
+}
+
+namespace {
+
+bool Live(const Component& c) {
+  const auto* b = dynamic_cast<const Behaviour*>(&c);
+  return b == nullptr || b->isActiveAndEnabled();
+}
+
+template <class Get>
+float LayoutProperty(const RectTransform& rt, Get get, float fallback) {
+  float value = fallback;
+  int best = INT_MIN;
+  for (const auto& c : rt.gameObject().components()) {
+    const auto* e = dynamic_cast<const ILayoutElement*>(c.get());
+    if (e == nullptr || !Live(*c)) continue;
+    const int priority = e->layoutPriority();
+    if (priority < best) continue;
+    const float v = get(*e);
+    if (v < 0.0f) continue;
+    if (priority > best) {
+      value = v;
+      best = priority;
+    } else if (v > value) {
+      value = v;
+    }
+  }
+  return value;
+}
+
+void Collect(RectTransform& rt, std::vector<RectTransform*>& nodes, bool& controllers) {
+  if (!rt.gameObject().activeInHierarchy()) return;
+  nodes.push_back(&rt);
+  if (!controllers) {
+    for (const auto& c : rt.gameObject().components()) {
+      if (dynamic_cast<const ILayoutController*>(c.get()) != nullptr && Live(*c)) {
+        controllers = true;
+        break;
+      }
+    }
+  }
+  for (Transform* child : rt.children()) {
+    if (auto* r = dynamic_cast<RectTransform*>(child)) Collect(*r, nodes, controllers);
+  }
+}
+
+}  // namespace
+
+namespace LayoutUtility {
+
+float GetMinSize(const RectTransform& rt, int axis) {
+  return LayoutProperty(
+      rt, [axis](const ILayoutElement& e) { return e.minSize(axis); }, 0.0f);
+}
+
+float GetPreferredSize(const RectTransform& rt, int axis) {
+  return std::max(GetMinSize(rt, axis),
+                  LayoutProperty(
+                      rt, [axis](const ILayoutElement& e) { return e.preferredSize(axis); }, 0.0f));
+}
+
+float GetFlexibleSize(const RectTransform& rt, int axis) {
+  return LayoutProperty(
+      rt, [axis](const ILayoutElement& e) { return e.flexibleSize(axis); }, 0.0f);
+}
+
+bool IgnoresLayout(const RectTransform& rt) {
+  for (const auto& c : rt.gameObject().components()) {
+    const auto* e = dynamic_cast<const LayoutElement*>(c.get());
+    if (e != nullptr && e->isActiveAndEnabled() && e->ignoreLayout) return true;
+  }
+  return false;
+}
+
+void RebuildLayout(RectTransform& root) {
+  std::vector<RectTransform*> nodes;
+  bool controllers = false;
+  Collect(root, nodes, controllers);
+  if (controllers) {
+    for (int axis = 0; axis < 2; ++axis) {
+      // Sizes bottom-up: the reverse of the pre-order visits children before parents.
+      for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        for (const auto& c : (*it)->gameObject().components()) {
+          if (auto* e = dynamic_cast<ILayoutElement*>(c.get()); e != nullptr && Live(*c)) {
+            e->CalculateLayoutInput(axis);
+          }
+        }
+      }
+      // Placement top-down; on each object the self-sizing controllers first.
+      for (RectTransform* rt : nodes) {
+        const auto& comps = rt->gameObject().components();
+        for (int pass = 0; pass < 2; ++pass) {
+          for (const auto& c : comps) {
+            auto* ctl = dynamic_cast<ILayoutController*>(c.get());
+            if (ctl == nullptr || !Live(*c)) continue;
+            const bool self = dynamic_cast<ILayoutSelfController*>(ctl) != nullptr;
+            if (self == (pass == 0)) ctl->SetLayout(axis);
+          }
+        }
+      }
+    }
+  }
+  root.UpdateHierarchy();
+}
+
+}  // namespace LayoutUtility
+}  // namespace engine

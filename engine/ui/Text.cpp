@@ -1,0 +1,145 @@
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Reflection.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+void Text::Reflect(Fields<Text>& f) {
+  f.Inherit<Graphic>();
+  f("text", &Text::text_)("font", &Text::font)("fontSize", &Text::fontSize)(
+      "fontStyle", &Text::fontStyle)("lineSpacing", &Text::lineSpacing)(
+      "alignment", &Text::alignment)("horizontalOverflow", &Text::horizontalOverflow)(
+      "verticalOverflow", &Text::verticalOverflow)("resizeTextForBestFit",
+                                                   &Text::resizeTextForBestFit)(
+      "resizeTextMinSize", &Text::resizeTextMinSize)("resizeTextMaxSize", &Text::resizeTextMaxSize)(
+      "outlineWidth", &Text::outlineWidth)("outlineColor", &Text::outlineColor)(
+      "shadowDistance", &Text::shadowDistance)("shadowColor", &Text::shadowColor);
+}
+
+void Text::SetText(std::string value) {
+  if (value == text_) return;
+  text_ = std::move(value);
+  SetVerticesDirty();
+}
+
+const Font& Text::activeFont() const {
+  if (const Font* f = font.Get()) return *f;
+  return Font::Default(fontStyle);
+}
+
+TextSettings Text::settings() const {
+  TextSettings s;
+  s.font = &activeFont();
+  s.fontSize = fontSize;
+  s.alignment = alignment;
+  s.wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
+  s.truncateVertical = verticalOverflow == VerticalWrapMode::Truncate;
+  s.lineSpacing = lineSpacing;
+  s.bestFit = resizeTextForBestFit;
+  s.minSize = resizeTextMinSize;
+  s.maxSize = resizeTextMaxSize;
+  return s;
+}
+
+Text::Key Text::MakeKey() const {
+  Key k;
+  k.text = text_;
+  k.font = &activeFont();
+  k.fontSize = fontSize;
+  k.minSize = resizeTextMinSize;
+  k.maxSize = resizeTextMaxSize;
+  k.lineSpacing = lineSpacing;
+  k.outlineWidth = outlineWidth;
+  k.shadow = shadowDistance;
+  k.outlineColor = outlineColor;
+  k.shadowColor = shadowColor;
+  k.alignment = alignment;
+  k.wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
+  k.truncate = verticalOverflow == VerticalWrapMode::Truncate;
+  k.bestFit = resizeTextForBestFit;
+  k.atlasGeneration = GlyphAtlas::Instance().generation();
+  return k;
+}
+
+bool Text::GeometryChanged() {
+  Key k = MakeKey();
+  if (k == built_) return false;
+  built_ = std::move(k);
+  return true;
+}
+
+const TextLayout& Text::UpdateLayout() {
+  const RectTransform* rt = rectTransform();
+  const Rect r = rt != nullptr ? rt->rect() : Rect{};
+  Key k = MakeKey();
+  k.atlasGeneration = 0;  // the layout does not depend on the atlas
+  const bool sameRect = r.x == layoutRect_.x && r.y == layoutRect_.y &&
+                        r.width == layoutRect_.width && r.height == layoutRect_.height;
+  if (!layoutValid_ || !sameRect || !(k == layoutKey_)) {
+    layout_ = TextGenerator::Layout(text_, settings(), r);
+    layoutRect_ = r;
+    layoutKey_ = std::move(k);
+    layoutValid_ = true;
+  }
+  return layout_;
+}
+
+float Text::preferredSize(int axis) const {
+  Key k = MakeKey();
+  k.atlasGeneration = 0;
+  if (!(k == preferredKey_)) {
+    preferredKey_ = k;
+    preferredWidth_ = -1.0f;
+    preferredHeight_ = -1.0f;
+  }
+  TextSettings s = settings();
+  // Best fit shrinks to whatever it is given: it asks for its largest size.
+  if (s.bestFit) s.fontSize = s.maxSize;
+  s.bestFit = false;
+  if (axis == 0) {
+    if (preferredWidth_ < 0.0f) preferredWidth_ = TextGenerator::PreferredWidth(text_, s);
+    return preferredWidth_;
+  }
+  const RectTransform* rt = rectTransform();
+  const float width = rt != nullptr ? rt->rect().width : 0.0f;
+  if (preferredHeight_ < 0.0f || preferredHeightWidth_ != width) {
+    preferredHeight_ = TextGenerator::PreferredHeight(text_, s, width);
+    preferredHeightWidth_ = width;
+  }
+  return preferredHeight_;
+}
+
+void Text::OnPopulateMesh(UiMesh& mesh, const Rect& /*rect*/, float pixelScale) {
+  const TextLayout& l = UpdateLayout();
+  if (l.glyphs.empty() || l.fontSize <= 0 || pixelScale <= 0.0f) return;
+  const int raster = std::max(1, static_cast<int>(std::lround(l.fontSize * pixelScale)));
+  // Canvas units per atlas pixel at that raster size.
+  const float u = static_cast<float>(l.fontSize) / static_cast<float>(raster);
+  const float outlinePx = std::max(0.0f, outlineWidth) / u;
+  GlyphAtlas& atlas = GlyphAtlas::Instance();
+
+  auto pass = [&](float outline, const Vector2& offset, const Color& c, bool tinted) {
+    for (int i = 0; i < l.visibleChars; ++i) {
+      const TextGlyph& g = l.glyphs[static_cast<std::size_t>(i)];
+      if (!g.visible || g.font == nullptr) continue;
+      const AtlasGlyph& a = atlas.Get(*g.font, g.glyph, raster, outline);
+      if (a.texture == nullptr) continue;
+      const float w = static_cast<float>(a.width) * u, h = static_cast<float>(a.height) * u;
+      const float x = g.x + static_cast<float>(a.left) * u + offset.x;
+      const float top = g.baseline + static_cast<float>(a.top) * u + offset.y;
+      mesh.AddQuad(a.texture, {x, top - h, w, h}, a.uv, c, tinted);
+    }
+  };
+  const bool outlined = outlineWidth > 0.0f && outlineColor.a > 0.0f;
+  if ((shadowDistance.x != 0.0f || shadowDistance.y != 0.0f) && shadowColor.a > 0.0f) {
+    pass(outlined ? outlinePx : 0.0f, shadowDistance, shadowColor, false);
+  }
+  if (outlined) pass(outlinePx, {0.0f, 0.0f}, outlineColor, false);
+  pass(0.0f, {0.0f, 0.0f}, Color::white, true);
+}
+
+}  // namespace engine
