@@ -4,24 +4,39 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
+#include "game/foundation/PoolsManager.h"
+#include "game/runners/Platform.h"
 #include "game/runners/PlatformInventory.h"
 #include "game/runners/PlatformPickup.h"
 
 namespace game {
 
+namespace {
+constexpr auto kSolidOnly = engine::QueryTriggerInteraction::Ignore;
+}
+
 void BridgeCreator::Reflect(engine::Fields<BridgeCreator>& f) {
   f.Inherit<CoreBehaviour>()("groundLayer", &BridgeCreator::groundLayer)(
       "bridgeLayer", &BridgeCreator::bridgeLayer)("body", &BridgeCreator::body)(
-      "inventory", &BridgeCreator::inventory)("groundCheckerRadius",
-                                              &BridgeCreator::groundCheckerRadius);
+      "inventory", &BridgeCreator::inventory)("emptyChecker", &BridgeCreator::emptyChecker)(
+      "emptyBridgeCheckerRadius", &BridgeCreator::emptyBridgeCheckerRadius)(
+      "groundCheckerRadius", &BridgeCreator::groundCheckerRadius)("bridgeCheckSafeY",
+                                                                  &BridgeCreator::bridgeCheckSafeY)(
+      "buildBridgeInFrontPosition", &BridgeCreator::buildBridgeInFrontPosition)(
+      "buildBridgeBelowPosition", &BridgeCreator::buildBridgeBelowPosition)(
+      "bridgePrefab", &BridgeCreator::bridgePrefab)("bridgeMaterial",
+                                                    &BridgeCreator::bridgeMaterial);
 }
 
 void BridgeCreator::Awake() {
   groundMask = engine::LayerMask::GetMask({groundLayer});
   bridgeMask = engine::LayerMask::GetMask({bridgeLayer});
+  bridgeAndGroundMask = engine::LayerMask::GetMask({groundLayer, bridgeLayer});
 }
 
 void BridgeCreator::AddPlatforms(int32_t count) {
@@ -30,6 +45,7 @@ void BridgeCreator::AddPlatforms(int32_t count) {
   const auto total =
       static_cast<int32_t>(std::floor(pickupRatio * static_cast<float>(count) + carried));
   for (int32_t k = total - carried; k > 0; --k) inventory->Add();
+  inventory->PlayAddAnimation();
 }
 
 void BridgeCreator::Jump(const engine::Vector3& addVelocity) {
@@ -39,21 +55,111 @@ void BridgeCreator::Jump(const engine::Vector3& addVelocity) {
   inJump = true;
 }
 
+float BridgeCreator::GetBridgeLength() const {
+  if (!inventory) return 0.0f;
+  float perPlank =
+      buildBridgeInFrontPosition ? buildBridgeInFrontPosition->localPosition().z : 0.0f;
+  if (bridgePrefab && bridgePrefab->boxCollider) {
+    const engine::BoxCollider& box = *bridgePrefab->boxCollider;
+    perPlank += box.size.z * box.transform().lossyScale().z / 2.001f;
+  }
+  return perPlank * static_cast<float>(inventory->GetPlateformCount());
+}
+
 void BridgeCreator::SetColor(const engine::Color& color) {
+  if (bridgeMaterial) {
+    bridgeColoredMaterial = bridgeMaterial->Clone();
+    bridgeColoredMaterial->SetColor(color);
+  }
   if (inventory) inventory->SetColor(color);
 }
 
 void BridgeCreator::FixedUpdate() {
   if (!IsActive) return;
-  const engine::Vector3 feet = transform().position();
-  const bool groundFeet = engine::Physics::CheckSphere(feet, groundCheckerRadius, groundMask);
-  const bool bridgeFeet = engine::Physics::CheckSphere(feet, groundCheckerRadius, bridgeMask);
-  onGround = groundFeet;
-  onBridge = bridgeFeet && !groundFeet;
+  const bool hasPlanks = inventory && inventory->GetPlateformCount() > 0;
+  engine::Vector3 feet = body ? body->position() : transform().position();
+
+  if (inJump) {
+    if (body && body->velocity().y >= 0.1f) return;  // still rising
+    if (engine::Physics::CheckSphere(feet, groundCheckerRadius, bridgeAndGroundMask, kSolidOnly)) {
+      inJump = false;
+    }
+    // A runner with planks that comes down to the course's plane lands there and lays planks
+    // under itself; one without keeps falling.
+    if (hasPlanks && feet.y <= 0.0f) inJump = false;
+    return;
+  }
+
+  feet.y = 0.0f;
+  if (body) {
+    body->SetPosition(feet);
+    const engine::Vector3 v = body->velocity();
+    body->SetVelocity(engine::Vector3(v.x, 0.0f, v.z));
+  } else {
+    transform().SetPosition(feet);
+  }
+
+  const bool groundFeet =
+      engine::Physics::CheckSphere(feet, groundCheckerRadius, groundMask, kSolidOnly);
+  const bool bridgeFeet =
+      engine::Physics::CheckSphere(feet, groundCheckerRadius, bridgeMask, kSolidOnly);
+  bool groundAhead = false;
+  bool bridgeAhead = false;
+  if (emptyChecker) {
+    // The probe point moves with the runner's body, which this step may already have moved.
+    const engine::Vector3 ahead = feet + (emptyChecker->position() - transform().position());
+    const engine::Vector3 below = ahead - engine::Vector3(0.0f, bridgeCheckSafeY, 0.0f);
+    groundAhead = engine::Physics::CheckCapsule(ahead, below, emptyBridgeCheckerRadius, groundMask,
+                                                kSolidOnly);
+    bridgeAhead = engine::Physics::CheckCapsule(ahead, below, emptyBridgeCheckerRadius, bridgeMask,
+                                                kSolidOnly);
+  }
+
+  onGround = groundFeet || groundAhead;
+  if (onGround || bridgeFeet || bridgeAhead) {
+    onBridge = (bridgeFeet || bridgeAhead) && !onGround;
+  } else if (!hasPlanks) {
+    if (const CoreDef* def = GetCoreDef()) {
+      Jump(engine::Vector3(0.0f, def->GetPlayerDef().jumpStrength, 0.0f));
+    } else {
+      Jump(engine::Vector3(0.0f));
+    }
+  } else {
+    onGround = false;
+    onBridge = true;
+    LayPlank();
+  }
+
   if (onGround || onBridge) {
     lastValidPos = feet;
     lastValidDirection = transform().forward();
   }
+}
+
+void BridgeCreator::LayPlank() {
+  if (bridgePrefab) {
+    engine::Transform* runnerParent = transform().parent();
+    const engine::Vector3 b =
+        buildBridgeBelowPosition ? buildBridgeBelowPosition->position() : transform().position();
+    const engine::Quaternion rotation = buildBridgeInFrontPosition
+                                            ? buildBridgeInFrontPosition->rotation()
+                                            : transform().rotation();
+    Platform* plank = PoolsManager::InstantiatePrefab(
+        *bridgePrefab, runnerParent, engine::Vector3(b.x, 0.0f, b.z), rotation, true);
+    if (plank != nullptr) {
+      engine::Transform* container =
+          parentForBuiltPltaforms ? parentForBuiltPltaforms.Get() : runnerParent;
+      plank->transform().SetParent(container, true);
+      if (plank->renderer && bridgeColoredMaterial) {
+        plank->renderer->sharedMaterials = {bridgeColoredMaterial.get()};
+      }
+      plank->SetIndex(playerIndex);
+      // The next probe of this step or the next one must find the new plank.
+      engine::Physics::SyncTransforms();
+    }
+  }
+  if (inventory) inventory->Remove();
+  lastDropTime = engine::Time::time();
 }
 
 void BridgeCreator::OnTriggerEnter(engine::Collider& other) {

@@ -9,6 +9,8 @@
 #include "game/runners/Jumper.h"
 #include "game/runners/MovingPlatforme.h"
 #include "game/runners/ObstacleOvercomer.h"
+#include "game/runners/Platform.h"
+#include "game/runners/PlatformInInventory.h"
 #include "game/runners/PlatformInventory.h"
 #include "game/runners/PlatformPickup.h"
 #include "game/runners/PlatformSpawner.h"
@@ -17,13 +19,13 @@
 
 namespace game {
 
-void PlatformInventory::Reflect(engine::Fields<PlatformInventory>&) {}
-
 void RegisterRunnerTypes() {
   engine::RegisterType<Character>("Character");
   engine::RegisterType<SwerveRotate>("SwerveRotate");
   engine::RegisterType<BridgeCreator>("BridgeCreator");
   engine::RegisterType<PlatformInventory>("PlatformInventory");
+  engine::RegisterType<PlatformInInventory>("PlatformInInventory");
+  engine::RegisterType<Platform>("Platform");
   engine::RegisterType<ObstacleOvercomer>("ObstacleOvercomer");
   engine::RegisterType<Player>("Player");
   engine::RegisterType<AI>("AI");

@@ -19,6 +19,7 @@
 #include "engine/render/MeshFactory.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureFactory.h"
+#include "game/foundation/PooledObject.h"
 #include "game/foundation/PrefabSpawner.h"
 #include "game/round/EndZone.h"
 #include "game/round/OptionalPart.h"
@@ -35,6 +36,8 @@
 #include "game/runners/Jumper.h"
 #include "game/runners/MovingPlatforme.h"
 #include "game/runners/ObstacleOvercomer.h"
+#include "game/runners/Platform.h"
+#include "game/runners/PlatformInInventory.h"
 #include "game/runners/PlatformInventory.h"
 #include "game/runners/PlatformPickup.h"
 #include "game/runners/PlatformSpawner.h"
@@ -193,6 +196,12 @@ void BuildAssets(engine::AssetDb& assets) {
   finish.SetMainTextureScale({6.0f, 1.0f});
 
   Keep(assets, "Course/PlankMesh", engine::MeshFactory::Plank({1.2f, 0.12f, 0.45f}, 0.03f));
+  // A laid plank's board is a little deeper than its 0.5-unit collider, so the small gaps a
+  // fast runner leaves between planks do not show as water.
+  Keep(assets, "Course/BridgePlankMesh", engine::MeshFactory::Plank({1.4f, 0.1f, 0.6f}, 0.03f));
+  Material& see = NewMaterial(assets, "Course/PlankTransparent", "Lit/Tinted Transparent",
+                              Color(1.0f, 1.0f, 1.0f, 0.35f));
+  see.SetMainTexture(&wood);
   Keep(assets, "Course/RunnerBody", engine::MeshFactory::RunnerBody(0.95f, 0.33f, 12));
   Keep(assets, "Course/Head", engine::MeshFactory::Sphere(0.24f, 12, 8));
   Keep(
@@ -285,6 +294,28 @@ void BuildBoost(engine::AssetDb& assets) {
   AddBox(root, Vector3(1.0f, 0.5f, 1.0f), Vector3(0.0f, 0.25f, 0.0f), true);
 }
 
+// The carried plank of a runner's stack and the plank it lays into a bridge; both pooled.
+void BuildPlanks(engine::AssetDb& assets) {
+  GameObject& carried = assets.CreatePrefab("StackPlank");
+  carried.AddComponent<PooledObject>();
+  carried.SetLayer(CourseLayers::Runner);
+  AddMesh(carried, MeshOf(assets, "Course/PlankMesh"), Mat(assets, "Course/Plank"));
+  carried.AddComponent<PlatformInInventory>().renderer =
+      carried.GetComponent<engine::MeshRenderer>();
+
+  GameObject& laid = assets.CreatePrefab("BridgePlank");
+  laid.AddComponent<PooledObject>();
+  laid.SetLayer(CourseLayers::Bridge);
+  auto& platform = laid.AddComponent<Platform>();
+  // Top face at the course's plane; one plank is CourseMetrics::kBridgePlankStep deep.
+  platform.boxCollider = &AddBox(laid, Vector3(1.4f, 0.2f, CourseMetrics::kBridgePlankStep),
+                                 Vector3(0.0f, -0.1f, 0.0f), false);
+  GameObject& board =
+      Child(assets, laid, "Board", Vector3(0.0f, -0.05f, 0.0f), CourseLayers::Bridge);
+  AddMesh(board, MeshOf(assets, "Course/BridgePlankMesh"), Mat(assets, "Course/Plank"));
+  platform.renderer = board.GetComponent<engine::MeshRenderer>();
+}
+
 GameObject& BuildRunner(engine::AssetDb& assets, const char* name, bool player) {
   GameObject& root = assets.CreatePrefab(name);
   root.SetLayer(CourseLayers::Runner);
@@ -315,7 +346,24 @@ GameObject& BuildRunner(engine::AssetDb& assets, const char* name, bool player) 
   AddMesh(head, MeshOf(assets, "Course/Head"), Mat(assets, "Course/Runner"));
   GameObject& stack =
       Child(assets, root, "Stack", Vector3(0.0f, 0.8f, -0.4f), CourseLayers::Runner);
-  bridge.inventory = &stack.AddComponent<PlatformInventory>();
+  auto& inventory = stack.AddComponent<PlatformInventory>();
+  bridge.inventory = &inventory;
+  inventory.platformPrefab = assets.FindPrefab("StackPlank")->GetComponent<PlatformInInventory>();
+  inventory.bridgeMaterial = &Mat(assets, "Course/Plank");
+  inventory.bridgeMaterialTransparent = &Mat(assets, "Course/PlankTransparent");
+
+  // Probe and laying markers. With the feet probe's radius r and the plank's depth D, a plank
+  // is laid when the feet leave the last one (runner D/2 + r past its middle) and goes
+  // `below` ahead of the feet: r + below = D/2 keeps consecutive planks edge to edge.
+  bridge.groundCheckerRadius = 0.15f;
+  bridge.emptyBridgeCheckerRadius = 0.1f;
+  bridge.emptyChecker = &Child(assets, root, "EmptyChecker", Vector3(0.0f, 0.5f, 0.1f)).transform();
+  bridge.buildBridgeBelowPosition =
+      &Child(assets, root, "BuildBelow", Vector3(0.0f, 0.0f, 0.1f)).transform();
+  bridge.buildBridgeInFrontPosition =
+      &Child(assets, root, "BuildInFront", Vector3(0.0f, 0.0f, 0.25f)).transform();
+  bridge.bridgePrefab = assets.FindPrefab("BridgePlank")->GetComponent<Platform>();
+  bridge.bridgeMaterial = &Mat(assets, "Course/Plank");
 
   if (player) {
     auto& p = root.AddComponent<Player>();
@@ -341,6 +389,7 @@ void BuildCoursePrefabs(engine::AssetDb& assets) {
   BuildMultiplierTile(assets);
   BuildPickup(assets);
   BuildBoost(assets);
+  BuildPlanks(assets);
   BuildRunner(assets, "Runner_Player", true);
   BuildRunner(assets, "Runner_AI", false);
 }

@@ -79,8 +79,8 @@ struct CourseLayers {
 
 // The measures the course is authored against.
 struct CourseMetrics {
-  // Bridge length one laid plank adds: the bridge plank is 0.45 deep and planks are laid
-  // edge to edge with a little play.
+  // Bridge length one laid plank adds: the bridge plank's collider is this deep and the
+  // runner's probes lay planks edge to edge (a fast runner leaves small gaps, never overlaps).
   static constexpr float kBridgePlankStep = 0.5f;
   // Sideways reach of a runner's pickups: its capsule radius plus half a plank's width.
   static constexpr float kPickupReach = 0.95f;

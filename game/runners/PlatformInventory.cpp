@@ -1,0 +1,217 @@
+#include "game/runners/PlatformInventory.h"
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/Assert.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/math/Quat.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/foundation/PoolsManager.h"
+#include "game/runners/Platform.h"
+#include "game/runners/PlatformInInventory.h"
+
+namespace game {
+
+void PlatformInInventory::Reflect(engine::Fields<PlatformInInventory>& f) {
+  f("renderer", &PlatformInInventory::renderer);
+}
+
+void Platform::Reflect(engine::Fields<Platform>& f) {
+  f("boxCollider", &Platform::boxCollider)("renderer", &Platform::renderer);
+}
+
+void Platform::SetIndex(int32_t index) {
+  if (!renderer) return;
+  engine::Transform& t = renderer->transform();
+  engine::Vector3 p = t.localPosition();
+  if (!baseKnown) {
+    baseKnown = true;
+    baseY = p.y;
+  }
+  p.y = baseY - 0.01f * static_cast<float>(index);
+  t.SetLocalPosition(p);
+}
+
+void PlatformInventory::Reflect(engine::Fields<PlatformInventory>& f) {
+  f("platformPrefab", &PlatformInventory::platformPrefab)(
+      "platformsOffset", &PlatformInventory::platformsOffset)("bridgeMaterial",
+                                                              &PlatformInventory::bridgeMaterial)(
+      "bridgeMaterialTransparent", &PlatformInventory::bridgeMaterialTransparent)(
+      "fakeStackTransform", &PlatformInventory::fakeStackTransform)(
+      "fakeStackRenderer", &PlatformInventory::fakeStackRenderer)(
+      "stackAnimator", &PlatformInventory::stackAnimator)("throwMinForce",
+                                                          &PlatformInventory::throwMinForce)(
+      "throwForceAdd", &PlatformInventory::throwForceAdd)("throwDir", &PlatformInventory::throwDir)(
+      "stackTopSpringForce", &PlatformInventory::stackTopSpringForce)(
+      "stackTopDampForce", &PlatformInventory::stackTopDampForce)(
+      "stackCurveStartIdx", &PlatformInventory::stackCurveStartIdx)(
+      "stackTopMaxDeltaPerIdx", &PlatformInventory::stackTopMaxDeltaPerIdx)(
+      "stackCurve", &PlatformInventory::stackCurve);
+}
+
+void PlatformInventory::Awake() {
+  animationIncreaseId = engine::Animator::StringToHash("Increase");
+  currentTop = transform().position();
+}
+
+void PlatformInventory::OnDestroy() {
+  // The coloured materials die with the component; renderers holding them see dead refs.
+  platforms.clear();
+}
+
+PlatformInInventory& PlatformInventory::GetPlateformIdx(int32_t idx) const {
+  SB_ASSERT(idx >= 0 && idx < GetPlateformCount(), "plank index outside the stack");
+  return *platforms[static_cast<std::size_t>(idx)];
+}
+
+engine::Material* PlatformInventory::CurrentMaterial() const {
+  return transparent ? bridgeColoredMaterialTransparent.get() : bridgeColoredMaterial.get();
+}
+
+void PlatformInventory::ApplyMaterial(PlatformInInventory& plank) const {
+  engine::Material* m = CurrentMaterial();
+  if (plank.renderer && m != nullptr) plank.renderer->sharedMaterials = {m};
+}
+
+void PlatformInventory::RefreshFakeStack() {
+  if (!fakeStackTransform) return;
+  fakeStackTransform->gameObject().SetActive(false);
+  fakeStackTransform->SetLocalScale(
+      engine::Vector3(1.0f, static_cast<float>(GetPlateformCount()), 1.0f));
+}
+
+void PlatformInventory::Add() {
+  if (!platformPrefab) return;
+  const float n = static_cast<float>(GetPlateformCount());
+  PlatformInInventory* plank = PoolsManager::InstantiatePrefab(
+      *platformPrefab, &transform(), platformsOffset * n, engine::Quaternion(1, 0, 0, 0), true);
+  if (plank == nullptr) return;
+  ApplyMaterial(*plank);
+  if (platforms.empty()) {
+    // A fresh column starts straight: its top at rest, not where an old column left it.
+    currentTop = transform().position();
+    stackTopVelocity = engine::Vector3(0.0f);
+  }
+  platforms.emplace_back(plank);
+  RefreshFakeStack();
+}
+
+void PlatformInventory::PlayAddAnimation() {
+  if (stackAnimator) stackAnimator->SetTrigger(animationIncreaseId);
+}
+
+void PlatformInventory::Remove() {
+  if (platforms.empty()) return;
+  engine::Ref<PlatformInInventory> top = platforms.back();
+  platforms.pop_back();
+  if (top) PoolsManager::ReleaseObject(top->gameObject());
+  RefreshFakeStack();
+}
+
+void PlatformInventory::Clear() {
+  for (auto& plank : platforms) {
+    if (plank) engine::Destroy(plank->gameObject());
+  }
+  platforms.clear();
+}
+
+void PlatformInventory::ThrowAll() {
+  const engine::Vector3 d = transform().TransformDirection(throwDir);
+  engine::Transform* parent = transform().parent();
+  engine::Transform* target = parent != nullptr ? parent->parent() : nullptr;
+  int32_t i = 1;
+  for (auto& ref : platforms) {
+    if (!ref) continue;
+    engine::GameObject& go = ref->gameObject();
+    go.SetActive(true);
+    go.transform().SetParent(target, true);
+    if (go.GetComponent<engine::Collider>() == nullptr) {
+      go.AddComponent<engine::BoxCollider>().size = engine::Vector3(1.0f, 0.12f, 0.45f);
+    }
+    auto& body = go.AddComponent<engine::Rigidbody>();
+    body.AddForce(d * (throwMinForce + throwForceAdd * static_cast<float>(i)),
+                  engine::ForceMode::Impulse);
+    ++i;
+  }
+  if (fakeStackTransform) fakeStackTransform->gameObject().SetActive(false);
+  platforms.clear();
+}
+
+void PlatformInventory::SetColor(const engine::Color& color) {
+  if (bridgeMaterial) {
+    bridgeColoredMaterial = bridgeMaterial->Clone();
+    bridgeColoredMaterial->SetColor(color);
+  }
+  if (bridgeMaterialTransparent) {
+    bridgeColoredMaterialTransparent = bridgeMaterialTransparent->Clone();
+    bridgeColoredMaterialTransparent->SetColor(
+        engine::Color(color.r, color.g, color.b, bridgeMaterialTransparent->color().a));
+  }
+  if (fakeStackRenderer && bridgeColoredMaterial) {
+    fakeStackRenderer->sharedMaterials = {bridgeColoredMaterial.get()};
+  }
+  for (auto& plank : platforms) {
+    if (plank) ApplyMaterial(*plank);
+  }
+  RefreshFakeStack();
+}
+
+bool PlatformInventory::ShouldBeTransparent(const engine::Vector3& s, const engine::Vector3& h,
+                                            const engine::Vector3& c) {
+  const engine::Vector3 a(s.x - c.x, 0.0f, s.z - c.z);
+  const engine::Vector3 b(h.x - c.x, h.y, h.z - c.z);
+  return glm::dot(b, a) < glm::dot(b, b);
+}
+
+void PlatformInventory::Update() {
+  if (human && cam) {
+    const bool see =
+        ShouldBeTransparent(transform().position(), human->position(), cam->position());
+    if (see != transparent) {
+      transparent = see;
+      for (auto& plank : platforms) {
+        if (plank) ApplyMaterial(*plank);
+      }
+    }
+  }
+  Sway(engine::Time::deltaTime());
+}
+
+void PlatformInventory::Sway(float dt) {
+  const int32_t count = GetPlateformCount();
+  if (count == 0) return;
+  const float n = static_cast<float>(count);
+  const engine::Vector3 p = transform().position();
+  const engine::Vector3 top = p + platformsOffset * (n - 1.0f);
+  const engine::Vector3 acceleration =
+      stackTopSpringForce * (top - currentTop) + stackTopDampForce * stackTopVelocity;
+  stackTopVelocity += acceleration * dt;
+  currentTop += stackTopVelocity * dt;
+  currentTop.y = top.y;
+  const float maxDelta = stackTopMaxDeltaPerIdx * n;
+  const engine::Vector3 delta = top - currentTop;
+  const float distance = glm::length(delta);
+  if (distance > maxDelta && distance > 0.0f) currentTop = top - delta / distance * maxDelta;
+
+  const engine::Quaternion rotation = transform().rotation();
+  for (int32_t i = 0; i < count; ++i) {
+    const engine::Ref<PlatformInInventory>& plank = platforms[static_cast<std::size_t>(i)];
+    if (!plank) continue;
+    const float t = static_cast<float>(i) / n;
+    const engine::Vector3 straight = p + (top - p) * t;
+    engine::Vector3 placed = straight;
+    if (i >= stackCurveStartIdx) {
+      const engine::Vector3 bent = p + (currentTop - p) * t;
+      const float w = stackCurve.Evaluate(static_cast<float>(i - stackCurveStartIdx) /
+                                          static_cast<float>(count - stackCurveStartIdx));
+      placed = straight + (bent - straight) * w;
+    }
+    plank->transform().SetPositionAndRotation(placed, rotation);
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,144 @@
+// The plank stack: pooled planks in a column, the sway, the see-through test, throwing.
+
+#include <glm/geometric.hpp>
+
+#include "engine/physics/Rigidbody.h"
+#include "game/runners/PlatformInInventory.h"
+#include "tests/game/runners/RunnerFixture.h"
+
+namespace sbtest {
+namespace {
+
+using engine::Vector3;
+
+class StackTest : public RunnerTest {};
+
+TEST_F(StackTest, AddAndRemoveKeepPlanksColumnAndPoolInStep) {
+  game::Character& c = Runner(0.0f, 0, false);
+  game::PlatformInventory& s = *c.bridgeCreator->inventory;
+  s.Remove();  // empty: nothing happens
+  EXPECT_EQ(s.GetPlateformCount(), 0);
+  for (int i = 0; i < 4; ++i) s.Add();
+  ASSERT_EQ(s.GetPlateformCount(), 4);
+  for (int i = 0; i < 4; ++i) {
+    const game::PlatformInInventory& p = s.GetPlateformIdx(i);
+    EXPECT_EQ(p.transform().parent(), &s.transform());
+    EXPECT_NEAR(p.transform().localPosition().y, s.platformsOffset.y * static_cast<float>(i),
+                1e-5f);
+    // Carried planks wear the runner's colour.
+    ASSERT_FALSE(p.renderer->sharedMaterials.empty());
+    EXPECT_EQ(p.renderer->sharedMaterials[0].Get(), s.coloredMaterial());
+  }
+  EXPECT_EQ(s.coloredMaterial()->color().r, 1.0f);
+  EXPECT_EQ(s.coloredMaterial()->color().g, 0.0f);
+  // The see-through copy keeps its own alpha.
+  EXPECT_LT(s.coloredMaterialTransparent()->color().a, 1.0f);
+  engine::GameObject* top = &s.GetPlateformIdx(3).gameObject();
+  s.Remove();
+  EXPECT_EQ(s.GetPlateformCount(), 3);
+  EXPECT_FALSE(top->activeSelf()) << "the top plank went back to the pool";
+  s.Add();
+  EXPECT_EQ(&s.GetPlateformIdx(3).gameObject(), top) << "and is handed out again";
+}
+
+TEST_F(StackTest, SeeThroughWhenTheStackIsNearerTheCameraThanThePlayer) {
+  struct Case {
+    Vector3 stack, human, cam;
+    bool transparent;
+  };
+  const Case cases[] = {
+      {{0, 1, 2}, {0, 0, 5}, {0, 6, -4}, true},     // between camera and player
+      {{0, 1, 8}, {0, 0, 5}, {0, 6, -4}, false},    // ahead of the player
+      {{3, 1, 5}, {0, 0, 5}, {0, 6, -4}, false},    // level with the player, to the side
+      {{3, 1, 4.9f}, {0, 0, 5}, {0, 6, -4}, true},  // just nearer
+      {{0, 1, -6}, {0, 0, 5}, {0, 6, -4}, true},    // behind the camera
+      {{0, 9, 2}, {0, 0, 5}, {0, 6, -4}, true},     // heights of stack and camera don't count
+      {{0, 1, 4}, {0, 3, 5}, {0, 0, 0}, true},      // the player's own height does
+      {{0, 1, 5.5f}, {0, 3, 5}, {0, 0, 0}, true},  {{0, 1, 7}, {0, 3, 5}, {0, 0, 0}, false},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(game::PlatformInventory::ShouldBeTransparent(k.stack, k.human, k.cam), k.transparent)
+        << "stack z " << k.stack.z << " human y " << k.human.y;
+  }
+}
+
+TEST_F(StackTest, AnAiColumnFlipsMaterialOncePerChange) {
+  game::Character& ai = Runner(0.0f, 3, false);
+  game::PlatformInventory& s = *ai.bridgeCreator->inventory;
+  engine::GameObject& human = scene().CreateGameObject("Human");
+  engine::GameObject& cam = scene().CreateGameObject("Cam");
+  cam.transform().SetPosition(Vector3(0, 6, -6));
+  human.transform().SetPosition(Vector3(0, 0, 4));
+  s.SetupTransparency(&human.transform(), &cam.transform());
+  Step();
+  EXPECT_TRUE(s.transparent);
+  EXPECT_EQ(s.GetPlateformIdx(2).renderer->sharedMaterials[0].Get(),
+            s.coloredMaterialTransparent());
+  s.Add();  // new planks take the current material
+  EXPECT_EQ(s.GetPlateformIdx(3).renderer->sharedMaterials[0].Get(),
+            s.coloredMaterialTransparent());
+  // A material set by hand stays until the answer changes: the flip is not redone every frame.
+  s.GetPlateformIdx(0).renderer->sharedMaterials = {s.coloredMaterial()};
+  Step(3);
+  EXPECT_EQ(s.GetPlateformIdx(0).renderer->sharedMaterials[0].Get(), s.coloredMaterial());
+  human.transform().SetPosition(Vector3(0, 0, -2));
+  Step();
+  EXPECT_FALSE(s.transparent);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(s.GetPlateformIdx(i).renderer->sharedMaterials[0].Get(), s.coloredMaterial());
+  }
+}
+
+TEST_F(StackTest, SwayIsHeldWithinItsLimitPerPlankAndASinglePlankStaysPut) {
+  game::Character& c = Runner(0.0f, 1, false);
+  game::PlatformInventory& s = *c.bridgeCreator->inventory;
+  s.currentTop = s.transform().position() + Vector3(5, 0, 0);
+  Step();
+  Vector3 p = s.transform().position();
+  EXPECT_LT(glm::distance(s.GetPlateformIdx(0).transform().position(), p), 1e-4f)
+      << "one plank: rest top is the stack itself";
+
+  for (int i = 0; i < 9; ++i) s.Add();
+  for (int n : {10}) {
+    Step();
+    s.currentTop = s.transform().position() + Vector3(50, 0, 0);
+    s.stackTopVelocity = Vector3(0.0f);
+    Step();
+    p = s.transform().position();
+    const Vector3 rest = s.transform().position() + s.platformsOffset * static_cast<float>(n - 1);
+    const float d = glm::distance(s.currentTop, rest);
+    EXPECT_LE(d, s.stackTopMaxDeltaPerIdx * static_cast<float>(n) + 1e-4f);
+    EXPECT_GT(d, 0.5f * s.stackTopMaxDeltaPerIdx * static_cast<float>(n));
+    EXPECT_FLOAT_EQ(s.currentTop.y, rest.y) << "the sway is horizontal";
+    // Planks below the bend start stay straight; the top ones lean towards the swayed top.
+    EXPECT_NEAR(s.GetPlateformIdx(0).transform().position().x, p.x, 1e-4f);
+    EXPECT_NEAR(s.GetPlateformIdx(s.stackCurveStartIdx - 1).transform().position().x, p.x, 1e-4f);
+    EXPECT_GT(s.GetPlateformIdx(n - 1).transform().position().x, p.x + 0.05f);
+  }
+  // Left alone the spring brings the top back to rest.
+  Step(240);
+  const Vector3 rest = s.transform().position() + s.platformsOffset * 9.0f;
+  EXPECT_LT(glm::distance(s.currentTop, rest), 0.01f);
+}
+
+TEST_F(StackTest, ThrowAllLaunchesEveryPlankHarderThanTheLast) {
+  game::Character& c = Runner(0.0f, 5, false);
+  game::PlatformInventory& s = *c.bridgeCreator->inventory;
+  std::vector<engine::GameObject*> planks;
+  for (int i = 0; i < 5; ++i) planks.push_back(&s.GetPlateformIdx(i).gameObject());
+  s.ThrowAll();
+  EXPECT_EQ(s.GetPlateformCount(), 0);
+  Step();
+  float last = 0.0f;
+  for (auto* go : planks) {
+    auto* body = go->GetComponent<engine::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(go->transform().parent(), &root->transform());
+    const float speed = glm::length(body->velocity());
+    EXPECT_GT(speed, last);
+    last = speed;
+  }
+}
+
+}  // namespace
+}  // namespace sbtest
