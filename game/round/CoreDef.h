@@ -48,9 +48,10 @@ struct PlayerDef {
   float jumpStrength = 5.0f;            // upward velocity of the hop off an edge
   float dropBridgeAcceleration = 0.0f;  // fire-speed ratio per second, just after a drop
   float onBridgeAcceleration = 0.0f;    // fire-speed ratio per second on a bridge
-  float onBridgeMaxSpeedRatio = 0.0f;
-  float fireStartAtSpeedRatio = 0.0f;
-  float fireStopAtSpeedRatio = 0.0f;
+  // Neutral defaults: no bridge boost and never on fire until authored.
+  float onBridgeMaxSpeedRatio = 1.0f;
+  float fireStartAtSpeedRatio = 1.0f;
+  float fireStopAtSpeedRatio = 1.0f;
   float notOnBridgeOnFireDeceleration = 0.0f;     // ratio per second, negative slows down
   float notOnBridgeNotOnFireDeceleration = 0.0f;  // ratio per second, negative slows down
   bool stealOnEject = true;

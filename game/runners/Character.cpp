@@ -1,16 +1,22 @@
 #include "game/runners/Character.h"
 
+#include <algorithm>
+
+#include "engine/anim/Animator.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vector.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "game/meta/ABFeatures.h"
 #include "game/meta/ABFeaturesController.h"
 #include "game/round/Section.h"
 #include "game/round/WinHandler.h"
+#include "game/round/WinMultiplier.h"
+#include "game/round/WinZone.h"
 #include "game/runners/BridgeCreator.h"
 #include "game/runners/DeathTrigger.h"
 #include "game/runners/ObstacleOvercomer.h"
@@ -20,8 +26,9 @@
 namespace game {
 
 void Character::Reflect(engine::Fields<Character>& f) {
-  f.Inherit<CoreBehaviour>()("swerve", &Character::swerve)("bridgeCreator",
-                                                           &Character::bridgeCreator)(
+  f.Inherit<CoreBehaviour>()("anim", &Character::anim)("flag", &Character::flag)(
+      "ejectionFX", &Character::ejectionFX)("fireFx", &Character::fireFx)(
+      "swerve", &Character::swerve)("bridgeCreator", &Character::bridgeCreator)(
       "obstacleOvercomer", &Character::obstacleOvercomer)("rankCrown", &Character::rankCrown)(
       "renderer", &Character::renderer)("endRotationSpeed", &Character::endRotationSpeed)(
       "nameText", &Character::nameText)("canBeEjected", &Character::canBeEjected)(
@@ -55,6 +62,129 @@ void Character::SetColor(const engine::Color& c) {
 void Character::SetName(const std::string& n) {
   characterName = n;
   gameObject().SetName(n);
+}
+
+void Character::SetFlag(const std::string& countryCode) {
+  flagCode = countryCode;
+  if (flag) flag->SetActive(!countryCode.empty());
+}
+
+void Character::SetSkin(engine::Mesh* mesh) {
+  if (mesh == nullptr || !renderer) return;
+  if (auto* filter = renderer->gameObject().GetComponent<engine::MeshFilter>()) {
+    filter->sharedMesh = mesh;
+  }
+}
+
+int32_t Character::StealInventory() {
+  if (!bridgeCreator || !bridgeCreator->inventory) return 0;
+  const int32_t count = bridgeCreator->inventory->GetPlateformCount();
+  bridgeCreator->inventory->Clear();
+  return count;
+}
+
+bool Character::Eject(engine::Transform& ejecter, int32_t& stolen) {
+  stolen = 0;
+  if ((WinHandler && WinHandler->Won) || !canBeEjected || dead) return false;
+  const CoreDef* def = GetCoreDef();
+  if (def != nullptr && def->GetPlayerDef().stealOnEject) stolen = StealInventory();
+  Die();
+  if (bridgeCreator && bridgeCreator->inventory) bridgeCreator->inventory->ThrowAll();
+  const engine::Vector3 f = ejecter.forward();
+  if (bridgeCreator && bridgeCreator->body) {
+    bridgeCreator->body->AddForce(engine::Vector3(f.x, 1.0f, f.z) * ejectionForce,
+                                  engine::ForceMode::Impulse);
+  }
+  if (ejectionFX) ejectionFX->Play();
+  return true;
+}
+
+void Character::ToggleFire(bool on) {
+  if (on == onFire) return;
+  onFire = on;
+  if (!fireFx) return;
+  if (on) {
+    fireFx->Play();
+  } else {
+    fireFx->Stop();
+  }
+}
+
+void Character::UpdateFire(float dt) {
+  if (dead || (WinHandler && WinHandler->Won) || !swerve || !bridgeCreator) return;
+  const CoreDef* def = GetCoreDef();
+  if (def == nullptr) return;
+  const PlayerDef& p = def->GetPlayerDef();
+  float& ratio = swerve->FireSpeedRatio;
+  float threshold = 0.0f;
+  if (bridgeCreator->OnBridge()) {
+    const bool justDropped = engine::Time::time() - bridgeCreator->lastDropTime < 0.5f;
+    const float rate = justDropped ? p.dropBridgeAcceleration : p.onBridgeAcceleration;
+    ratio = std::min(p.onBridgeMaxSpeedRatio, ratio + rate * dt);
+    threshold = p.fireStartAtSpeedRatio;
+  } else {
+    const float rate =
+        onFire ? p.notOnBridgeOnFireDeceleration : p.notOnBridgeNotOnFireDeceleration;
+    ratio = std::max(1.0f, ratio + rate * dt);
+    threshold = p.fireStopAtSpeedRatio;
+  }
+  ToggleFire(ratio > threshold);
+}
+
+void Character::FixedUpdate() { UpdateFire(engine::Time::deltaTime()); }
+
+void Character::UpdateAnimation() {
+  if (!anim) return;
+  anim->SetFloat("y", transform().position().y);
+  const bool running = swerve && swerve->IsMoving() && swerve->CanRun;
+  anim->SetFloat("RunningSpeed", running ? swerve->CurrentSpeed() : 0.0f);
+  if (bridgeCreator) {
+    anim->SetBool("HasPlanks",
+                  bridgeCreator->inventory && bridgeCreator->inventory->GetPlateformCount() > 0);
+    anim->SetBool("InJump", bridgeCreator->inJump);
+    anim->SetFloat("LastDropDelay", engine::Time::time() - bridgeCreator->lastDropTime);
+  }
+}
+
+void Character::UpdateFinal(float dt) {
+  if (!WinHandler || WinHandler->Won || !finalMomentum || !WinHandler->WinZone) return;
+  if (swerve) {
+    const CoreDef* def = GetCoreDef();
+    if (def != nullptr) {
+      swerve->SpeedRatio = std::clamp(swerve->SpeedRatio + def->finalMoment.playerAccelRatio * dt,
+                                      1.0f, std::max(1.0f, def->finalMoment.playerMaxSpeedRatio));
+    }
+  }
+  const bool empty = !bridgeCreator || !bridgeCreator->inventory ||
+                     bridgeCreator->inventory->GetPlateformCount() == 0;
+  const bool best = WinHandler->LastMultiplier && WinHandler->LastMultiplier->Def &&
+                    WinHandler->LastMultiplier->Def->best;
+  if (!empty && !best) return;
+  const bool jumping = bridgeCreator && bridgeCreator->inJump;
+  const bool climbing = obstacleOvercomer && obstacleOvercomer->isOvercoming();
+  if (best && !jumping && !climbing) {
+    EndFinal();
+  } else if (jumping && !isInFinalJump) {
+    isInFinalJump = true;
+  } else if (!jumping && isInFinalJump && !climbing) {
+    EndFinal();
+  }
+}
+
+void Character::EndFinal() {
+  if (!WinHandler || WinHandler->Won) return;
+  engine::Transform* target = endPos.Get();
+  if (WinMultiplier* tile = WinHandler->LastMultiplier.Get()) {
+    if (tile->Def) WonCurrencies *= tile->Def->mult;
+    if (tile->playerFinalPos) target = tile->playerFinalPos.Get();
+  }
+  if (target != nullptr) MoveToTarget(*target);
+  DidWin();
+}
+
+void Character::Hide() {
+  if (nameText) nameText->SetActive(false);
+  if (ejectionFX) ejectionFX->Stop();
 }
 
 void Character::Setup(Section* currentSection) {
@@ -115,12 +245,19 @@ engine::Routine Character::MoveToTargetRoutine(engine::Ref<engine::Transform> ta
     if (!target) co_return;
     if (swerve) swerve->Stop(true);
     const float speed = swerve ? swerve->BaseForwardSpeed() * swerve->SpeedRatio : 0.0f;
+    if (anim) anim->SetFloat("RunningSpeed", speed);
     const engine::Vector3 to = target->position() - transform().position();
     if (glm::dot(to, to) > 0.0f) transform().SetRotation(engine::Quat::LookRotation(to));
     transform().SetPosition(engine::Vec3::MoveTowards(transform().position(), target->position(),
                                                       speed * engine::Time::deltaTime()));
   }
   if (!target) co_return;
+  if (anim) {
+    anim->SetFloat("RunningSpeed", 0.0f);
+    anim->SetFloat("Rank", static_cast<float>(Rank->Rank));
+    anim->SetTrigger("Win");
+  }
+  if (bridgeCreator && bridgeCreator->inventory) bridgeCreator->inventory->ThrowAll();
   const engine::Quaternion finalRotation = target->rotation();
   while (engine::Quat::Angle(transform().rotation(), finalRotation) > 0.0f) {
     transform().SetRotation(engine::Quat::RotateTowards(
@@ -148,6 +285,7 @@ void Character::Die() {
   if (WinHandler) WinHandler->SetEnabled(false);
   if (bridgeCreator) bridgeCreator->IsActive = false;
   if (swerve) swerve->Stop(false);
+  if (anim) anim->SetTrigger("Die");
   dead = true;
   ToggleFire(false);
   Rank->Die(engine::Time::time());
@@ -157,6 +295,7 @@ void Character::Die() {
 void Character::Respawn() {
   if (WinHandler) WinHandler->SetEnabled(true);
   if (bridgeCreator) bridgeCreator->IsActive = true;
+  if (anim) anim->SetTrigger("Respawn");
   onRespawn.Invoke();
   ToggleFire(false);
   dead = false;
@@ -177,20 +316,36 @@ void Character::Respawn() {
 }
 
 void Character::Update() {
-  if (WinHandler && !WinHandler->Won && rankCrown) {
-    rankCrown->SetActive(swerve && swerve->CanRun && Rank->Rank == 1);
+  if (WinHandler && !WinHandler->Won) {
+    UpdateAnimation();
+    if (rankCrown) rankCrown->SetActive(swerve && swerve->CanRun && Rank->Rank == 1);
   }
   if (!visible && showTime < engine::Time::time()) {
     ShowBody(true);
     if (nameText) nameText->SetActive(true);
     visible = true;
   }
+  UpdateFinal(engine::Time::deltaTime());
 }
 
 void Character::OnTriggerEnter(engine::Collider& other) {
   if (other.gameObject().GetComponent<DeathTrigger>() != nullptr &&
       !(obstacleOvercomer && obstacleOvercomer->isOvercoming())) {
-    Die();
+    if (isInFinalJump) {
+      EndFinal();
+    } else {
+      Die();
+      Hide();
+    }
+  }
+  if (onFire) {
+    auto* victim = other.gameObject().GetComponentInParent<Character>();
+    if (victim == nullptr || victim == this) return;
+    int32_t stolen = 0;
+    if (victim->Eject(transform(), stolen)) {
+      onKillOpponent.Invoke(*victim);
+      if (stolen > 0 && bridgeCreator) bridgeCreator->AddPlatforms(stolen);
+    }
   }
 }
 

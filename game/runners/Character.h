@@ -19,8 +19,12 @@
 #include "game/round/RankData.h"
 
 namespace engine {
+class Animator;
+class ParticleSystem;
 class Renderer;
-}
+class Sprite;
+class Mesh;
+}  // namespace engine
 
 namespace game {
 
@@ -33,13 +37,17 @@ class WinHandler;
 class Character : public CoreBehaviour {
  public:
   // Authored.
+  engine::Ref<engine::Animator> anim;  // the body's; parameters listed in Character.cpp
   engine::Ref<SwerveRotate> swerve;
   engine::Ref<BridgeCreator> bridgeCreator;
   engine::Ref<ObstacleOvercomer> obstacleOvercomer;
-  engine::Ref<engine::GameObject> rankCrown;  // shown above the race leader
-  engine::Ref<engine::Renderer> renderer;     // the body
-  float endRotationSpeed = 360.0f;            // degrees/s at the finishing spot
-  engine::Ref<engine::GameObject> nameText;   // the name label
+  engine::Ref<engine::GameObject> rankCrown;       // shown above the race leader
+  engine::Ref<engine::Renderer> renderer;          // the body
+  float endRotationSpeed = 360.0f;                 // degrees/s at the finishing spot
+  engine::Ref<engine::GameObject> nameText;        // the name label
+  engine::Ref<engine::GameObject> flag;            // shown in the name label
+  engine::Ref<engine::ParticleSystem> ejectionFX;  // knocked out
+  engine::Ref<engine::ParticleSystem> fireFx;      // on fire
   bool canBeEjected = true;
   float ejectionForce = 0.0f;
   engine::Ref<game::WinHandler> WinHandler;
@@ -62,6 +70,18 @@ class Character : public CoreBehaviour {
 
   void SetColor(const engine::Color& c);
   void SetName(const std::string& n);
+  // The flag shown in the name label (empty hides it).
+  void SetFlag(const std::string& countryCode);
+  const std::string& Flag() const { return flagCode; }
+  // The body's shared mesh becomes the skin's.
+  void SetSkin(engine::Mesh* mesh);
+  // The number of carried planks; the stack is emptied (its planks are not thrown).
+  int32_t StealInventory();
+  // Knocks this runner out, pushed along the ejecter's forward direction. False, changing
+  // nothing, when it has won, cannot be ejected or is dead; `stolen` is the planks taken.
+  bool Eject(engine::Transform& ejecter, int32_t& stolen);
+  bool IsInFinalJump() const { return isInFinalJump; }
+  void EndFinal();
   // Registration in a round: steering set up, pickups off until Go, laid planks go under the
   // section's container (the runner's parent when there is no section).
   void Setup(Section* currentSection);
@@ -77,6 +97,7 @@ class Character : public CoreBehaviour {
 
   void Awake() override;
   void Update() override;
+  void FixedUpdate() override;
   void OnTriggerEnter(engine::Collider& other) override;
 
   static void Reflect(engine::Fields<Character>& f);
@@ -85,7 +106,11 @@ class Character : public CoreBehaviour {
   void OnReachEnd();
   // The body renderer and the parts below it (the head).
   void ShowBody(bool show);
-  void ToggleFire(bool on) { onFire = on; }
+  void ToggleFire(bool on);
+  void UpdateFire(float dt);
+  void UpdateAnimation();
+  void UpdateFinal(float dt);
+  void Hide();
   engine::Routine MoveToTargetRoutine(engine::Ref<engine::Transform> target);
 
   bool dead = false;
@@ -95,6 +120,8 @@ class Character : public CoreBehaviour {
   bool visible = true;
   float showTime = 0.0f;
   bool onFire = false;
+  bool isInFinalJump = false;
+  std::string flagCode;
 };
 
 }  // namespace game

@@ -325,6 +325,14 @@ GameObject& BuildRunner(engine::AssetDb& assets, const char* name, bool player) 
   capsule.radius = 0.35f;
   capsule.height = 1.5f;
   capsule.center = Vector3(0.0f, 0.75f, 0.0f);
+  // The runner's trigger volume, a little wider than its body: a runner on fire knocks out
+  // whoever it touches, before their bodies push each other apart.
+  GameObject& hitbox = Child(assets, root, "Hitbox", Vector3(0.0f), CourseLayers::Runner);
+  auto& hit = hitbox.AddComponent<engine::CapsuleCollider>();
+  hit.isTrigger = true;
+  hit.radius = 0.5f;
+  hit.height = 1.5f;
+  hit.center = Vector3(0.0f, 0.75f, 0.0f);
   auto& character = root.AddComponent<Character>();
   auto& swerve = root.AddComponent<SwerveRotate>();
   auto& bridge = root.AddComponent<BridgeCreator>();
