@@ -10,6 +10,7 @@
 
 #include "app/AudioDemo.h"
 #include "app/RenderDemo.h"
+#include "app/UiDemo.h"
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioSettings.h"
 #include "engine/core/Log.h"
@@ -70,6 +71,8 @@ void BuildScene(engine::Engine& engine, const Options& options, const fs::path& 
   game::LoadGameContent(engine, contentDir);
   if (options.demo == "render") {
     BuildRenderDemo(engine);
+  } else if (options.demo == "ui") {
+    BuildUiDemo(engine);
   } else {
     game::BuildMainScene(engine);
     // No interface yet: with --level the program drives the countdown and the start itself.
@@ -254,8 +257,8 @@ int RunCli(const std::vector<std::string>& args) {
   options.seedGiven = app.count("--seed") > 0;
   if (app.count("--cohort") > 0)
     game::LocalPublisherSdk::Default().SetCohortOverride(options.cohort);
-  if (!options.demo.empty() && options.demo != "render") {
-    std::fprintf(stderr, "stackbridge: unknown demo '%s' (known: render, audio)\n",
+  if (!options.demo.empty() && options.demo != "render" && options.demo != "ui") {
+    std::fprintf(stderr, "stackbridge: unknown demo '%s' (known: render, ui, audio)\n",
                  options.demo.c_str());
     return 2;
   }

@@ -12,6 +12,8 @@ void Toggle::Reflect(Fields<Toggle>& f) {
       "toggleTransition", &Toggle::toggleTransition);
 }
 
+ToggleGroup* Toggle::group() const { return group_.Get(); }
+
 void Toggle::SetIsOn(bool value) { Set(value, true); }
 void Toggle::SetIsOnWithoutNotify(bool value) { Set(value, false); }
 
@@ -61,6 +63,8 @@ void Toggle::OnEnable() {
   }
   PlayEffect(true);
 }
+
+void Toggle::Start() { PlayEffect(true); }
 
 void Toggle::OnDisable() {
   if (ToggleGroup* g = group_.Get()) g->UnregisterToggle(*this);

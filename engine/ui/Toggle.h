@@ -32,13 +32,15 @@ class Toggle : public Selectable, public IPointerClickHandler, public ISubmitHan
   void SetIsOn(bool value);
   void SetIsOnWithoutNotify(bool value);
 
-  ToggleGroup* group() const { return group_.Get(); }
+  ToggleGroup* group() const;
   void SetGroup(ToggleGroup* group);
 
   void OnPointerClick(PointerEventData& e) override;
   void OnSubmit(BaseEventData& e) override;
 
   void OnEnable() override;
+  // Shows the check mark as the value says (the graphic may be set after OnEnable).
+  void Start() override;
   void OnDisable() override;
 
   static void Reflect(Fields<Toggle>& f);

@@ -5,7 +5,12 @@
 
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/input/sdl/SdlInput.h"
 #include "engine/platform/Application.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/debug/DebugOverlay.h"
 #include "engine/window/Window.h"
 
 namespace engine {
@@ -51,6 +56,42 @@ uint64_t RunFrameLoop(Engine& engine, Window& window, const FrameLoopOptions& op
     }
   });
 
+  // Touches, keys and gamepads come from the window's events; the wheel scrolls the
+  // interface under the mouse; text fields ask for the phone's keyboard.
+  SdlInput input;
+  const uint64_t inputHandler = window.AddEventHandler([&input](const SDL_Event& e) {
+    if (e.type == SDL_MOUSEWHEEL) {
+      if (EventSystem* events = EventSystem::current()) {
+        int x = 0, y = 0, w = 0, h = 0, pw = 0, ph = 0;
+        SDL_GetMouseState(&x, &y);
+        SDL_Window* win = SDL_GetWindowFromID(e.wheel.windowID);
+        if (win != nullptr) {
+          SDL_GetWindowSize(win, &w, &h);
+          SDL_GL_GetDrawableSize(win, &pw, &ph);
+        }
+        const float sx = w > 0 && pw > 0 ? static_cast<float>(pw) / static_cast<float>(w) : 1.0f;
+        const float sy = h > 0 && ph > 0 ? static_cast<float>(ph) / static_cast<float>(h) : 1.0f;
+        const Vector2 at(static_cast<float>(x) * sx,
+                         static_cast<float>(ph > 0 ? ph : h) - static_cast<float>(y) * sy);
+        events->ProcessScroll(
+            at, Vector2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)));
+      }
+      return;
+    }
+    input.Handle(e);
+  });
+  const ListenerId keyboard = InputField::onKeyboardRequested.AddListener([](bool show) {
+    // Desktop text input is always on; only a screen keyboard comes and goes.
+    if (show) {
+      SDL_StartTextInput();
+    } else if (SDL_HasScreenKeyboardSupport()) {
+      SDL_StopTextInput();
+    }
+  });
+  engine.scene().GetOrAddSystem<InputSystem>();
+  // F1 shows the developer panels.
+  engine.scene().GetOrAddSystem<DebugOverlay>();
+
   uint64_t frames = 0;
   double last = Now();
   while (!engine.quitRequested()) {
@@ -85,6 +126,8 @@ uint64_t RunFrameLoop(Engine& engine, Window& window, const FrameLoopOptions& op
     }
   }
   window.RemoveEventHandler(focusHandler);
+  window.RemoveEventHandler(inputHandler);
+  InputField::onKeyboardRequested.RemoveListener(keyboard);
   return frames;
 }
 

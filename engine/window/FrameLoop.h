@@ -4,7 +4,9 @@
 // and wait for the next one at the target frame rate. Closing the window or SIGINT (Ctrl+C)
 // quits through Engine::Quit, so every behaviour gets OnApplicationQuit; the loop returns
 // once the engine has been asked to quit. Focus changes and minimising reach the engine as
-// OnApplicationFocus and OnApplicationPause.
+// OnApplicationFocus and OnApplicationPause. Input comes from the window's events (touches,
+// the mouse as touch 0, keys, gamepads; the wheel scrolls the interface), and F1 shows the
+// developer overlay.
 //
 //   engine::Application::SetTargetFrameRate(60);   // what the game asks for
 //   engine::RunFrameLoop(engine, *window, {});
