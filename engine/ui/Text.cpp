@@ -45,7 +45,18 @@ TextSettings Text::settings() const {
   return s;
 }
 
-Text::Key Text::MakeKey() const {
+bool Text::Matches(const Key& k, uint64_t atlasGeneration) const {
+  return k.atlasGeneration == atlasGeneration && k.font == &activeFont() &&
+         k.fontSize == fontSize && k.minSize == resizeTextMinSize &&
+         k.maxSize == resizeTextMaxSize && k.lineSpacing == lineSpacing &&
+         k.outlineWidth == outlineWidth && k.shadow == shadowDistance &&
+         k.outlineColor == outlineColor && k.shadowColor == shadowColor &&
+         k.alignment == alignment && k.wrap == (horizontalOverflow == HorizontalWrapMode::Wrap) &&
+         k.truncate == (verticalOverflow == VerticalWrapMode::Truncate) &&
+         k.bestFit == resizeTextForBestFit && k.text == text_;
+}
+
+Text::Key Text::MakeKey(uint64_t atlasGeneration) const {
   Key k;
   k.text = text_;
   k.font = &activeFont();
@@ -61,38 +72,35 @@ Text::Key Text::MakeKey() const {
   k.wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
   k.truncate = verticalOverflow == VerticalWrapMode::Truncate;
   k.bestFit = resizeTextForBestFit;
-  k.atlasGeneration = GlyphAtlas::Instance().generation();
+  k.atlasGeneration = atlasGeneration;
   return k;
 }
 
 bool Text::GeometryChanged() {
-  Key k = MakeKey();
-  if (k == built_) return false;
-  built_ = std::move(k);
+  const uint64_t generation = GlyphAtlas::Instance().generation();
+  if (Matches(built_, generation)) return false;
+  built_ = MakeKey(generation);
   return true;
 }
 
 const TextLayout& Text::UpdateLayout() {
   const RectTransform* rt = rectTransform();
   const Rect r = rt != nullptr ? rt->rect() : Rect{};
-  Key k = MakeKey();
-  k.atlasGeneration = 0;  // the layout does not depend on the atlas
   const bool sameRect = r.x == layoutRect_.x && r.y == layoutRect_.y &&
                         r.width == layoutRect_.width && r.height == layoutRect_.height;
-  if (!layoutValid_ || !sameRect || !(k == layoutKey_)) {
+  // The layout does not depend on the atlas: its key holds generation 0.
+  if (!layoutValid_ || !sameRect || !Matches(layoutKey_, 0)) {
     layout_ = TextGenerator::Layout(text_, settings(), r);
     layoutRect_ = r;
-    layoutKey_ = std::move(k);
+    layoutKey_ = MakeKey(0);
     layoutValid_ = true;
   }
   return layout_;
 }
 
 float Text::preferredSize(int axis) const {
-  Key k = MakeKey();
-  k.atlasGeneration = 0;
-  if (!(k == preferredKey_)) {
-    preferredKey_ = k;
+  if (!Matches(preferredKey_, 0)) {
+    preferredKey_ = MakeKey(0);
     preferredWidth_ = -1.0f;
     preferredHeight_ = -1.0f;
   }

@@ -86,7 +86,9 @@ class Text : public Graphic, public ILayoutElement {
     uint64_t atlasGeneration = 0;
     bool operator==(const Key&) const = default;
   };
-  Key MakeKey() const;
+  Key MakeKey(uint64_t atlasGeneration) const;
+  // Whether the fields still equal `k` (no copy: runs every frame for every text).
+  bool Matches(const Key& k, uint64_t atlasGeneration) const;
 
   std::string text_;
   Key built_;

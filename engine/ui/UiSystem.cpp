@@ -173,7 +173,7 @@ void UiSystem::BuildOverlay(int width, int height, UiBatch& out) {
   const float sy = static_cast<float>(height) / static_cast<float>(screenHeight_);
   const Rect screen{0.0f, 0.0f, static_cast<float>(screenWidth_),
                     static_cast<float>(screenHeight_)};
-  std::vector<UiVertex> scratch;
+  std::vector<UiVertex>& scratch = scratch_;
   for (Canvas* canvas : SortedCanvases()) {
     ++stats_.canvases;
     const float scale = canvas->pixelScale();

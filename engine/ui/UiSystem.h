@@ -66,6 +66,7 @@ class UiSystem : public SceneSystem, public UiOverlaySource {
   std::vector<Canvas*> canvases_;
   Stats stats_;
   int screenWidth_ = 0, screenHeight_ = 0;
+  std::vector<UiVertex> scratch_;  // one graphic's vertices, kept for its capacity
 };
 
 }  // namespace engine

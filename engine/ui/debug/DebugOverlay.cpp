@@ -113,6 +113,7 @@ void DebugOverlay::EnsureContext() {
 void DebugOverlay::LateUpdate(float /*deltaTime*/) {
   frameTimes_[frameCursor_] = Time::unscaledDeltaTime() * 1000.0f;
   frameCursor_ = (frameCursor_ + 1) % frameTimes_.size();
+  framesSeen_ = std::min(framesSeen_ + 1, frameTimes_.size());
   if (Input::GetKeyDown(KeyCode::F1)) visible_ = !visible_;
   framePending_ = false;
   if (!visible_) return;
@@ -153,9 +154,9 @@ void DebugOverlay::BuildPanels() {
 }
 
 void DebugOverlay::StatsPanel() {
-  const float s = fontScaleBuilt_;
-  ImGui::SetNextWindowPos(ImVec2(10 * s, 10 * s), ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize(ImVec2(330 * s, 0), ImGuiCond_FirstUseEver);
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize(ImVec2(display.x * 0.48f, 0), ImGuiCond_FirstUseEver);
   if (!ImGui::Begin("Stats (F1)")) {
     ImGui::End();
     return;
@@ -165,12 +166,12 @@ void DebugOverlay::StatsPanel() {
     sum += t;
     worst = std::max(worst, t);
   }
-  const float avg = sum / static_cast<float>(frameTimes_.size());
+  const float avg = sum / static_cast<float>(std::max<std::size_t>(1, framesSeen_));
   ImGui::Text("Frame %.2f ms (%.0f fps), worst %.2f ms", avg, avg > 0 ? 1000.0f / avg : 0.0f,
               worst);
   ImGui::PlotLines("##frames", frameTimes_.data(), static_cast<int>(frameTimes_.size()),
-                   static_cast<int>(frameCursor_), nullptr, 0.0f, std::max(33.4f, worst),
-                   ImVec2(-1, 50 * s));
+                   static_cast<int>(frameCursor_), "0 to 33 ms", 0.0f, std::max(33.4f, worst),
+                   ImVec2(-1, 50 * fontScaleBuilt_));
   ImGui::Text("Frame %llu, game time %.2f s, time scale %.2f",
               static_cast<unsigned long long>(Time::frameCount()), Time::timeAsDouble(),
               Time::timeScale());
@@ -218,9 +219,9 @@ void DebugOverlay::HierarchyNode(GameObject& go) {
 }
 
 void DebugOverlay::HierarchyPanel() {
-  const float s = fontScaleBuilt_;
-  ImGui::SetNextWindowPos(ImVec2(10 * s, 260 * s), ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize(ImVec2(330 * s, 320 * s), ImGuiCond_FirstUseEver);
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(8, display.y * 0.3f), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize(ImVec2(display.x * 0.48f, display.y * 0.4f), ImGuiCond_FirstUseEver);
   if (ImGui::Begin("Hierarchy")) {
     for (GameObject* root : scene_.rootGameObjects()) HierarchyNode(*root);
   }
@@ -309,16 +310,19 @@ void FieldEditor(const FieldInfo& f, void* object) {
 }  // namespace
 
 void DebugOverlay::InspectorPanel() {
-  const float s = fontScaleBuilt_;
-  ImGui::SetNextWindowPos(ImVec2(350 * s, 10 * s), ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize(ImVec2(360 * s, 480 * s), ImGuiCond_FirstUseEver);
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, 8), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize(ImVec2(display.x * 0.5f - 8, display.y * 0.6f), ImGuiCond_FirstUseEver);
   if (!ImGui::Begin("Inspector")) {
     ImGui::End();
     return;
   }
+  // Room for the field names beside their editors.
+  ImGui::PushItemWidth(ImGui::GetWindowWidth() * 0.5f);
   GameObject* go = selection_.Get();
   if (go == nullptr) {
     ImGui::TextDisabled("Select an object in the hierarchy.");
+    ImGui::PopItemWidth();
     ImGui::End();
     return;
   }
@@ -351,6 +355,7 @@ void DebugOverlay::InspectorPanel() {
     }
     ImGui::PopID();
   }
+  ImGui::PopItemWidth();
   ImGui::End();
 }
 

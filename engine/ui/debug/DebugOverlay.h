@@ -63,6 +63,7 @@ class DebugOverlay : public SceneSystem, public UiOverlaySource {
   Ref<GameObject> selection_;
   std::vector<float> frameTimes_;  // milliseconds, a ring
   std::size_t frameCursor_ = 0;
+  std::size_t framesSeen_ = 0;  // entries of the ring filled so far
   float fontScaleBuilt_ = 0.0f;
 };
 
