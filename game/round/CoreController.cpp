@@ -295,11 +295,23 @@ void CoreController::CreateAis() {
   }
   rankingController->ResetContenders();
   contenders->push_back({true, nullptr, true});
+  // Names are dealt without repeats within a round; the pool refills only when a round has
+  // more AIs than names.
+  const std::vector<std::string> allNames =
+      Def()->names ? Def()->names->GetNames(NameSex::Neutral) : std::vector<std::string>();
+  std::vector<std::string> namePool = allNames;
   for (int32_t i = 0; i < currentSection->CurrentAiCount; ++i) {
     const engine::Color color = RandomExtensions::ListElem(nonDeterministicRandom, colorPool);
     colorPool.erase(std::find(colorPool.begin(), colorPool.end(), color));
-    // Opponent names come with the names definition; until then each AI keeps its template's.
-    AI* ai = CreateOneAi(color, "", showDelay);
+    std::string name;
+    if (!allNames.empty()) {
+      if (namePool.empty()) namePool = allNames;
+      const auto at = static_cast<std::size_t>(RandomExtensions::MinMax(
+          nonDeterministicRandom, 0, static_cast<int32_t>(namePool.size()) - 1));
+      name = namePool[at];
+      namePool.erase(namePool.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    AI* ai = CreateOneAi(color, name, showDelay);
     auto record = std::make_shared<RankingController::AIInTournament>();
     record->color = color;
     record->currentAi = ai;

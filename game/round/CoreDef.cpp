@@ -90,8 +90,9 @@ void CoreCurrenciesDef::Reflect(engine::Fields<CoreCurrenciesDef>& f) {
 void CoreDef::Reflect(engine::Fields<CoreDef>& f) {
   f("player", &CoreDef::player)("playerAbTestBoostOnBridge", &CoreDef::playerAbTestBoostOnBridge)(
       "ai", &CoreDef::ai)("playerColor", &CoreDef::playerColor)(
-      "characColors", &CoreDef::characColors)("respawnPickupDelay", &CoreDef::respawnPickupDelay)(
-      "ranks", &CoreDef::ranks)("sectionEndingDuration", &CoreDef::sectionEndingDuration)(
+      "characColors", &CoreDef::characColors)("names", &CoreDef::names)(
+      "respawnPickupDelay", &CoreDef::respawnPickupDelay)("ranks", &CoreDef::ranks)(
+      "sectionEndingDuration", &CoreDef::sectionEndingDuration)(
       "sectionTransitionDuration", &CoreDef::sectionTransitionDuration)(
       "maxRespawnDuration", &CoreDef::maxRespawnDuration)("respawnPlateformsCount",
                                                           &CoreDef::respawnPlateformsCount)(

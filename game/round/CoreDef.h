@@ -19,6 +19,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Types.h"
 #include "game/foundation/RandomPoolElement.h"
+#include "game/meta/NamesDef.h"
 
 namespace engine {
 template <class T>
@@ -149,6 +150,7 @@ class CoreDef : public engine::Object {
   AIDef ai;
   engine::Color playerColor;
   std::vector<engine::Color> characColors;  // one per AI of a round, never repeated
+  engine::Ref<NamesDef> names;              // the AI runners' names
   float respawnPickupDelay = 0.0f;
   std::vector<RankDef> ranks;  // entry 0 for rank 1
   float sectionEndingDuration = 0.5f;
