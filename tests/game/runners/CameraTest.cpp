@@ -1,0 +1,80 @@
+// The camera rig: follows the player's runner and pulls back with its plank count.
+
+#include <glm/geometric.hpp>
+
+#include "engine/render/Camera.h"
+#include "game/runners/CamController.h"
+#include "game/runners/Player.h"
+#include "tests/game/runners/RunnerFixture.h"
+
+namespace sbtest {
+namespace {
+
+class CameraTest : public RunnerTest {
+ protected:
+  void SetUp() override {
+    RunnerTest::SetUp();
+    Ground(-50.0f, 50.0f);
+    engine::GameObject* prefab = engine_.assets().FindPrefab("Runner_Player");
+    player = &engine::Instantiate(*prefab->GetComponent<game::Player>(), &root->transform());
+    player->character->SetColor(engine::Color::blue);
+    engine::GameObject& rig = scene().CreateGameObject("CamRig", &root->transform());
+    engine::GameObject& camObject = scene().CreateGameObject("Camera", &rig.transform());
+    camObject.transform().SetLocalPosition(engine::Vector3(0.0f, 6.0f, -8.0f));
+    rigCam = &rig.AddComponent<game::CamController>();
+    rigCam->cam = &camObject.AddComponent<engine::Camera>();
+    rigCam->camDistMin = 10.0f;
+    rigCam->camDistMax = 20.0f;
+    rigCam->camDistStep = 5.0f;
+    rigCam->camPoleSizeAddDist = 1.0f;
+    rigCam->minY = -1.0f;
+    rigCam->Setup(player);
+  }
+  float Distance() { return glm::length(rigCam->cam->transform().localPosition()); }
+  void Planks(int n) {
+    game::PlatformInventory& s = *player->character->bridgeCreator->inventory;
+    while (s.GetPlateformCount() < n) s.Add();
+    while (s.GetPlateformCount() > n) s.Remove();
+    Step(240);  // the smoothing settles
+  }
+
+  game::Player* player = nullptr;
+  game::CamController* rigCam = nullptr;
+};
+
+TEST_F(CameraTest, PullBackGrowsInStepsAndShrinksAtOnce) {
+  EXPECT_TRUE(log_.Contains(engine::LogLevel::Info, "Init dist = 10"));
+  struct Case {
+    int planks;
+    float distance;
+  };
+  // Growing from 0 to 4 steps down to 0; shrinking to 4 is followed at once.
+  for (const Case k : {Case{0, 10.0f}, Case{4, 10.0f}, Case{7, 15.0f}, Case{6, 15.0f},
+                       Case{4, 14.0f}, Case{12, 20.0f}, Case{30, 20.0f}}) {
+    Planks(k.planks);
+    EXPECT_NEAR(Distance(), k.distance, 0.05f) << k.planks << " planks";
+  }
+  // The camera keeps its initial viewing direction.
+  const engine::Vector3 dir = glm::normalize(rigCam->cam->transform().localPosition());
+  EXPECT_NEAR(dir.y, 0.6f, 1e-3f);
+  EXPECT_NEAR(dir.z, -0.8f, 1e-3f);
+}
+
+TEST_F(CameraTest, FollowsTheRunnerDownToMinYOnlyAndThenAFixedSpotAtTheClosestDistance) {
+  Planks(8);
+  player->character->bridgeCreator->body->isKinematic = true;
+  player->transform().SetPosition(engine::Vector3(3.0f, -3.0f, 20.0f));
+  Step(240);
+  EXPECT_NEAR(rigCam->transform().position().x, 3.0f, 0.05f);
+  EXPECT_NEAR(rigCam->transform().position().z, 20.0f, 0.05f);
+  EXPECT_NEAR(rigCam->transform().position().y, -1.0f, 0.05f) << "followed down to minY";
+  engine::GameObject& spot = scene().CreateGameObject("EndCam");
+  spot.transform().SetPosition(engine::Vector3(0.0f, 0.0f, 40.0f));
+  rigCam->SetOtherTarget(&spot.transform());
+  Step(240);
+  EXPECT_NEAR(rigCam->transform().position().z, 40.0f, 0.05f);
+  EXPECT_NEAR(Distance(), 10.0f, 0.05f);
+}
+
+}  // namespace
+}  // namespace sbtest
