@@ -114,7 +114,10 @@ void PlatformInventory::Remove() {
 
 void PlatformInventory::Clear() {
   for (auto& plank : platforms) {
-    if (plank) engine::Destroy(plank->gameObject());
+    if (!plank) continue;
+    // Leaving the pool for good: its pool must not expect it back.
+    if (auto* pooled = plank->gameObject().GetComponent<PooledObject>()) pooled->RemoveFromPool();
+    engine::Destroy(plank->gameObject());
   }
   platforms.clear();
 }
@@ -127,6 +130,8 @@ void PlatformInventory::ThrowAll() {
   for (auto& ref : platforms) {
     if (!ref) continue;
     engine::GameObject& go = ref->gameObject();
+    // A thrown plank stays in the scene as a loose object, no longer the pool's.
+    if (auto* pooled = go.GetComponent<PooledObject>()) pooled->RemoveFromPool();
     go.SetActive(true);
     go.transform().SetParent(target, true);
     if (go.GetComponent<engine::Collider>() == nullptr) {
