@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiCasts.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -15,7 +16,7 @@ void Canvas::Reflect(Fields<Canvas>& f) {
   f("sortingOrder", &Canvas::sortingOrder)("scaleFactor", &Canvas::scaleFactor);
 }
 
-RectTransform* Canvas::rectTransform() const { return dynamic_cast<RectTransform*>(&transform()); }
+RectTransform* Canvas::rectTransform() const { return detail::AsRect(&transform()); }
 
 bool Canvas::isRootCanvas() const {
   for (const Transform* p = transform().parent(); p != nullptr; p = p->parent()) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
+#include "engine/ui/UiCasts.h"
 
 namespace engine {
 
@@ -16,8 +17,9 @@ CanvasGroupState CanvasGroupsAbove(const Transform& t) {
   for (const Transform* p = &t; p != nullptr; p = p->parent()) {
     bool stop = false;
     for (const auto& c : p->gameObject().components()) {
-      auto* g = dynamic_cast<const CanvasGroup*>(c.get());
-      if (g == nullptr || !g->isActiveAndEnabled()) continue;
+      if (!detail::Is(*c, detail::kUiCanvasGroup)) continue;
+      const auto* g = static_cast<const CanvasGroup*>(c.get());
+      if (!g->isActiveAndEnabled()) continue;
       s.alpha *= g->alpha;
       s.interactable = s.interactable && g->interactable;
       s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Reflection.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiCasts.h"
 
 namespace engine {
 
@@ -12,7 +13,7 @@ void ContentSizeFitter::Reflect(Fields<ContentSizeFitter>& f) {
 
 void ContentSizeFitter::SetLayout(int axis) {
   const FitMode fit = axis == 0 ? horizontalFit : verticalFit;
-  auto* rt = dynamic_cast<RectTransform*>(&transform());
+  RectTransform* rt = detail::AsRect(&transform());
   if (fit == FitMode::Unconstrained || rt == nullptr) return;
   const float size = fit == FitMode::MinSize ? LayoutUtility::GetMinSize(*rt, axis)
                                              : LayoutUtility::GetPreferredSize(*rt, axis);

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiCasts.h"
 
 namespace engine {
 
@@ -13,7 +14,7 @@ void Graphic::Reflect(Fields<Graphic>& f) {
   f("color", &Graphic::color)("raycastTarget", &Graphic::raycastTarget);
 }
 
-RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(&transform()); }
+RectTransform* Graphic::rectTransform() const { return detail::AsRect(&transform()); }
 
 Canvas* Graphic::canvas() const { return Canvas::RootCanvasOf(transform()); }
 

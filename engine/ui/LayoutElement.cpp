@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiCasts.h"
 
 namespace engine {
 
@@ -20,18 +21,13 @@ void LayoutElement::Reflect(Fields<LayoutElement>& f) {
 
 namespace {
 
-bool Live(const Component& c) {
-  const auto* b = dynamic_cast<const Behaviour*>(&c);
-  return b == nullptr || b->isActiveAndEnabled();
-}
-
 template <class Get>
 float LayoutProperty(const RectTransform& rt, Get get, float fallback) {
   float value = fallback;
   int best = INT_MIN;
   for (const auto& c : rt.gameObject().components()) {
-    const auto* e = dynamic_cast<const ILayoutElement*>(c.get());
-    if (e == nullptr || !Live(*c)) continue;
+    const ILayoutElement* e = detail::AsLayoutElement(*c);
+    if (e == nullptr || !detail::Live(*c)) continue;
     const int priority = e->layoutPriority();
     if (priority < best) continue;
     const float v = get(*e);
@@ -51,14 +47,14 @@ void Collect(RectTransform& rt, std::vector<RectTransform*>& nodes, bool& contro
   nodes.push_back(&rt);
   if (!controllers) {
     for (const auto& c : rt.gameObject().components()) {
-      if (dynamic_cast<const ILayoutController*>(c.get()) != nullptr && Live(*c)) {
+      if (detail::Is(*c, detail::kUiLayoutController) && detail::Live(*c)) {
         controllers = true;
         break;
       }
     }
   }
   for (Transform* child : rt.children()) {
-    if (auto* r = dynamic_cast<RectTransform*>(child)) Collect(*r, nodes, controllers);
+    if (RectTransform* r = detail::AsRect(child)) Collect(*r, nodes, controllers);
   }
 }
 
@@ -84,8 +80,9 @@ float GetFlexibleSize(const RectTransform& rt, int axis) {
 
 bool IgnoresLayout(const RectTransform& rt) {
   for (const auto& c : rt.gameObject().components()) {
-    const auto* e = dynamic_cast<const LayoutElement*>(c.get());
-    if (e != nullptr && e->isActiveAndEnabled() && e->ignoreLayout) return true;
+    if (!detail::Is(*c, detail::kUiLayoutElementComponent)) continue;
+    const auto* e = static_cast<const LayoutElement*>(c.get());
+    if (e->isActiveAndEnabled() && e->ignoreLayout) return true;
   }
   return false;
 }
@@ -99,7 +96,8 @@ void RebuildLayout(RectTransform& root) {
       // Sizes bottom-up: the reverse of the pre-order visits children before parents.
       for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         for (const auto& c : (*it)->gameObject().components()) {
-          if (auto* e = dynamic_cast<ILayoutElement*>(c.get()); e != nullptr && Live(*c)) {
+          ILayoutElement* e = detail::AsLayoutElement(*c);
+          if (e != nullptr && detail::Live(*c)) {
             e->CalculateLayoutInput(axis);
           }
         }
@@ -109,9 +107,9 @@ void RebuildLayout(RectTransform& root) {
         const auto& comps = rt->gameObject().components();
         for (int pass = 0; pass < 2; ++pass) {
           for (const auto& c : comps) {
-            auto* ctl = dynamic_cast<ILayoutController*>(c.get());
-            if (ctl == nullptr || !Live(*c)) continue;
-            const bool self = dynamic_cast<ILayoutSelfController*>(ctl) != nullptr;
+            ILayoutController* ctl = detail::AsLayoutController(*c);
+            if (ctl == nullptr || !detail::Live(*c)) continue;
+            const bool self = detail::Is(*c, detail::kUiSelfController);
             if (self == (pass == 0)) ctl->SetLayout(axis);
           }
         }

@@ -8,6 +8,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiCasts.h"
 
 namespace engine {
 
@@ -47,15 +48,13 @@ void GridLayoutGroup::Reflect(Fields<GridLayoutGroup>& f) {
 
 // ---- LayoutGroup ----
 
-RectTransform* LayoutGroup::rectTransform() const {
-  return dynamic_cast<RectTransform*>(&transform());
-}
+RectTransform* LayoutGroup::rectTransform() const { return detail::AsRect(&transform()); }
 
 void LayoutGroup::CalculateLayoutInput(int axis) {
   if (axis == 0) {
     rectChildren_.clear();
     for (Transform* child : transform().children()) {
-      auto* rt = dynamic_cast<RectTransform*>(child);
+      RectTransform* rt = detail::AsRect(child);
       if (rt == nullptr || !rt->gameObject().activeInHierarchy()) continue;
       if (LayoutUtility::IgnoresLayout(*rt)) continue;
       rectChildren_.push_back(rt);

@@ -4,12 +4,11 @@
 #include <vector>
 
 #include "engine/core/Reflection.h"
+#include "engine/ui/UiCasts.h"
 
 namespace engine {
 
-namespace {
-const RectTransform* AsRect(const Transform* t) { return dynamic_cast<const RectTransform*>(t); }
-}  // namespace
+using detail::AsRect;
 
 void RectTransform::Reflect(Fields<RectTransform>& f) {
   f("anchorMin", &RectTransform::anchorMin_)("anchorMax", &RectTransform::anchorMax_)(
@@ -22,8 +21,9 @@ Rect RectTransform::parentRect() const {
   return p != nullptr ? p->rect() : Rect{};
 }
 
-Rect RectTransform::rect() const {
-  const Rect parent = parentRect();
+Rect RectTransform::rect() const { return RectIn(parentRect()); }
+
+Rect RectTransform::RectIn(const Rect& parent) const {
   const Vector2 size = parent.size() * (anchorMax_ - anchorMin_) + sizeDelta_;
   const Vector2 min = -pivot_ * size;
   return {min.x, min.y, size.x, size.y};
@@ -35,9 +35,11 @@ Vector2 RectTransform::AnchorReference(const Rect& parent) const {
   return min + (max - min) * pivot_;
 }
 
-void RectTransform::Sync() {
+void RectTransform::Sync() { Sync(parentRect()); }
+
+void RectTransform::Sync(const Rect& parentRectNow) {
   const Transform* parentNow = parent();
-  const Vector2 reference = AnchorReference(parentRect());
+  const Vector2 reference = AnchorReference(parentRectNow);
   const Vector3 local = localPosition();
   if (synced_ && local != syncedLocal_) {
     // Moved from outside since the last sync: the new place defines the anchored position,
@@ -66,10 +68,14 @@ void RectTransform::SyncChain() const {
 
 void RectTransform::ForceUpdateRectTransforms() { SyncChain(); }
 
-void RectTransform::UpdateHierarchy() {
-  Sync();
+void RectTransform::UpdateHierarchy() { UpdateHierarchy(parentRect()); }
+
+void RectTransform::UpdateHierarchy(const Rect& parent) {
+  Sync(parent);
+  // Each rectangle once, handed down: no walk back up for every child.
+  const Rect own = RectIn(parent);
   for (Transform* child : children()) {
-    if (auto* rt = dynamic_cast<RectTransform*>(child)) rt->UpdateHierarchy();
+    if (RectTransform* rt = AsRect(child)) rt->UpdateHierarchy(own);
   }
 }
 

@@ -87,7 +87,10 @@ class RectTransform : public Transform {
 
  private:
   Vector2 AnchorReference(const Rect& parent) const;
+  Rect RectIn(const Rect& parent) const;
   void Sync();
+  void Sync(const Rect& parent);
+  void UpdateHierarchy(const Rect& parent);
   void SyncChain() const;
   template <class Fn>
   void Change(Fn&& fn);

@@ -8,6 +8,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/UiCasts.h"
 
 namespace engine {
 
@@ -30,7 +31,7 @@ void ScrollRect::Reflect(Fields<ScrollRect>& f) {
 
 RectTransform* ScrollRect::viewRect() const {
   if (RectTransform* v = viewport.Get()) return v;
-  return dynamic_cast<RectTransform*>(&transform());
+  return detail::AsRect(&transform());
 }
 
 bool ScrollRect::Bounds(Rect& view, Rect& contentBox) const {

@@ -14,6 +14,7 @@
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiCasts.h"
 
 namespace engine {
 
@@ -44,7 +45,10 @@ void Walk(const GameObject& go, WalkState s, int& depth, Visit& visit) {
   if (!go.activeInHierarchy()) return;
   const Mask* mask = nullptr;
   for (const auto& c : go.components()) {
-    if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g != nullptr && g->enabled()) {
+    const uint32_t kinds = detail::UiFacts(*c).kinds;
+    if ((kinds & detail::kUiCanvasGroup) != 0) {
+      const auto* g = static_cast<const CanvasGroup*>(c.get());
+      if (!g->enabled()) continue;
       if (g->ignoreParentGroups) {
         s.alpha = g->alpha;
         s.blocksRaycasts = g->blocksRaycasts;
@@ -52,17 +56,18 @@ void Walk(const GameObject& go, WalkState s, int& depth, Visit& visit) {
         s.alpha *= g->alpha;
         s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
       }
-    } else if (auto* m = dynamic_cast<const Mask*>(c.get()); m != nullptr && m->enabled()) {
-      mask = m;
+    } else if ((kinds & detail::kUiMask) != 0) {
+      const auto* m = static_cast<const Mask*>(c.get());
+      if (m->enabled()) mask = m;
     }
   }
   for (const auto& c : go.components()) {
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g != nullptr && g->isActiveAndEnabled()) {
-      visit(*g, s, depth++, mask == nullptr || mask->showMaskGraphic);
-    }
+    if (!detail::Is(*c, detail::kUiGraphic)) continue;
+    auto* g = static_cast<Graphic*>(c.get());
+    if (g->isActiveAndEnabled()) visit(*g, s, depth++, mask == nullptr || mask->showMaskGraphic);
   }
   if (mask != nullptr) {
-    if (const auto* rt = dynamic_cast<const RectTransform*>(&go.transform())) {
+    if (const RectTransform* rt = detail::AsRect(&go.transform())) {
       const Rect r = rt->worldRect();
       s.clip = s.clipped ? Intersect(s.clip, r) : r;
       s.clipped = true;
@@ -164,6 +169,46 @@ void UiSystem::Raycast(const Vector2& screenPoint, std::vector<RaycastResult>& o
   }
 }
 
+void UiSystem::EmitBatched(UiBatch& out) {
+  // Reorders a canvas's draws into as few texture switches as the picture allows: an item
+  // goes one level above every earlier item it overlaps that draws with another texture or
+  // clip (and at least on the level of those sharing both), so whatever covers something is
+  // still drawn after it; then the items are emitted level by level, grouped by texture and
+  // clip. Equal levels and keys keep the hierarchy order.
+  const std::size_t n = items_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Item& item = items_[i];
+    item.key = static_cast<int>(i);
+    for (std::size_t j = 0; j < i; ++j) {
+      const Item& other = items_[j];
+      if (other.texture == item.texture && SameClip(other.clip, item.clip)) {
+        item.key = std::min(item.key, other.key);
+      }
+    }
+    int level = 0;
+    for (std::size_t j = 0; j < i; ++j) {
+      const Item& other = items_[j];
+      if (!Overlaps(other.bounds, item.bounds)) continue;
+      level = std::max(level, other.level + (other.key == item.key ? 0 : 1));
+    }
+    item.level = level;
+  }
+  order_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) order_[i] = static_cast<uint32_t>(i);
+  std::stable_sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
+    const Item& x = items_[a];
+    const Item& y = items_[b];
+    return x.level != y.level ? x.level < y.level : x.key < y.key;
+  });
+  for (uint32_t i : order_) {
+    const Item& item = items_[i];
+    const auto first = static_cast<uint32_t>(out.indices.size());
+    out.indices.insert(out.indices.end(), itemIndices_.begin() + item.firstIndex,
+                       itemIndices_.begin() + item.firstIndex + item.indexCount);
+    AppendCommand(out, item.texture, item.clip, first, item.indexCount);
+  }
+}
+
 void UiSystem::BuildOverlay(int width, int height, UiBatch& out) {
   stats_ = Stats{};
   const std::size_t commandsBefore = out.commands.size();
@@ -226,15 +271,30 @@ void UiSystem::BuildOverlay(int width, int height, UiBatch& out) {
       if (s.clipped && (clip.width <= 0.0f || clip.height <= 0.0f)) return;
       const auto base = static_cast<uint32_t>(out.vertices.size());
       out.vertices.insert(out.vertices.end(), scratch.begin(), scratch.end());
+      Vector2 lo(1e30f), hi(-1e30f);
+      for (const UiVertex& v : scratch) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+      }
+      const Rect box = Rect::MinMaxRect(lo.x, lo.y, hi.x, hi.y);
       for (const UiMesh::Part& part : mesh.parts) {
-        const auto first = static_cast<uint32_t>(out.indices.size());
+        Item item;
+        item.bounds = box;
+        item.texture = part.texture;
+        item.clip = clip;
+        item.firstIndex = static_cast<uint32_t>(itemIndices_.size());
+        item.indexCount = part.indexCount;
+        item.order = static_cast<int>(items_.size());
         for (uint32_t k = 0; k < part.indexCount; ++k) {
-          out.indices.push_back(base + mesh.indices[part.firstIndex + k]);
+          itemIndices_.push_back(base + mesh.indices[part.firstIndex + k]);
         }
-        AppendCommand(out, part.texture, clip, first, part.indexCount);
+        items_.push_back(item);
       }
     };
+    items_.clear();
+    itemIndices_.clear();
     Walk(canvas->gameObject(), WalkState{}, depth, visit);
+    EmitBatched(out);
   }
   stats_.commands = static_cast<int>(out.commands.size() - commandsBefore);
   GlyphAtlas::Instance().Flush();

@@ -11,6 +11,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/SceneSystem.h"
+#include "engine/math/Geometry.h"
 #include "engine/math/Types.h"
 #include "engine/render/UiBatch.h"
 
@@ -21,6 +22,7 @@ class GameObject;
 class Graphic;
 class RenderWorld;
 class Scene;
+class Texture2D;
 
 // One interface element under a point.
 struct RaycastResult {
@@ -66,7 +68,21 @@ class UiSystem : public SceneSystem, public UiOverlaySource {
   std::vector<Canvas*> canvases_;
   Stats stats_;
   int screenWidth_ = 0, screenHeight_ = 0;
-  std::vector<UiVertex> scratch_;  // one graphic's vertices, kept for its capacity
+  // One canvas's draws before batching (see EmitBatched); kept for their capacity.
+  struct Item {
+    Rect bounds;  // target pixels
+    const Texture2D* texture = nullptr;
+    Rect clip;
+    uint32_t firstIndex = 0, indexCount = 0;  // into itemIndices_
+    int order = 0;
+    int key = 0;    // the first item with the same texture and clip
+    int level = 0;  // drawing level after batching
+  };
+  void EmitBatched(UiBatch& out);
+  std::vector<Item> items_;
+  std::vector<uint32_t> itemIndices_;
+  std::vector<uint32_t> order_;
+  std::vector<UiVertex> scratch_;  // one graphic's vertices
 };
 
 }  // namespace engine

@@ -168,7 +168,7 @@ TEST_F(DrawingTest, CanvasGroupsFadeTheirBranchAndMasksClipIt) {
   EXPECT_EQ(clipped.vertices.size(), 4u);
 }
 
-TEST_F(DrawingTest, TextAndImagesBatchByTextureAndGlyphsLandOnWholePixels) {
+TEST_F(DrawingTest, DrawsBatchByTextureWhereNothingOverlapsAndGlyphsLandOnWholePixels) {
   engine::Screen::SetSize(540, 960);
   engine::Canvas& canvas = MakeCanvas();
   for (int i = 0; i < 3; ++i) {
@@ -177,19 +177,28 @@ TEST_F(DrawingTest, TextAndImagesBatchByTextureAndGlyphsLandOnWholePixels) {
     auto& label =
         Box("label", row, {0.7f, 0}, {700, 100}).gameObject().AddComponent<engine::Text>();
     label.SetText("Niveau " + std::to_string(i + 1));
+    label.alignment = engine::TextAnchor::MiddleCenter;
   }
+  // Rows and labels alternate in the hierarchy, but only a label covers its own row: all
+  // rows in one call, then all labels.
   const engine::UiBatch& batch = Frame();
-  // White, glyphs, white, glyphs, ...: each switch of texture is a new command.
-  EXPECT_EQ(batch.commands.size(), 6u);
-  bool sawGlyphs = false;
-  for (const auto& cmd : batch.commands) {
-    if (cmd.texture == nullptr) continue;
-    sawGlyphs = true;
-    const auto& v = batch.vertices[batch.indices[cmd.firstIndex]];
+  ASSERT_EQ(batch.commands.size(), 2u);
+  EXPECT_EQ(batch.commands[0].texture, nullptr);
+  EXPECT_NE(batch.commands[1].texture, nullptr);
+  const auto& glyphs = batch.commands[1];
+  for (uint32_t k = 0; k < glyphs.indexCount; ++k) {
+    const auto& v = batch.vertices[batch.indices[glyphs.firstIndex + k]];
     EXPECT_FLOAT_EQ(v.position.x, std::round(v.position.x));
     EXPECT_FLOAT_EQ(v.position.y, std::round(v.position.y));
   }
-  EXPECT_TRUE(sawGlyphs);
+  // A badge over the first label must stay on top of it: a third call after the glyphs.
+  Image& badge = MakeImage(canvas, {0, 0}, {100, 100});
+  badge.color = engine::Color::red;
+  const engine::UiBatch& covered = Frame();
+  ASSERT_EQ(covered.commands.size(), 3u);
+  const auto& last = covered.commands.back();
+  EXPECT_EQ(last.texture, nullptr);
+  EXPECT_EQ(covered.vertices[covered.indices[last.firstIndex]].color, engine::Color::red);
 }
 
 }  // namespace
