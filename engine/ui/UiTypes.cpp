@@ -1,5 +1,6 @@
 #include "engine/ui/UiTypes.h"
 
+#include "engine/anim/AnimatableProperty.h"
 #include "engine/core/Reflection.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -95,6 +96,35 @@ void RegisterUiTypes() {
   RegisterType<ContentSizeFitter>("ContentSizeFitter");
   RegisterType<ScrollRect>("ScrollRect");
   RegisterType<EventSystem>("EventSystem");
+
+  // What animation clips may drive: fades, tints, gauges, slides.
+  using P = AnimatableProperties;
+  P::RegisterFloat<CanvasGroup>(
+      "CanvasGroup", "alpha", [](CanvasGroup& g) { return g.alpha; },
+      [](CanvasGroup& g, float a) { g.alpha = a; });
+  auto color = [](Graphic& g) { return g.color; };
+  auto setColor = [](Graphic& g, const Color& c) { g.color = c; };
+  P::RegisterColor<Graphic>("Graphic", "color", color, setColor);
+  P::RegisterColor<Image>("Image", "color", color, setColor);
+  P::RegisterColor<Text>("Text", "color", color, setColor);
+  P::RegisterFloat<Image>(
+      "Image", "fillAmount", [](Image& i) { return i.fillAmount; },
+      [](Image& i, float f) { i.fillAmount = f; });
+  // Vectors of the rectangle; z is the local position's depth (and unused for the size).
+  P::RegisterVector3<RectTransform>(
+      "RectTransform", "anchoredPosition",
+      [](RectTransform& r) { return Vector3(r.anchoredPosition(), r.localPosition().z); },
+      [](RectTransform& r, const Vector3& v) {
+        r.SetAnchoredPosition({v.x, v.y});
+        if (r.localPosition().z != v.z) {
+          r.SetLocalPosition({r.localPosition().x, r.localPosition().y, v.z});
+        }
+      });
+  P::RegisterVector3<RectTransform>(
+      "RectTransform", "sizeDelta", [](RectTransform& r) { return Vector3(r.sizeDelta(), 0.0f); },
+      [](RectTransform& r, const Vector3& v) {
+        r.SetSizeDelta({v.x, v.y});
+      });
 }
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
 // Small records shared by the interface components, and RegisterUiTypes(): registers every
-// interface component, asset and enum for content and cloning. Call once at start-up
-// (after RegisterRenderTypes, whose textures sprites use).
+// interface component, asset and enum for content and cloning, and the properties animation
+// clips may drive (CanvasGroup alpha, Graphic / Image / Text color, Image fillAmount,
+// RectTransform anchoredPosition and sizeDelta). Call once at start-up (after
+// RegisterRenderTypes, whose textures sprites use).
 
 #include "engine/math/Types.h"
 

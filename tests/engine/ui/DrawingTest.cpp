@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/AnimTypes.h"
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/Instantiate.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Texture2D.h"
@@ -199,6 +203,41 @@ TEST_F(DrawingTest, DrawsBatchByTextureWhereNothingOverlapsAndGlyphsLandOnWholeP
   const auto& last = covered.commands.back();
   EXPECT_EQ(last.texture, nullptr);
   EXPECT_EQ(covered.vertices[covered.indices[last.firstIndex]].color, engine::Color::red);
+}
+
+}  // namespace
+
+namespace {
+
+class UiAnimationTest : public sbtest::UiTest {};
+
+TEST_F(UiAnimationTest, AClipFadesACanvasGroupAndFillsAGaugeAsItPlays) {
+  engine::RegisterAnimationTypes();
+  engine::Canvas& canvas = MakeCanvas();
+  engine::RectTransform& panel = Box("panel", canvas, {0, 0}, {400, 400});
+  auto& group = panel.gameObject().AddComponent<engine::CanvasGroup>();
+  auto& gauge = panel.gameObject().AddComponent<Image>();
+  gauge.type = Image::Type::Filled;
+  gauge.fillMethod = Image::FillMethod::Horizontal;
+
+  engine::AnimationClip clip("Fade");
+  clip.SetCurve("", "CanvasGroup", "alpha", engine::AnimationCurve::Linear(0, 1, 1, 0));
+  clip.SetCurve("", "Image", "fillAmount", engine::AnimationCurve::Linear(0, 0, 1, 1));
+  clip.SetCurve("", "RectTransform", "anchoredPosition.x",
+                engine::AnimationCurve::Linear(0, 0, 1, 200));
+  engine::AnimatorController controller("Panel");
+  controller.AddState("Fade", &clip);
+  panel.gameObject().AddComponent<engine::Animator>().runtimeAnimatorController = &controller;
+  Step(30);  // half a second
+  EXPECT_NEAR(group.alpha, 0.5f, 0.03f);
+  EXPECT_NEAR(gauge.fillAmount, 0.5f, 0.03f);
+  EXPECT_NEAR(panel.anchoredPosition().x, 100.0f, 6.0f);
+  // What is drawn follows: the faded, half-filled gauge, moved right.
+  const engine::UiBatch& batch = scene().GetSystem<engine::RenderWorld>()->lastOverlay();
+  ASSERT_EQ(batch.vertices.size(), 4u);
+  EXPECT_NEAR(batch.vertices[0].color.a, group.alpha, 1e-4f);
+  EXPECT_NEAR(batch.vertices[2].position.x - batch.vertices[0].position.x, 400 * gauge.fillAmount,
+              1e-2f);
 }
 
 }  // namespace
