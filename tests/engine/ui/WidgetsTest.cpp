@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,9 @@ class WidgetsTest : public sbtest::UiTest {
     auto& text = label.gameObject().AddComponent<engine::Text>();
     text.raycastTarget = false;
     field.textComponent = &text;
-    field.onEndEdit.AddListener([this](const std::string& s) { endEdits_.push_back(s); });
+    // Shared: a field still being edited when the scene closes ends its edit after the
+    // fixture's members are gone.
+    field.onEndEdit.AddListener([edits = endEdits_](const std::string& s) { edits->push_back(s); });
     return field;
   }
 
@@ -62,7 +65,8 @@ class WidgetsTest : public sbtest::UiTest {
   }
 
   engine::Canvas* canvas_ = nullptr;
-  std::vector<std::string> endEdits_;
+  std::shared_ptr<std::vector<std::string>> endEdits_ =
+      std::make_shared<std::vector<std::string>>();
 };
 
 TEST_F(WidgetsTest, ATapFlipsAToggleAndRaisesItsEventOnce) {
@@ -129,14 +133,14 @@ TEST_F(WidgetsTest, ATextFieldTakesTypingUpToItsLimitAndEndsTheEditOnce) {
   Type("!");
   EXPECT_EQ(field.text(), "!Zoé Дар");
   EXPECT_EQ(changes.back(), "!Zoé Дар");
-  EXPECT_TRUE(endEdits_.empty());
+  EXPECT_TRUE(endEdits_->empty());
 
   Press(KeyCode::Return);
   EXPECT_FALSE(field.isFocused());
-  EXPECT_EQ(endEdits_, (std::vector<std::string>{"!Zoé Дар"}));
+  EXPECT_EQ(*endEdits_, (std::vector<std::string>{"!Zoé Дар"}));
   // Tapping elsewhere afterwards deselects it without a second end of edit.
   Tap({540, 300});
-  EXPECT_EQ(endEdits_.size(), 1u);
+  EXPECT_EQ(endEdits_->size(), 1u);
   // Typing while not focused changes nothing.
   Type("xyz");
   EXPECT_EQ(field.text(), "!Zoé Дар");
@@ -150,14 +154,14 @@ TEST_F(WidgetsTest, LeavingAFieldEndsTheEditAndTheBackKeyRestoresTheText) {
   Type("2");
   Press(KeyCode::Escape);
   EXPECT_EQ(field.text(), "Player");
-  EXPECT_EQ(endEdits_, (std::vector<std::string>{"Player"}));
+  EXPECT_EQ(*endEdits_, (std::vector<std::string>{"Player"}));
 
   Tap({540, 960});
   Press(KeyCode::Backspace);
   Press(KeyCode::Backspace);
   Tap({540, 300});  // a tap elsewhere ends the edit, keeping the text
   EXPECT_FALSE(field.isFocused());
-  EXPECT_EQ(endEdits_, (std::vector<std::string>{"Player", "Play"}));
+  EXPECT_EQ(*endEdits_, (std::vector<std::string>{"Player", "Play"}));
 }
 
 TEST_F(WidgetsTest, NumberFieldsRefuseOtherCharacters) {
