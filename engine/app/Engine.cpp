@@ -29,9 +29,13 @@ void Engine::Step(float frameDt, float realDt) {
   Scene& scene = *scene_;
   TimeState& t = Time::state();
   RoutineScheduler& routines = scene.routines();
+  // Index loop: a hook may add a system (the first canvas creates the interface's).
+  auto eachSystem = [&scene](auto&& hook) {
+    for (std::size_t i = 0; i < scene.systems().size(); ++i) hook(*scene.systems()[i]);
+  };
 
   // 1. input, time
-  for (const auto& system : scene.systems()) system->BeginFrame();
+  eachSystem([](SceneSystem& s) { s.BeginFrame(); });
   const float unscaled = std::clamp(frameDt, 0.0f, t.maximumDeltaTime);
   t.unscaledDeltaTime = unscaled;
   t.unscaledTime += unscaled;
@@ -53,7 +57,7 @@ void Engine::Step(float frameDt, float realDt) {
     routines.fixedStep = fixedSteps_;
     scene.RunFixedUpdate();
     routines.ResumeFixedStep();
-    for (const auto& system : scene.systems()) system->FixedStep(t.fixedDeltaTime);
+    eachSystem([&t](SceneSystem& s) { s.FixedStep(t.fixedDeltaTime); });
     t.inFixedStep = false;
   }
 
@@ -61,12 +65,12 @@ void Engine::Step(float frameDt, float realDt) {
   scene.RunPendingStarts();
   scene.RunUpdate();
   routines.ResumeUpdate();
-  for (const auto& system : scene.systems()) system->Update(t.deltaTime);
+  eachSystem([&t](SceneSystem& s) { s.Update(t.deltaTime); });
   scene.RunLateUpdate();
-  for (const auto& system : scene.systems()) system->LateUpdate(t.deltaTime);
+  eachSystem([&t](SceneSystem& s) { s.LateUpdate(t.deltaTime); });
 
   // 4. render, end of frame
-  for (const auto& system : scene.systems()) system->Render();
+  eachSystem([](SceneSystem& s) { s.Render(); });
   routines.ResumeEndOfFrame();
 
   // 5. destroys

@@ -14,6 +14,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/ui/SpriteFactory.h"
+#include "engine/ui/UiTypes.h"
 #include "game/foundation/FoundationTypes.h"
 #include "game/foundation/PoolsManager.h"
 #include "game/meta/ABFeaturesController.h"
@@ -60,6 +62,7 @@ void RegisterTypes() {
   engine::RegisterRenderTypes();
   engine::RegisterAnimationTypes();
   engine::RegisterAudioTypes();
+  engine::RegisterUiTypes();
   RegisterFoundationTypes();
   RegisterMetaTypes();
   RegisterServicesTypes();
@@ -72,6 +75,7 @@ void RegisterTypes() {
 int LoadGameContent(engine::Engine& engine, const std::filesystem::path& contentDir) {
   engine::AssetDb& assets = engine.assets();
   BuildCoursePrefabs(assets);
+  engine::SpriteFactory::AddDefaultSprites(assets);
   const int sections = LoadSectionLayouts(assets, contentDir);
   const auto load = assets.LoadContent(contentDir);
   engine::Log::Info(fmt::format(
