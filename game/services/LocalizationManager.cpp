@@ -8,6 +8,24 @@ namespace game {
 
 void LocalizationManager::AwakeInstance() {
   if (autoSetLang) SetLanguage(engine::Application::systemLanguage());
+  debugPanel_ =
+      engine::DebugPanels::Add("Localisation", [this](engine::DebugUi& ui) { DrawDebug(ui); });
+}
+
+void LocalizationManager::OnDestroy() { engine::DebugPanels::Remove(debugPanel_); }
+
+void LocalizationManager::DrawDebug(engine::DebugUi& ui) {
+  ui.BeginRow("Lang :");
+  if (localesList) {
+    for (const auto& locale : localesList->locales) {
+      if (!locale) continue;
+      const bool current = locale.Get() == CurrentLocale();
+      if (ui.Button(locale->languageCode, current ? engine::Color::green : engine::Color::white)) {
+        SetLanguage(locale->language);
+      }
+    }
+  }
+  ui.EndRow();
 }
 
 std::string LocalizationManager::Localize(std::string_view key) const {

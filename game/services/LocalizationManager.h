@@ -20,6 +20,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Reflection.h"
 #include "engine/platform/SystemLanguage.h"
+#include "engine/ui/debug/DebugPanels.h"
 #include "game/foundation/CompositeFormat.h"
 #include "game/foundation/UniqueInstance.h"
 #include "game/services/LocaleDef.h"
@@ -59,7 +60,12 @@ class LocalizationManager : public UniqueInstance<LocalizationManager> {
   // Uses `locale` as it is and raises OnLangChanged.
   void TestLocale(LocaleDef& locale);
 
+  // The developer overlay's row of language buttons: "Lang :" then one button per table,
+  // captioned with its code, the current one in green; a press sets that language.
+  void DrawDebug(engine::DebugUi& ui);
+
   void AwakeInstance() override;
+  void OnDestroy() override;
 
   static void Reflect(engine::Fields<LocalizationManager>& f) {
     f("localesList", &LocalizationManager::localesList)("autoSetLang",
@@ -68,6 +74,7 @@ class LocalizationManager : public UniqueInstance<LocalizationManager> {
 
  private:
   engine::Ref<LocaleDef> currentLocale_;
+  int debugPanel_ = 0;
 };
 
 }  // namespace game

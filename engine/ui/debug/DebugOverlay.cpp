@@ -21,6 +21,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/debug/DebugPanels.h"
 
 namespace engine {
 
@@ -147,10 +148,38 @@ void DebugOverlay::LateUpdate(float /*deltaTime*/) {
   framePending_ = true;
 }
 
+namespace {
+// The overlay's side of DebugUi: each call is the matching ImGui widget.
+class ImGuiDebugUi : public DebugUi {
+ public:
+  void BeginRow(const std::string& label) override {
+    ImGui::BeginGroup();
+    ImGui::TextUnformatted(label.c_str());
+  }
+  void EndRow() override { ImGui::EndGroup(); }
+  bool Button(const std::string& caption, const Color& textColor) override {
+    ImGui::SameLine();
+    ImGui::PushStyleColor(ImGuiCol_Text,
+                          ImVec4(textColor.r, textColor.g, textColor.b, textColor.a));
+    const bool pressed = ImGui::Button(caption.c_str());
+    ImGui::PopStyleColor();
+    return pressed;
+  }
+  void Text(const std::string& text) override { ImGui::TextUnformatted(text.c_str()); }
+};
+}  // namespace
+
 void DebugOverlay::BuildPanels() {
   StatsPanel();
   HierarchyPanel();
   InspectorPanel();
+  ImGuiDebugUi ui;
+  // A copy: a panel's callback may add or remove panels.
+  const auto panels = DebugPanels::panels();
+  for (const auto& panel : panels) {
+    if (ImGui::Begin(panel.name.c_str())) panel.draw(ui);
+    ImGui::End();
+  }
 }
 
 void DebugOverlay::StatsPanel() {

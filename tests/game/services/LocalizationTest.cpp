@@ -232,3 +232,40 @@ TEST_F(LocalizationTest, TestLocaleShowsATableAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records what a panel draws and presses the button whose caption is `press`.
+class RecordingDebugUi : public engine::DebugUi {
+ public:
+  std::string press;
+  std::vector<std::string> drawn;  // "row:<label>", "<caption>:green|white", "end"
+  void BeginRow(const std::string& label) override { drawn.push_back("row:" + label); }
+  void EndRow() override { drawn.push_back("end"); }
+  bool Button(const std::string& caption, const engine::Color& color) override {
+    drawn.push_back(caption + (color == engine::Color::green ? ":green" : ":white"));
+    return caption == press;
+  }
+  void Text(const std::string& text) override { drawn.push_back(text); }
+};
+
+TEST_F(LocalizationTest, DebugPanelShowsOneButtonPerLanguageAndSwitches) {
+  MakeEnglishAndFrench();
+  engine::Application::SetLanguageOverride("en");
+  LocalizationManager& manager = MakeManager(true);
+  const auto& panels = engine::DebugPanels::panels();
+  ASSERT_EQ(panels.size(), 1u);
+  EXPECT_EQ(panels[0].name, "Localisation");
+
+  RecordingDebugUi ui;
+  ui.press = "fr";
+  panels[0].draw(ui);
+  EXPECT_EQ(ui.drawn, (std::vector<std::string>{"row:Lang :", "en:green", "fr:white", "end"}));
+  EXPECT_EQ(manager.CurrentLocale(), french_);
+  EXPECT_EQ(manager.Localize("player"), "Joueur");
+
+  scene().DestroyImmediate(manager.gameObject());
+  EXPECT_TRUE(engine::DebugPanels::panels().empty());
+}
+
+}  // namespace
