@@ -20,6 +20,7 @@
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/window/FrameLoop.h"
 #include "engine/window/Window.h"
+#include "support/HiddenGl.h"
 #include "tests/engine/render/RenderTestUtil.h"
 
 namespace {
@@ -36,35 +37,8 @@ class GlRender : public sbtest::RenderTest {
  protected:
   static constexpr int kSize = 96;
 
-  static void SetUpTestSuite() {
-    // With no display to talk to, SDL's EGL driver still gives a GL context.
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
-        std::getenv("SDL_VIDEODRIVER") == nullptr) {
-      setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    }
-    engine::WindowConfig config;
-    config.width = config.height = kSize;
-    config.hidden = true;
-    config.resizable = false;
-    config.vsync = false;
-    window_ = engine::Window::Create(config).release();
-    if (window_ == nullptr) {
-      skipReason_ = "no window with a GL 3.3 context can be made here";
-      return;
-    }
-    gl_ = engine::CreateGlRenderBackend({engine::GlFlavour::Desktop33, 4}).release();
-    if (!gl_->Init()) {
-      skipReason_ = "the GL back end does not start on this context";
-      delete gl_;
-      gl_ = nullptr;
-    }
-  }
-  static void TearDownTestSuite() {
-    delete gl_;
-    gl_ = nullptr;
-    delete window_;
-    window_ = nullptr;
-  }
+  static void SetUpTestSuite() { skipReason_ = sbtest::OpenHiddenGl(kSize, kSize, window_, gl_); }
+  static void TearDownTestSuite() { sbtest::CloseHiddenGl(window_, gl_); }
 
   void SetUp() override {
     if (gl_ == nullptr) GTEST_SKIP() << skipReason_;

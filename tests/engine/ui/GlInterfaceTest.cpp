@@ -15,6 +15,7 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/Text.h"
 #include "engine/window/Window.h"
+#include "support/HiddenGl.h"
 #include "tests/engine/ui/UiTestUtil.h"
 
 namespace {
@@ -31,34 +32,9 @@ class GlInterface : public sbtest::UiTest {
   static constexpr int kWidth = 108, kHeight = 192;  // a tenth of the reference layout
 
   static void SetUpTestSuite() {
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
-        std::getenv("SDL_VIDEODRIVER") == nullptr) {
-      setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    }
-    engine::WindowConfig config;
-    config.width = kWidth;
-    config.height = kHeight;
-    config.hidden = true;
-    config.resizable = false;
-    config.vsync = false;
-    window_ = engine::Window::Create(config).release();
-    if (window_ == nullptr) {
-      skipReason_ = "no window with a GL context can be made here";
-      return;
-    }
-    gl_ = engine::CreateGlRenderBackend({engine::GlFlavour::Desktop33, 4}).release();
-    if (!gl_->Init()) {
-      skipReason_ = "the GL back end does not start on this context";
-      delete gl_;
-      gl_ = nullptr;
-    }
+    skipReason_ = sbtest::OpenHiddenGl(kWidth, kHeight, window_, gl_);
   }
-  static void TearDownTestSuite() {
-    delete gl_;
-    gl_ = nullptr;
-    delete window_;
-    window_ = nullptr;
-  }
+  static void TearDownTestSuite() { sbtest::CloseHiddenGl(window_, gl_); }
 
   void SetUp() override {
     if (gl_ == nullptr) GTEST_SKIP() << skipReason_;
