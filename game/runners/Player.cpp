@@ -15,10 +15,14 @@ void Player::Reflect(engine::Fields<Player>& f) {
 
 void Player::Awake() {
   if (!character) return;
-  engine::Ref<engine::GameObject> arrow = youArrow;
-  character->onMoveToEnd.AddListener([arrow] {
-    if (arrow) arrow->SetActive(true);
+  engine::Ref<Player> self(this);
+  character->onMoveToEnd.AddListener([self] {
+    if (self) self->OnMoveToEnd();
   });
+}
+
+void Player::OnMoveToEnd() {
+  if (youArrow) youArrow->SetActive(true);
 }
 
 void Player::InputDown(const engine::Vector3& screenPosition) { lastPos = screenPosition; }

@@ -1,7 +1,10 @@
 #pragma once
 // Player: the player's runner. Receives the touch input of the round's states (IInputsListener)
 // and turns horizontal drags into heading changes: a drag as long as the screen's height turns
-// 360 degrees x PlayerDef::rotationSensibility, rightward drags to the right.
+// 360 degrees x PlayerDef::rotationSensibility, rightward drags to the right. Each move turns
+// from the body's present heading by that move's travel alone (SwerveRotate::Rotate): turns
+// the body could not make in time are dropped, not saved up, and lifting the finger freezes
+// the heading. Vertical travel is ignored.
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -25,7 +28,8 @@ class Player : public CoreBehaviour, public IInputsListener {
   void InputUp() override;
   void InputCancel() override;
 
-  // At the race start and after a revive.
+  // At the race start and after a revive: runs, lays planks, and hides the "you" marker
+  // hideYouDelay seconds of game time later (each call starts its own countdown).
   void StartRunning();
   // The shop's preview runner: no section, no marker.
   void Preview();
@@ -36,8 +40,10 @@ class Player : public CoreBehaviour, public IInputsListener {
 
  private:
   engine::Routine HideYou();
+  // The runner starts walking to its finishing spot: the marker shows again.
+  void OnMoveToEnd();
 
-  engine::Vector3 lastPos{0.0f};
+  engine::Vector3 lastPos{0.0f};  // screen pixels of the previous touch event
 };
 
 }  // namespace game

@@ -1,0 +1,20 @@
+#pragma once
+// UIInputBlocker: marks an interface element that keeps touches from the game world without
+// being a button (a panel's backdrop, the HUD's pause strip). It has no fields and does
+// nothing by itself: UIUtils::IsInputBlocked looks for it on the elements under a finger.
+
+#include "engine/core/Component.h"
+
+namespace engine {
+template <class T>
+class Fields;
+}
+
+namespace game {
+
+class UIInputBlocker : public engine::Component {
+ public:
+  static void Reflect(engine::Fields<UIInputBlocker>&) {}
+};
+
+}  // namespace game

@@ -1,0 +1,10 @@
+#include "game/ui/UiTypes.h"
+
+#include "engine/core/Reflection.h"
+#include "game/ui/UIInputBlocker.h"
+
+namespace game {
+
+void RegisterUiTypes() { engine::RegisterType<UIInputBlocker>("UIInputBlocker"); }
+
+}  // namespace game
