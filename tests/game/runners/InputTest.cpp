@@ -344,10 +344,13 @@ TEST_F(InputTest, StartRunningRunsAndTheYouMarkerHidesAfterItsDelayAndShowsForTh
   EXPECT_FALSE(player.youArrow->activeSelf());
 }
 
-class JoystickTest : public EngineTest {};
+class JoystickTest : public EngineTest {
+ protected:
+  void SetUp() override { engine::Screen::SetSize(1080, 1920); }
+  void TearDown() override { engine::Screen::Reset(); }
+};
 
 TEST_F(JoystickTest, MovesRampFromTheDeadZoneToFullAndTheReferenceFollowsTheFinger) {
-  engine::Screen::SetSize(1080, 1920);
   auto& stick = scene().CreateGameObject("Stick").AddComponent<game::JoystickController>();
   stick.deadZoneRatio = 0.05f;   // 96 px
   stick.maxScreenRatio = 0.25f;  // 480 px
@@ -373,7 +376,6 @@ TEST_F(JoystickTest, MovesRampFromTheDeadZoneToFullAndTheReferenceFollowsTheFing
   stick.GetMove({980, 700});
   EXPECT_EQ(stick.GetMove({980, 700}).first, Vector2(0.0f));
   EXPECT_NEAR(stick.GetMove({980 - 288, 700}).first.x, -0.5f, 1e-5f);
-  engine::Screen::Reset();
 }
 
 }  // namespace
