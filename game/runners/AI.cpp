@@ -1,11 +1,15 @@
 #include "game/runners/AI.h"
 
+#include <array>
+#include <cmath>
+
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vector.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshPath.h"
+#include "engine/render/DebugDraw.h"
 #include "game/foundation/RandomExtensions.h"
 #include "game/round/GlobalRandom.h"
 #include "game/round/WinHandler.h"
@@ -16,9 +20,28 @@
 namespace game {
 
 namespace {
-float DistanceXZ(const engine::Vector3& origin, const engine::Vector3& target) {
-  return glm::distance(engine::Vector3(origin.x, target.y, origin.z), target);
-}
+
+using Status = FollowingState::Status;
+
+const engine::Vector3 kUp(0.0f, 1.0f, 0.0f);
+
+// Regular refresh period, and the distance to a partial path's end that starts a search.
+constexpr float kPathRefreshPeriod = 5.0f;
+constexpr float kBlockedDistance = 3.0f;
+// Blocked search: probes lie at (reach + kProbeMargin) x factor; the mesh point found for one
+// must lie within kSampleRadius of it and farther than kMinProbeDistance from the runner.
+constexpr float kProbeMargin = 5.0f;
+constexpr std::array<float, 3> kProbeFactors = {0.5f, 1.0f, 3.0f};
+constexpr float kSampleRadius = 10.0f;
+constexpr float kMinProbeDistance = 5.0f;
+// Arrival radii: a point across the water is reached closer than a point on the mesh.
+constexpr float kCheatArrivalPartial = 1.0f;
+constexpr float kArrival = 2.0f;
+// Within this many degrees of the target the heading is held rather than re-aimed.
+constexpr float kHoldAngle = 1.0f;
+
+float Random01() { return static_cast<float>(GlobalRandom().NextDouble()); }
+
 }  // namespace
 
 void FollowingState::SetPath(std::vector<engine::Vector3> path, bool partial) {
@@ -40,6 +63,10 @@ void FollowingState::GoNext() {
 
 void AI::Reflect(engine::Fields<AI>& f) { f.Inherit<CoreBehaviour>()("character", &AI::character); }
 
+float AI::DistanceXZ(const engine::Vector3& origin, const engine::Vector3& target) {
+  return glm::distance(engine::Vector3(origin.x, target.y, origin.z), target);
+}
+
 void AI::Setup(const engine::Vector3& winPosition) {
   targetPosition = winPosition;
   if (character) {
@@ -53,8 +80,8 @@ void AI::Setup(const engine::Vector3& winPosition) {
   const engine::Vector3 position = transform().position();
   followingState.SetPath({position + transform().forward() * 20.0f, targetPosition}, false);
   if (const CoreDef* def = GetCoreDef()) {
-    distanceToBeFarBehind = RandomExtensions::MinMax(GlobalRandom(), def->ai.minMaxBehindDistance.x,
-                                                     def->ai.minMaxBehindDistance.y);
+    distanceToBeFarBehind_ = RandomExtensions::MinMax(
+        GlobalRandom(), def->ai.minMaxBehindDistance.x, def->ai.minMaxBehindDistance.y);
   }
 }
 
@@ -83,28 +110,167 @@ void AI::computePath(const engine::Vector3& target) {
   followingState.SetPath(path.corners(), path.status() == engine::NavMeshPathStatus::PathPartial);
 }
 
+float AI::NextCheatCheckTime(float now) {
+  const CoreDef* def = GetCoreDef();
+  return now + (def != nullptr ? def->ai.minCheatCheckTime : 0.0f) + Random01();
+}
+
 void AI::FixedUpdate() {
   if (!IsActive || !character || !character->swerve) return;
   const float now = engine::Time::time();
   const engine::Vector3 position = transform().position();
-  if (!pathUpdatedThisFrame &&
-      (updatePathTime < now || followingState.status() == FollowingState::Status::NotReady)) {
-    computePath(targetPosition);
-    updatePathTime = now + 5.0f;
-    pathUpdatedThisFrame = true;
-  }
-  const engine::Vector3 target = followingState.CurrentTarget();
-  if (DistanceXZ(position, target) <= 2.0f) followingState.GoNext();
 
+  // Regular refresh: at most one AI a frame, however many physics steps the frame holds.
+  if (!isCheating_ && !pathUpdatedThisFrame_ &&
+      (updatePathTime_ < now || followingState.status() == Status::NotReady)) {
+    computePath(targetPosition);
+    updatePathTime_ = now + kPathRefreshPeriod;
+    pathUpdatedThisFrame_ = true;
+  }
+
+  if (!isCheating_ && !isBlocked_ && followingState.status() == Status::Partial &&
+      !followingState.path().empty() &&
+      DistanceXZ(position, followingState.path().back()) < kBlockedDistance) {
+    BlockedSearch(position);
+  }
+
+  if (!isCheating_ && cheatTimeCheck_ < now) ShortcutCheck(position, now);
+
+  engine::Vector3 target = followingState.CurrentTarget();
+  FollowPath(position, now, target);
+  debugInfo_.currentTarget = target;
+  Steer(position, target);
+}
+
+void AI::BlockedSearch(const engine::Vector3& position) {
+  // Both flags stay set when nothing is found: the AI then runs out its partial path and
+  // clears them on arrival.
+  isCheating_ = true;
+  isBlocked_ = true;
+  const float reach = character->bridgeCreator ? character->bridgeCreator->GetBridgeLength() : 0.0f;
+  const engine::Vector3 forward = transform().forward();
+  const std::array<engine::Vector3, 6> directions = {
+      forward,
+      targetPosition - position,
+      engine::Quat::AngleAxis(-45.0f, kUp) * forward,
+      engine::Quat::AngleAxis(45.0f, kUp) * forward,
+      engine::Quat::AngleAxis(-90.0f, kUp) * forward,
+      engine::Quat::AngleAxis(90.0f, kUp) * forward,
+  };
+  debugInfo_.probes.clear();
+  debugInfo_.hasCorrectedPosition = false;
+  engine::NavMeshPath probePath;
+  for (float factor : kProbeFactors) {
+    for (const engine::Vector3& d : directions) {
+      if (glm::dot(d, d) <= 0.0f) continue;  // standing on the finish: no direction to it
+      const engine::Vector3 candidate =
+          position + glm::normalize(d) * (reach + kProbeMargin) * factor;
+      debugInfo_.probes.push_back(candidate);
+      engine::NavMeshHit hit;
+      if (!engine::NavMesh::SamplePosition(candidate, kSampleRadius, engine::NavMesh::AllAreas,
+                                           hit)) {
+        continue;
+      }
+      const engine::Vector3 p = hit.position;
+      debugInfo_.correctedPosition = p;
+      debugInfo_.hasCorrectedPosition = true;
+      if (DistanceXZ(p, position) <= kMinProbeDistance) continue;
+      engine::NavMesh::CalculatePath(position, p, engine::NavMesh::AllAreas, probePath);
+      // Only a point the mesh cannot reach lies across a gap worth bridging.
+      if (probePath.status() == engine::NavMeshPathStatus::PathPartial) {
+        followingState.SetPath({p, targetPosition}, true);
+        isCheating_ = true;
+        debugInfo_.pathColor = engine::Color(1.0f, 0.5f, 0.0f, 1.0f);
+        return;
+      }
+    }
+  }
+}
+
+void AI::ShortcutCheck(const engine::Vector3& position, float now) {
+  const CoreDef* def = GetCoreDef();
+  const float maxDistance = def != nullptr ? def->ai.maxCheatBridgeDistance : 0.0f;
+  const float minGain = def != nullptr ? def->ai.minCheatDistanceGain : 0.0f;
+  const float reach = character->bridgeCreator ? character->bridgeCreator->GetBridgeLength() : 0.0f;
+  engine::Vector3 prev = position;
+  float sum = 0.0f;
+  // The path is read anew at every index: after a replacement the scan goes on over the new
+  // path from the next index.
+  for (size_t i = 1; i < followingState.path().size(); ++i) {
+    const std::vector<engine::Vector3>& path = followingState.path();
+    const engine::Vector3 c = path[i];
+    sum += DistanceXZ(prev, c);
+    const float d = DistanceXZ(position, c);
+    if (d < maxDistance && d <= reach && sum - d > minGain) {
+      isCheating_ = true;
+      debugInfo_.pathColor = engine::Color(1.0f, 0.0f, 1.0f, 1.0f);
+      if (i < path.size() - 1) {
+        const bool partial = followingState.status() == Status::Partial;
+        std::vector<engine::Vector3> shortcut(path.begin() + static_cast<std::ptrdiff_t>(i),
+                                              path.end());
+        shortcut.push_back(targetPosition);
+        followingState.SetPath(std::move(shortcut), partial);
+      } else {
+        followingState.SetPath({c, targetPosition}, false);
+      }
+    }
+    prev = c;
+  }
+  cheatTimeCheck_ = NextCheatCheckTime(now);
+}
+
+void AI::FollowPath(const engine::Vector3& position, float now, engine::Vector3& target) {
+  if (!isCheating_) {
+    // The point is dropped on arrival but still steered at during this step.
+    if (DistanceXZ(position, followingState.CurrentTarget()) <= kArrival) followingState.GoNext();
+    return;
+  }
+  const float radius = followingState.status() == Status::Partial ? kCheatArrivalPartial : kArrival;
+  if (DistanceXZ(position, target) > radius) return;
+  followingState.GoNext();
+  isBlocked_ = false;
+  isCheating_ = false;
+  debugInfo_.pathColor = engine::Color(0.0f, 1.0f, 0.0f, 1.0f);
+  cheatTimeCheck_ = NextCheatCheckTime(now);
+  if (followingState.status() == Status::Partial) {
+    computePath(targetPosition);
+    // Still short of the finish: look for a shortcut at the very next step.
+    if (followingState.status() == Status::Partial) cheatTimeCheck_ = now;
+    target = followingState.CurrentTarget();
+  }
+}
+
+void AI::Steer(const engine::Vector3& position, const engine::Vector3& target) {
   const engine::Vector3 dir = target - position;
   const engine::Vector3 flat(dir.x, 0.0f, dir.z);
-  if (glm::dot(flat, flat) <= 0.0f) return;
-  const float angle =
-      engine::Vec3::SignedAngle(transform().forward(), dir, engine::Vector3(0, 1, 0));
-  if (angle >= -1.0f && angle <= 1.0f) {
+  const engine::Vector3 forward = transform().forward();
+  const engine::Vector3 flatForward(forward.x, 0.0f, forward.z);
+  if (glm::dot(flat, flat) <= 1e-8f ||
+      std::abs(engine::Vec3::SignedAngle(flatForward, flat, kUp)) <= kHoldAngle) {
     character->swerve->Rotate(0.0f);
-  } else {
-    character->swerve->SetTargetRotation(engine::Quat::LookRotation(flat));
+    return;
+  }
+  character->swerve->SetTargetRotation(engine::Quat::LookRotation(flat));
+}
+
+void AI::LateUpdate() {
+  pathUpdatedThisFrame_ = false;
+  if (engine::DebugDraw::enabled() && IsActive) DrawDebug();
+}
+
+void AI::DrawDebug() const {
+  const engine::Vector3 lift(0.0f, 0.3f, 0.0f);
+  engine::Vector3 from = transform().position() + lift;
+  for (const engine::Vector3& p : followingState.path()) {
+    engine::DebugDraw::Line(from, p + lift, debugInfo_.pathColor);
+    from = p + lift;
+  }
+  engine::DebugDraw::Sphere(debugInfo_.currentTarget + lift, 0.3f, engine::Color::white);
+  for (const engine::Vector3& p : debugInfo_.probes) {
+    engine::DebugDraw::Sphere(p, 0.2f, engine::Color::yellow);
+  }
+  if (debugInfo_.hasCorrectedPosition) {
+    engine::DebugDraw::Sphere(debugInfo_.correctedPosition, 0.4f, engine::Color::cyan);
   }
 }
 

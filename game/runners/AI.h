@@ -1,11 +1,21 @@
 #pragma once
-// AI: drives a computer runner along a path on the section's navigation mesh towards the
-// finish. This version follows the path (refreshed every 5 s, one AI per frame); striking
-// out over water and shortcut searches build on it.
+// AI: drives a computer runner towards the finish along a path on the section's navigation
+// mesh. The mesh covers the ground and the bridges already laid, so the path usually stops at
+// water (Partial). Near the end of such a path the AI is "blocked" and searches for a mesh
+// point across the water within its planks' reach; from time to time it also checks whether a
+// straight run to a later corner of its path saves enough distance (a shortcut). While it
+// follows a point of its own choosing it is cheating: it runs straight over the water and the
+// bridge builder lays planks under it.
+//
+// Everything runs in FixedUpdate while IsActive; the round controller calls Setup when it
+// creates the runner, Prepare at the countdown and StartRunning at the race start, and sets
+// the speed and plank-gain ratios every frame. Distances are world units, times game-clock
+// seconds.
 
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/math/Color.h"
 #include "engine/math/Types.h"
 #include "game/round/CoreBehaviour.h"
 
@@ -23,6 +33,7 @@ class FollowingState {
   // An empty path only marks the state NotReady (the old points stay).
   void SetPath(std::vector<engine::Vector3> path, bool partial);
   engine::Vector3 CurrentTarget() const { return path_.empty() ? engine::Vector3(0.0f) : path_[0]; }
+  // With fewer than two points left only marks the state NotReady.
   void GoNext();
 
  private:
@@ -32,30 +43,59 @@ class FollowingState {
 
 class AI : public CoreBehaviour {
  public:
+  // What the last searches looked at, drawn with the debug lines (F3). No effect on play.
+  struct DebugInfo {
+    std::vector<engine::Vector3> probes;      // blocked-search candidates, in probing order
+    engine::Vector3 correctedPosition{0.0f};  // mesh point found for the last probe
+    bool hasCorrectedPosition = false;
+    engine::Vector3 currentTarget{0.0f};
+    engine::Color pathColor{0.0f, 1.0f, 0.0f, 1.0f};
+  };
+
   engine::Ref<game::Character> character;
   bool IsActive = false;
-  engine::Vector3 targetPosition{0.0f};
+  engine::Vector3 targetPosition{0.0f};  // the finish
   FollowingState followingState;
 
-  float DistanceToBeFarBehind() const { return distanceToBeFarBehind; }
+  float DistanceToBeFarBehind() const { return distanceToBeFarBehind_; }
+  bool isBlocked() const { return isBlocked_; }
+  bool isCheating() const { return isCheating_; }
+  float updatePathTime() const { return updatePathTime_; }
+  float cheatTimeCheck() const { return cheatTimeCheck_; }
+  static bool pathUpdatedThisFrame() { return pathUpdatedThisFrame_; }
+  const DebugInfo& debugInfo() const { return debugInfo_; }
 
+  // Target, death and finish hooks, a first straight path 20 units ahead, the far-behind lead.
   void Setup(const engine::Vector3& winPosition);
-  // Computes the path to the finish (at the countdown start).
+  // The navigation path to the finish (at the countdown start).
   void Prepare() { computePath(targetPosition); }
   void StartRunning();
   void StopRunning();
 
   void FixedUpdate() override;
-  void LateUpdate() override { pathUpdatedThisFrame = false; }
+  // After every frame update: the next frame may refresh a path again. Also draws the debug
+  // lines.
+  void LateUpdate() override;
 
   static void Reflect(engine::Fields<AI>& f);
 
  private:
   void computePath(const engine::Vector3& target);
+  static float DistanceXZ(const engine::Vector3& origin, const engine::Vector3& target);
+  void BlockedSearch(const engine::Vector3& position);
+  void ShortcutCheck(const engine::Vector3& position, float now);
+  void FollowPath(const engine::Vector3& position, float now, engine::Vector3& target);
+  void Steer(const engine::Vector3& position, const engine::Vector3& target);
+  float NextCheatCheckTime(float now);
+  void DrawDebug() const;
 
-  static inline bool pathUpdatedThisFrame = false;  // at most one refresh per frame, all AIs
-  float distanceToBeFarBehind = 0.0f;
-  float updatePathTime = 0.0f;
+  static inline bool pathUpdatedThisFrame_ = false;  // shared: one regular refresh a frame
+  float distanceToBeFarBehind_ = 0.0f;
+  bool isBlocked_ = false;
+  float updatePathTime_ = 0.0f;
+  bool isCheating_ = false;
+  float cheatTimeCheck_ = 0.0f;
+  DebugInfo debugInfo_;
 };
 
 }  // namespace game
