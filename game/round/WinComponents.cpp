@@ -1,4 +1,6 @@
-#include <fmt/core.h>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
@@ -13,6 +15,7 @@
 #include "game/round/WinHandler.h"
 #include "game/round/WinMultiplier.h"
 #include "game/round/WinZone.h"
+#include "game/services/ITextTarget.h"
 
 namespace game {
 
@@ -30,6 +33,7 @@ void WinHandler::DidReachEnd(game::WinZone& winZone) {
   if (!enabled() || WinZone.IsSet()) return;
   WinZone = &winZone;
   onReachEnd.Invoke();
+  // Haptics: a small vibration here, for every runner (AI runners included).
 }
 
 void WinHandler::DidWin() {
@@ -37,6 +41,7 @@ void WinHandler::DidWin() {
   PendingWin = false;
   Won = true;
   onWin.Invoke();
+  // Effects and haptics: winFx plays at the runner here, then a big vibration (any runner).
   if (LastMultiplier) LastMultiplier->MarkFinal();
 }
 
@@ -45,6 +50,7 @@ void WinHandler::ReachMultiplier(WinMultiplier& multiplier) {
   LastMultiplier = &multiplier;
 }
 
+// Two independent checks: one object could be both a finish and a tile.
 void WinHandler::OnTriggerEnter(engine::Collider& other) {
   if (auto* zone = other.gameObject().GetComponentInParent<game::WinZone>()) DidReachEnd(*zone);
   if (auto* tile = other.gameObject().GetComponentInParent<WinMultiplier>()) ReachMultiplier(*tile);
@@ -54,8 +60,10 @@ void WinMultiplier::Reflect(engine::Fields<WinMultiplier>& f) {
   f.Inherit<CoreBehaviour>()("multiplier", &WinMultiplier::multiplier)(
       "camPos", &WinMultiplier::camPos)("playerFinalPos", &WinMultiplier::playerFinalPos)(
       "scaleTransform", &WinMultiplier::scaleTransform)("renderer", &WinMultiplier::renderer)(
-      "darkenValue", &WinMultiplier::darkenValue)("animDuration", &WinMultiplier::animDuration)(
-      "animDelayPerIdx", &WinMultiplier::animDelayPerIdx)(
+      "darkenValue", &WinMultiplier::darkenValue)("multiplierCounter",
+                                                  &WinMultiplier::multiplierCounter)(
+      "animDuration", &WinMultiplier::animDuration)("animDelayPerIdx",
+                                                    &WinMultiplier::animDelayPerIdx)(
       "animStartDY", &WinMultiplier::animStartDY)("animMoveCurve", &WinMultiplier::animMoveCurve)(
       "enterFx", &WinMultiplier::enterFx)("finalFx", &WinMultiplier::finalFx);
 }
@@ -66,26 +74,31 @@ void WinMultiplier::SetColor(const engine::Color& color) {
 
 void WinMultiplier::PlayFx(engine::GameObject* fx) {
   if (fx == nullptr || !Def) return;
+  // Every system is coloured, so each is played alone (Play's children flag would restart
+  // the ones below it).
   for (auto* particles : fx->GetComponentsInChildren<engine::ParticleSystem>(true)) {
     particles->startColor = Def->color;
-    particles->Play();
+    particles->Play(false);
   }
 }
 
+// Local positions: the run-out moves with its end zone, mirrored or not. Game time, so a
+// paused round holds the tiles where they are.
 engine::Routine WinMultiplier::Appear(float delay) {
   const engine::Vector3 target = transform().localPosition();
   const engine::Vector3 start = target + engine::Vector3(0.0f, animStartDY, 0.0f);
   transform().SetLocalPosition(start);
   co_await engine::Seconds(delay);
-  const float end = engine::Time::time() + animDuration;
+  const double end = engine::Time::timeAsDouble() + animDuration;
   for (;;) {
     co_await engine::EndOfFrame();
-    const float now = engine::Time::time();
+    const double now = engine::Time::timeAsDouble();
     if (now >= end || animDuration <= 0.0f) {
       transform().SetLocalPosition(target);
       co_return;
     }
-    const float t = animMoveCurve.Evaluate(1.0f - (end - now) / animDuration);
+    // Unclamped: a curve that overshoots 1 carries the tile past its place and back.
+    const float t = animMoveCurve.Evaluate(1.0f - static_cast<float>(end - now) / animDuration);
     transform().SetLocalPosition(start + (target - start) * t);
   }
 }
@@ -104,10 +117,17 @@ void WinMultiplier::Setup(int32_t idx, int32_t mult) {
   if (Def) {
     if (scaleTransform)
       scaleTransform->SetLocalScale(engine::Vector3(Def->scale, 1.0f, Def->scale));
+    float h = 0.0f, s = 0.0f, v = 0.0f;
+    engine::Color::RGBToHSV(Def->color, h, s, v);
+    SetColor(engine::Color::HSVToRGB(h, s, std::max(0.0f, v - darkenValue)));  // opaque
   } else {
-    engine::Log::Error(fmt::format("No FinalMultDef for multiplier {}", mult));
+    engine::Log::Error("No FinalMultDef for multiplier " + std::to_string(mult), this);
   }
   multiplier = mult;
+  // Shown at once: a new tile has nothing to count up from.
+  if (auto* text = dynamic_cast<ITextTarget*>(multiplierCounter.Get())) {
+    text->SetText(std::to_string(mult));
+  }
   StartRoutine(Appear(animDelayPerIdx * static_cast<float>(idx)));
 }
 
@@ -123,10 +143,23 @@ void WinMultiplierGenerator::Reflect(engine::Fields<WinMultiplierGenerator>& f) 
   f.Inherit<CoreBehaviour>();
 }
 
-WinMultiplier* WinMultiplierGenerator::SpawnTile() {
-  CoreDef* def = GetCoreDef();
-  if (def == nullptr || !def->finalMoment.prefab) return nullptr;
-  return &engine::Instantiate(*def->finalMoment.prefab, &transform());
+void WinMultiplierGenerator::Test() {
+  std::vector<engine::Ref<engine::GameObject>> laid;
+  for (engine::Transform* child : transform().children()) laid.emplace_back(&child->gameObject());
+  for (auto& tile : laid) {
+    tile->SetActive(false);
+    engine::Destroy(*tile);
+  }
+  SeededRandom random;  // seeded from the clock
+  Generate(random);
+}
+
+WinMultiplier* WinMultiplierGenerator::SpawnTile(const CoreDef& def) {
+  if (!def.finalMoment.prefab) {
+    engine::Log::Error("CoreDef " + def.name() + " has no multiplier tile template", this);
+    return nullptr;
+  }
+  return &engine::Instantiate(*def.finalMoment.prefab, &transform());
 }
 
 }  // namespace game
