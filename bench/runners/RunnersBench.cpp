@@ -36,6 +36,8 @@ struct Field {
     auto def = std::make_unique<game::CoreDef>();
     def->player.forwardSpeed = 7.0f;
     def->player.maxRotationSpeed = 240.0f;
+    def->player.onBridgeMaxSpeedRatio = 1.0f;
+    def->player.fireStartAtSpeedRatio = def->player.fireStopAtSpeedRatio = 1.0f;
     def->playerAbTestBoostOnBridge = def->player;
     auto& coreDef = engine.assets().Add<game::CoreDef>("CoreDef", std::move(def));
     root = &engine.scene().CreateGameObject("Game");

@@ -49,10 +49,9 @@ struct PlayerDef {
   float jumpStrength = 5.0f;            // upward velocity of the hop off an edge
   float dropBridgeAcceleration = 0.0f;  // fire-speed ratio per second, just after a drop
   float onBridgeAcceleration = 0.0f;    // fire-speed ratio per second on a bridge
-  // Neutral defaults: no bridge boost and never on fire until authored.
-  float onBridgeMaxSpeedRatio = 1.0f;
-  float fireStartAtSpeedRatio = 1.0f;
-  float fireStopAtSpeedRatio = 1.0f;
+  float onBridgeMaxSpeedRatio = 0.0f;  // cap of the fire-speed ratio; authored with the rest
+  float fireStartAtSpeedRatio = 0.0f;  // on a bridge: on fire above this ratio
+  float fireStopAtSpeedRatio = 0.0f;   // off a bridge: stays on fire above this ratio
   float notOnBridgeOnFireDeceleration = 0.0f;     // ratio per second, negative slows down
   float notOnBridgeNotOnFireDeceleration = 0.0f;  // ratio per second, negative slows down
   bool stealOnEject = true;

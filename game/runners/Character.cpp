@@ -71,7 +71,9 @@ void Character::SetFlag(const std::string& countryCode) {
 
 void Character::SetSkin(engine::Mesh* mesh) {
   if (mesh == nullptr || !renderer) return;
-  if (auto* filter = renderer->gameObject().GetComponent<engine::MeshFilter>()) {
+  if (auto* skinned = dynamic_cast<engine::SkinnedMeshRenderer*>(renderer.Get())) {
+    skinned->sharedMesh = mesh;
+  } else if (auto* filter = renderer->gameObject().GetComponent<engine::MeshFilter>()) {
     filter->sharedMesh = mesh;
   }
 }

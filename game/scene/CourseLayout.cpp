@@ -9,6 +9,9 @@
 #include "engine/core/AssetDb.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/ProceduralHumanoid.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quat.h"
 #include "engine/physics/BoxCollider.h"
@@ -151,6 +154,41 @@ void Tree(engine::AssetDb& assets, GameObject& parent, const Vector3& at, float 
   AddMesh(leaves, MeshOf(assets, "Course/LeavesMesh"), Mat(assets, "Course/Leaves"));
 }
 
+// The runner body's states, driven by the parameters Character sets every frame. The states'
+// tags name the procedural body's motions.
+void BuildRunnerController(engine::AssetDb& assets) {
+  using engine::AnimatorControllerParameterType;
+  auto c = std::make_unique<engine::AnimatorController>("Course/RunnerController");
+  c->AddParameter("RunningSpeed", AnimatorControllerParameterType::Float);
+  c->AddParameter("y", AnimatorControllerParameterType::Float);
+  c->AddParameter("LastDropDelay", AnimatorControllerParameterType::Float);
+  c->AddParameter("Rank", AnimatorControllerParameterType::Float);
+  c->AddParameter("HasPlanks", AnimatorControllerParameterType::Bool);
+  c->AddParameter("InJump", AnimatorControllerParameterType::Bool);
+  for (const char* trigger : {"Win", "Die", "Respawn", "Grip"}) {
+    c->AddParameter(trigger, AnimatorControllerParameterType::Trigger);
+  }
+  for (const char* state : {"Idle", "Run", "Jump", "Fall", "Climb", "Dance", "Die"}) {
+    c->AddState(state).tag = state;
+  }
+  c->AddTransition("Idle", "Run").WhenGreater("RunningSpeed", 0.1f).Duration(0.15f);
+  c->AddTransition("Run", "Idle").WhenLess("RunningSpeed", 0.1f).Duration(0.2f);
+  for (const char* from : {"Idle", "Run"}) {
+    c->AddTransition(from, "Jump").When("InJump").Duration(0.1f);
+    // Below the course's surface: dropping into the water.
+    c->AddTransition(from, "Fall").WhenLess("y", -0.4f).Duration(0.15f);
+  }
+  c->AddTransition("Jump", "Run").WhenNot("InJump").Duration(0.15f);
+  c->AddTransition("Jump", "Fall").WhenLess("y", -0.4f).Duration(0.2f);
+  c->AddTransition("Fall", "Run").WhenGreater("y", -0.2f).WhenNot("InJump").Duration(0.2f);
+  c->AddTransition("Climb", "Run").ExitTime(0.9f).Duration(0.15f);
+  c->AddAnyStateTransition("Climb").When("Grip").Duration(0.1f);
+  c->AddAnyStateTransition("Dance").When("Win").Duration(0.3f);
+  c->AddAnyStateTransition("Die").When("Die").Duration(0.1f);
+  c->AddTransition("Die", "Idle").When("Respawn").Duration(0.1f);
+  Keep(assets, "Course/RunnerController", std::move(c));
+}
+
 void BuildAssets(engine::AssetDb& assets) {
   engine::TextureFactory::SkyColors skyColors;
   auto faces = engine::TextureFactory::SkyFaces(256, skyColors, 7);
@@ -202,8 +240,10 @@ void BuildAssets(engine::AssetDb& assets) {
   Material& see = NewMaterial(assets, "Course/PlankTransparent", "Lit/Tinted Transparent",
                               Color(1.0f, 1.0f, 1.0f, 0.35f));
   see.SetMainTexture(&wood);
-  Keep(assets, "Course/RunnerBody", engine::MeshFactory::RunnerBody(0.95f, 0.33f, 12));
-  Keep(assets, "Course/Head", engine::MeshFactory::Sphere(0.24f, 12, 8));
+  Keep(assets, "Course/RunnerBody", engine::MeshFactory::RunnerBody(0.62f, 0.27f, 12));
+  Keep(assets, "Course/Head", engine::MeshFactory::Sphere(0.2f, 12, 8));
+  Keep(assets, "Course/Limb", engine::MeshFactory::Capsule(0.075f, 0.32f, 8, 3));
+  BuildRunnerController(assets);
   Keep(
       assets, "Course/MarkerMesh",
       engine::MeshFactory::Lathe({{0.0f, 0.0f}, {0.22f, 0.36f}, {0.0f, 0.36f}}, 4, true, "Marker"));
@@ -345,13 +385,19 @@ GameObject& BuildRunner(engine::AssetDb& assets, const char* name, bool player) 
   character.obstacleOvercomer = &overcomer;
   character.WinHandler = &win;
 
-  GameObject& bodyMesh =
-      Child(assets, root, "Body", Vector3(0.0f, 0.1f, 0.0f), CourseLayers::Runner);
-  AddMesh(bodyMesh, MeshOf(assets, "Course/RunnerBody"), Mat(assets, "Course/Runner"));
-  character.renderer = bodyMesh.GetComponent<engine::MeshRenderer>();
-  GameObject& head =
-      Child(assets, bodyMesh, "Head", Vector3(0.0f, 1.2f, 0.0f), CourseLayers::Runner);
-  AddMesh(head, MeshOf(assets, "Course/Head"), Mat(assets, "Course/Runner"));
+  // The jointed body, posed from the animator's state; recolouring its torso recolours it all.
+  GameObject& figure = Child(assets, root, "Figure", Vector3(0.0f), CourseLayers::Runner);
+  auto& animator = figure.AddComponent<engine::Animator>();
+  animator.runtimeAnimatorController = assets.Find<engine::AnimatorController>(
+      "Course/RunnerController");
+  Material& skin = Mat(assets, "Course/Runner");
+  const engine::HumanoidFigure parts{&MeshOf(assets, "Course/RunnerBody"),
+                                     &MeshOf(assets, "Course/Head"),
+                                     &MeshOf(assets, "Course/Limb"), &skin, &skin};
+  auto& poser = engine::ProceduralHumanoid::BuildFigure(figure, parts);
+  poser.speedParameter = "RunningSpeed";
+  character.anim = &animator;
+  character.renderer = poser.body;
   GameObject& stack =
       Child(assets, root, "Stack", Vector3(0.0f, 0.8f, -0.4f), CourseLayers::Runner);
   auto& inventory = stack.AddComponent<PlatformInventory>();

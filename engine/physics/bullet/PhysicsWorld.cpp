@@ -308,6 +308,14 @@ struct PhysicsWorld::Impl {
   static btTransform PivotPose(const BodyProxy& b) {
     return b.body->getWorldTransform() * btTransform(btQuaternion::getIdentity(), -b.com);
   }
+  // A Transform moved by code since the last sync is where the body goes at the next step:
+  // the body reports that pose already, and moves and teleports start from it, so code that
+  // reads or nudges a body right after placing its object does not undo the placement.
+  static btTransform CurrentPivot(const Rigidbody& rb, const BodyProxy& b) {
+    const Transform& t = rb.transform();
+    if (t.version() != b.version) return btTransform(ToBt(t.rotation()), ToBt(t.position()));
+    return PivotPose(b);
+  }
 
   BodyProxy* FindBody(const Collider& c) const {
     for (const Transform* t = &c.transform(); t != nullptr; t = t->parent()) {
@@ -1207,19 +1215,20 @@ void PhysicsWorld::SetBodyVelocity(Rigidbody& rb, const Vector3& value, bool ang
   if (!v.isZero()) body.activate(true);
 }
 
+
 Vector3 PhysicsWorld::BodyPosition(const Rigidbody& rb) const {
-  return FromBt(Impl::PivotPose(*rb.proxy_).getOrigin());
+  return FromBt(Impl::CurrentPivot(rb, *rb.proxy_).getOrigin());
 }
 
 Quaternion PhysicsWorld::BodyRotation(const Rigidbody& rb) const {
-  return FromBt(Impl::PivotPose(*rb.proxy_).getRotation());
+  return FromBt(Impl::CurrentPivot(rb, *rb.proxy_).getRotation());
 }
 
 void PhysicsWorld::TeleportBody(Rigidbody& rb, const Vector3* position,
                                 const Quaternion* rotation) {
   Impl& m = *impl_;
   detail::BodyProxy& b = *rb.proxy_;
-  btTransform pivot = Impl::PivotPose(b);
+  btTransform pivot = Impl::CurrentPivot(rb, b);
   if (position != nullptr) pivot.setOrigin(ToBt(*position));
   if (rotation != nullptr) pivot.setRotation(ToBt(*rotation));
   m.SetPivot(b, pivot);
@@ -1229,7 +1238,7 @@ void PhysicsWorld::TeleportBody(Rigidbody& rb, const Vector3* position,
 void PhysicsWorld::MoveBody(Rigidbody& rb, const Vector3* position, const Quaternion* rotation) {
   detail::BodyProxy& b = *rb.proxy_;
   if (!b.hasMove) {
-    b.moveTarget = Impl::PivotPose(b);
+    b.moveTarget = Impl::CurrentPivot(rb, b);
     b.hasMove = true;
   }
   if (position != nullptr) b.moveTarget.setOrigin(ToBt(*position));

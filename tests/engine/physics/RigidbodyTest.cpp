@@ -120,6 +120,22 @@ TEST_F(RigidbodyTest, MoveRotationTurnsKinematicBodyDuringTheNextStep) {
   EXPECT_FALSE(Physics::CheckSphere({1.8f, 0, 0}, 0.05f));
 }
 
+TEST_F(RigidbodyTest, ABodyPlacedByItsTransformReportsAndKeepsThatPlaceBeforeTheNextStep) {
+  Ground();
+  engine::SphereCollider& ball = Sphere("Ball", {0, 0.5f, 0}, 0.5f);
+  Rigidbody& body = ball.gameObject().AddComponent<Rigidbody>();
+  body.useGravity = false;
+  Fixed();  // the body exists in the world at its first place
+  ball.transform().SetPositionAndRotation({4, 0.5f, -3}, engine::Quat::Euler(0, 30, 0));
+  EXPECT_EQ(body.position(), Vector3(4, 0.5f, -3)) << "the body reports the new place at once";
+  EXPECT_LT(engine::Quat::Angle(body.rotation(), engine::Quat::Euler(0, 30, 0)), 0.01f);
+  // Turning the body before the step starts from the new place, not from the old one.
+  body.MoveRotation(engine::Quat::Euler(0, 60, 0));
+  Fixed();
+  EXPECT_NEAR(glm::distance(ball.transform().position(), Vector3(4, 0.5f, -3)), 0.0f, 1e-4f);
+  EXPECT_LT(engine::Quat::Angle(ball.transform().rotation(), engine::Quat::Euler(0, 60, 0)), 0.01f);
+}
+
 TEST_F(RigidbodyTest, FrozenAxesStayPut) {
   Box("Ramp", {0, 0, 0}, {10, 0.5f, 10})
       .transform()

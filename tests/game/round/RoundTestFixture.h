@@ -35,6 +35,9 @@ class RoundTest : public EngineTest {
     game::BuildCoursePrefabs(assets());
     auto def = std::make_unique<game::CoreDef>();
     def->player.prefab = Prefab<game::Player>("Runner_Player");
+    // No bridge boost and no fire unless a test asks for them.
+    def->player.onBridgeMaxSpeedRatio = 1.0f;
+    def->player.fireStartAtSpeedRatio = def->player.fireStopAtSpeedRatio = 1.0f;
     def->playerAbTestBoostOnBridge = def->player;
     def->player.maxRotationSpeed = def->playerAbTestBoostOnBridge.maxRotationSpeed = 360.0f;
     def->ai.prefab = Prefab<game::AI>("Runner_AI");

@@ -1,9 +1,12 @@
 // Plank spawners in a real round's section.
 
 #include "engine/core/Time.h"
+#include "game/round/WinHandler.h"
+#include "game/round/WinZone.h"
 #include "game/runners/BridgeCreator.h"
 #include "game/runners/Character.h"
 #include "game/runners/Platform.h"
+#include "game/runners/PlatformInventory.h"
 #include "game/runners/PlatformPickup.h"
 #include "game/runners/PlatformSpawner.h"
 #include "game/runners/SwerveRotate.h"
@@ -15,13 +18,15 @@ namespace {
 class RoundRunTest : public RoundTest {
  protected:
   // Ground, four rows of pickups across the whole width, a gap of `gap` units, ground.
+  // Never run in reverse: the pickups lie before the water.
   void GapSection(float gap) {
     game::CoursePiece planks = Piece("planks", 1.0f, 8.0f);
     planks.count = 8;
     planks.rows = 8;
     AddSection("Gap", 1, 15.0f + gap,
                {Piece("ground", 0.0f, 9.0f), planks, Piece("water", 9.0f, 9.0f + gap),
-                Piece("ground", 9.0f + gap, 15.0f + gap)});
+                Piece("ground", 9.0f + gap, 15.0f + gap)})
+        .allowMirrorZ = false;
   }
   std::string State() const {
     const game::GameStateType* s = core->GameStateMachine.CurrentState();
@@ -58,6 +63,40 @@ TEST_F(RoundRunTest, SpawnersBringAPlankBackAfterTheDelayAndNeverTwo) {
   ASSERT_TRUE(s.currentPickup);
   Step(120);
   EXPECT_EQ(pickupsUnder(), 1u) << "one pickup at a time";
+}
+
+// Every runner stands still but the player, which runs straight ahead from its start slot: it
+// picks up the planks of its lane, bridges the water with them and finishes. The player takes
+// the slot after the last AI, so the AI count moves it across the start line.
+TEST_F(RoundRunTest, ARunnerDrivenStraightAheadPicksUpBridgesAndFinishes) {
+  GapSection(3.0f);
+  coreDef->respawnPickupDelay = 30.0f;  // each plank once
+  game::CoreController& c = BuildScene();
+  for (int32_t aiCount : {0, 1, 2, 3, 4, 5}) {
+    SCOPED_TRACE(aiCount);
+    coreDef->ai.aiCount = aiCount;
+    c.Warmup(0, "Ada", 0);
+    c.StartCounter();
+    c.Go();
+    for (const auto& ai : c.AIs()) ai->StopRunning(), ai->character->swerve->CanRun = false;
+    game::Character& player = *c.CurrentPlayer()->character;
+    const float startX = player.transform().position().x;
+    int most = 0;
+    float drift = 0.0f;
+    for (int i = 0; i < 600 && State() == "started"; ++i) {
+      Step();
+      most = std::max(most, player.bridgeCreator->inventory->GetPlateformCount());
+      if (!player.WinHandler->WinZone) {
+        drift = std::max(drift, std::abs(player.transform().position().x - startX));
+      }
+    }
+    EXPECT_EQ(State(), "won") << "from x = " << startX << ", most planks carried " << most;
+    EXPECT_GE(most, 6) << "a 3-unit gap takes 6 planks";
+    EXPECT_LT(drift, 0.25f) << "ran straight";
+    EXPECT_LT(player.bridgeCreator->inventory->GetPlateformCount(), most) << "laid some";
+    for (const auto& ai : c.AIs())
+      EXPECT_EQ(ai->character->bridgeCreator->inventory->GetPlateformCount(), 0);
+  }
 }
 
 }  // namespace

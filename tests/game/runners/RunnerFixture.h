@@ -37,6 +37,9 @@ class RunnerTest : public EngineTest {
     def->player.forwardSpeed = 2.0f;  // slow: laying overshoots by at most 0.04 per plank
     def->player.maxRotationSpeed = 360.0f;
     def->player.jumpStrength = 1.0f;
+    // No bridge boost and no fire unless a test asks for them.
+    def->player.onBridgeMaxSpeedRatio = 1.0f;
+    def->player.fireStartAtSpeedRatio = def->player.fireStopAtSpeedRatio = 1.0f;
     def->playerAbTestBoostOnBridge = def->player;
     def->respawnPlateformsCount = 2;
     coreDef = &engine_.assets().Add<game::CoreDef>("CoreDef", std::move(def));
