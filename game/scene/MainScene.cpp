@@ -28,9 +28,11 @@
 #include "game/round/ScoreController.h"
 #include "game/round/Section.h"
 #include "game/runners/CamController.h"
+#include "game/runners/InputController.h"
 #include "game/runners/RunnerTypes.h"
 #include "game/scene/CourseLayout.h"
 #include "game/services/ServicesTypes.h"
+#include "game/ui/UiTypes.h"
 
 namespace game {
 
@@ -69,6 +71,7 @@ void RegisterTypes() {
   RegisterABFeaturesTypes();
   RegisterRoundTypes();
   RegisterRunnerTypes();
+  game::RegisterUiTypes();
   CourseLayers::Configure();
 }
 
@@ -144,6 +147,7 @@ void BuildMainScene(engine::Engine& engine) {
   core.dynamicCont = &dynamicCont.transform();
   core.staticContainer = &staticCont.transform();
   round.AddComponent<HeadlessCountdown>().core = &core;
+  scene.CreateGameObject("Input", &game.transform()).AddComponent<InputController>().core = &core;
 }
 
 CoreController* FindCoreController(engine::Engine& engine) {

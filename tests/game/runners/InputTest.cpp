@@ -61,11 +61,13 @@ class InputTest : public RoundTest {
     engine::Screen::Reset();
   }
 
-  // The main scene with an input controller, warmed up (no receiver yet).
+  // The main scene, whose input controller asks the round controller, warmed up (no receiver
+  // yet).
   void Build() {
     BuildScene();
-    input = &scene().CreateGameObject("Input").AddComponent<game::InputController>();
-    input->core = core;
+    input = scene().FindObjectOfType<game::InputController>();
+    ASSERT_NE(input, nullptr);
+    ASSERT_EQ(input->core.Get(), core);
     core->Warmup(0, "Ada", 0);
   }
   // Built and in the countdown: the player's runner takes the input and turns on the spot.
