@@ -18,6 +18,9 @@ void Jumper::Reflect(engine::Fields<Jumper>& f) {
 }
 
 void Jumper::OnTriggerEnter(engine::Collider& other) {
+  // A runner's own trigger volume (its knock-out reach) enters with its body: only the solid
+  // collider throws it, or every runner would jump twice as high.
+  if (other.isTrigger) return;
   auto* character = other.gameObject().GetComponentInParent<Character>();
   if (character == nullptr) return;
   if (character->bridgeCreator) {

@@ -1,11 +1,14 @@
 #include "game/runners/RunnerTypes.h"
 
+#include "engine/anim/AnimationEvents.h"
 #include "engine/core/Reflection.h"
 #include "game/runners/AI.h"
+#include "game/runners/AnimatorStopper.h"
 #include "game/runners/BridgeCreator.h"
 #include "game/runners/CamController.h"
 #include "game/runners/Character.h"
 #include "game/runners/DeathTrigger.h"
+#include "game/runners/DelayStartAnim.h"
 #include "game/runners/Jumper.h"
 #include "game/runners/MovingPlatforme.h"
 #include "game/runners/ObstacleOvercomer.h"
@@ -35,6 +38,15 @@ void RegisterRunnerTypes() {
   engine::RegisterType<Jumper>("Jumper");
   engine::RegisterType<MovingPlatforme>("MovingPlatforme");
   engine::RegisterType<CamController>("CamController");
+  engine::RegisterType<AnimatorStopper>("AnimatorStopper");
+  engine::RegisterType<DelayStartAnim>("DelayStartAnim");
+  // Event handlers add up with every registration; tests register the types once per test.
+  static const bool eventsRegistered = [] {
+    engine::AnimationEvents::Register<AnimatorStopper>("StopAnimator",
+                                                       &AnimatorStopper::StopAnimator);
+    return true;
+  }();
+  (void)eventsRegistered;
 }
 
 }  // namespace game
