@@ -3,10 +3,12 @@
 #include <CLI/CLI.hpp>
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <regex>
+#include <unistd.h>
 
 #include "app/AudioDemo.h"
 #include "app/RenderDemo.h"
@@ -26,6 +28,7 @@
 #include "engine/window/FrameLoop.h"
 #include "engine/window/Window.h"
 #include "game/scene/MainScene.h"
+#include "game/scene/RoundSim.h"
 #include "game/services/LocalPublisherSdk.h"
 
 namespace stackbridge {
@@ -82,6 +85,47 @@ void BuildScene(engine::Engine& engine, const Options& options, const fs::path& 
           options.seedGiven ? std::optional<int32_t>(options.seed) : std::nullopt);
     }
   }
+}
+
+struct SimOptions {
+  int64_t level = 0;
+  int32_t seed = 1;
+  int32_t rounds = 1;
+  bool json = false;
+};
+
+// Whole rounds headless, one fresh engine each: seeds seed, seed + 1, ... Prints each round's
+// ranking (or all rounds as JSON at the end) and a progress bar on a terminal. 0 when every
+// round ended in won or game over.
+int RunSim(const SimOptions& sim, const fs::path& contentDir) {
+  const bool bar = isatty(fileno(stderr)) != 0;
+  std::vector<game::SimRound> rounds;
+  for (int32_t i = 0; i < sim.rounds; ++i) {
+    if (bar) {
+      const int filled = 30 * i / sim.rounds;
+      std::fprintf(stderr, "\r[%s%s] %d/%d rounds", std::string(filled, '#').c_str(),
+                   std::string(30 - filled, ' ').c_str(), i, sim.rounds);
+      std::fflush(stderr);
+    }
+    engine::EngineConfig config;
+    config.render = false;
+    engine::Engine engine(config);
+    game::RegisterTypes();
+    game::LoadGameContent(engine, contentDir);
+    game::BuildMainScene(engine);
+    rounds.push_back(game::SimulateRound(engine, sim.level, sim.seed + i, {}));
+    engine.Quit();
+    if (!sim.json) {
+      if (bar) std::fprintf(stderr, "\r%*s\r", 50, "");
+      std::fputs(game::FormatRound(rounds.back()).c_str(), stdout);
+      std::fflush(stdout);
+    }
+  }
+  if (bar) std::fprintf(stderr, "\r%*s\r", 50, "");
+  if (sim.json) std::puts(game::RoundsToJson(rounds).c_str());
+  const bool allEnded =
+      std::all_of(rounds.begin(), rounds.end(), [](const game::SimRound& r) { return r.Ended(); });
+  return allEnded ? 0 : 1;
 }
 
 int RunHeadless(const Options& options, const fs::path& contentDir) {
@@ -229,6 +273,19 @@ int RunCli(const std::vector<std::string>& args) {
   app.add_option("--screenshot", options.screenshot,
                  "Run --frames frames (default 60) in a window and save the last as this PNG");
 
+  SimOptions sim;
+  CLI::App* simCommand = app.add_subcommand(
+      "sim", "Play whole rounds headless as fast as possible, the player on autopilot");
+  simCommand->add_option("--level", sim.level, "Level to play (0 is the first)")
+      ->required()
+      ->check(CLI::NonNegativeNumber);
+  simCommand->add_option("--seed", sim.seed, "Seed of the first round; the next rounds count on")
+      ->capture_default_str();
+  simCommand->add_option("--rounds", sim.rounds, "Rounds to play")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  simCommand->add_flag("--json", sim.json, "Print the rounds as JSON");
+
   std::vector<std::string> argv = args;
   std::reverse(argv.begin(), argv.end());
   const std::string argv0 = argv.empty() ? std::string("stackbridge") : argv.back();
@@ -252,6 +309,15 @@ int RunCli(const std::vector<std::string>& args) {
   if (options.demo == "audio") return RunAudioDemo({options.headless, options.dt});
   const fs::path contentDir =
       options.content.empty() ? DefaultContentDir(argv0) : fs::path(options.content);
+  if (simCommand->parsed()) {
+    // The rounds' own logs are noise next to their tables unless asked for.
+    if (app.count("--log-level") == 0) {
+      engine::Log::Configure(engine::LogLevel::Warning, options.logFile.empty()
+                                                            ? std::nullopt
+                                                            : std::optional(options.logFile));
+    }
+    return RunSim(sim, contentDir);
+  }
   options.framesGiven = app.count("--frames") > 0;
   options.levelGiven = app.count("--level") > 0;
   options.seedGiven = app.count("--seed") > 0;

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-Engine::Engine(EngineConfig config) {
+Engine::Engine(EngineConfig config) : config_(config) {
   SB_ASSERT(current_ == nullptr, "one Engine at a time");
   current_ = this;
   Time::Reset();
@@ -70,7 +70,7 @@ void Engine::Step(float frameDt, float realDt) {
   eachSystem([&t](SceneSystem& s) { s.LateUpdate(t.deltaTime); });
 
   // 4. render, end of frame
-  eachSystem([](SceneSystem& s) { s.Render(); });
+  if (config_.render) eachSystem([](SceneSystem& s) { s.Render(); });
   routines.ResumeEndOfFrame();
 
   // 5. destroys

@@ -27,6 +27,9 @@ namespace engine {
 
 struct EngineConfig {
   float fixedDeltaTime = 0.02f;
+  // False: systems' Render hooks are skipped (simulations nobody watches); the end of the
+  // frame still comes.
+  bool render = true;
 };
 
 class Engine {
@@ -54,6 +57,7 @@ class Engine {
   static Engine* Current() { return current_; }
 
  private:
+  EngineConfig config_;
   std::unique_ptr<AssetDb> assets_;
   std::unique_ptr<Scene> scene_;
   double fixedAccumulator_ = 0.0;

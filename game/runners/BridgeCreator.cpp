@@ -154,6 +154,7 @@ void BridgeCreator::LayPlank() {
         plank->renderer->sharedMaterials = {bridgeColoredMaterial.get()};
       }
       plank->SetIndex(playerIndex);
+      ++planksLaid;
       // The next probe of this step or the next one must find the new plank.
       engine::Physics::SyncTransforms();
     }

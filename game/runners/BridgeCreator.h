@@ -52,6 +52,7 @@ class BridgeCreator : public CoreBehaviour {
   bool OnGround() const { return onGround; }
   bool OnBridge() const { return onBridge; }
   const engine::Vector3& LastValidPos() const { return lastValidPos; }
+  int32_t PlanksLaid() const { return planksLaid; }  // since the runner was created
   const engine::Vector3& LastValidDirection() const { return lastValidDirection; }
 
   // Adds floor(pickupRatio x count + carried) - carried planks (none when that is <= 0).
@@ -81,6 +82,7 @@ class BridgeCreator : public CoreBehaviour {
   bool onGround = false;
   bool onBridge = false;
   engine::Vector3 lastValidPos{0.0f};
+  int32_t planksLaid = 0;
   engine::Vector3 lastValidDirection{0.0f, 0.0f, 1.0f};
 };
 

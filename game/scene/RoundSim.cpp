@@ -1,0 +1,220 @@
+#include "game/scene/RoundSim.h"
+
+#include <fmt/core.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <map>
+
+#include "engine/app/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Time.h"
+#include "game/round/CoreController.h"
+#include "game/round/RankData.h"
+#include "game/round/Section.h"
+#include "game/round/WinHandler.h"
+#include "game/round/WinMultiplier.h"
+#include "game/round/WinZone.h"
+#include "game/runners/AI.h"
+#include "game/runners/BridgeCreator.h"
+#include "game/runners/Character.h"
+#include "game/runners/Player.h"
+#include "game/scene/MainScene.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kCountdownSeconds = 3.0f;
+
+float DistanceXZ(const engine::Vector3& a, const engine::Vector3& b) {
+  return glm::distance(engine::Vector2(a.x, a.z), engine::Vector2(b.x, b.z));
+}
+
+// Progress of one runner towards the finish while the race runs.
+struct Watch {
+  engine::Ref<Character> character;
+  SimRunner result;
+  float best = 0.0f;          // nearest horizontal distance to the finish so far
+  float lastProgress = 0.0f;  // game clock of the last progress
+};
+
+void Observe(Watch& w, const engine::Vector3& finish, float now, float raceStart,
+             const SimSettings& settings) {
+  Character& c = *w.character;
+  const bool racing = !c.Dead() && !(c.WinHandler && c.WinHandler->WinZone);
+  const engine::Vector3 position = c.transform().position();
+  const float d = DistanceXZ(position, finish);
+  if (!racing || d < w.best - settings.progressStep) {
+    w.best = std::min(w.best, d);
+    w.lastProgress = now;
+    return;
+  }
+  if (!w.result.stuck && now - w.lastProgress >= settings.stuckSeconds) {
+    w.result.stuck = true;
+    w.result.stuckAt = w.lastProgress - raceStart;
+    w.result.stuckPosition = position;
+  }
+}
+
+}  // namespace
+
+int SimRound::StuckCount() const {
+  return static_cast<int>(
+      std::count_if(runners.begin(), runners.end(), [](const SimRunner& r) { return r.stuck; }));
+}
+
+SimRound SimulateRound(engine::Engine& engine, int64_t level, int32_t seed,
+                       const SimSettings& settings) {
+  SimRound round;
+  round.level = level;
+  round.seed = seed;
+  CoreController* core = FindCoreController(engine);
+  if (core == nullptr) {
+    round.outcome = "unfinished";
+    return round;
+  }
+  auto state = [core] { return core->GameStateMachine.CurrentState(); };
+  const uint64_t firstFrame = engine::Time::frameCount();
+  const float warmupAt = engine::Time::time();
+
+  core->ForceSeed(level, seed);
+  core->Warmup(level, "Player", 0);
+  Section* section = core->CurrentSection();
+  Player* player = core->CurrentPlayer();
+  if (section == nullptr || player == nullptr || !player->character) {
+    round.outcome = "unfinished";
+    return round;
+  }
+  round.section = section->gameObject().name();
+  const engine::Vector3 finish = section->WinPosition;
+
+  // The autopilot: the player's runner gets the AI's steering; the round controller's speed
+  // and pickup ratios apply to the AI runners only, so the player runs at its own speed.
+  AI& pilot = player->gameObject().AddComponent<AI>();
+  pilot.character = player->character;
+  pilot.Setup(finish);
+
+  std::vector<Watch> watches;
+  for (const auto& c : core->AllCharacters()) {
+    Watch w;
+    w.character = c;
+    w.result.name = c->Name();
+    w.result.player = c.Get() == player->character.Get();
+    watches.push_back(std::move(w));
+  }
+  std::map<const Character*, int32_t> knockOuts;
+  for (const auto& c : core->AllCharacters()) {
+    const Character* who = c.Get();
+    c->onKillOpponent.AddListener([&knockOuts, who](Character&) { ++knockOuts[who]; });
+  }
+
+  core->StartCounter();
+  pilot.Prepare();
+  const float goAt = engine::Time::time() + kCountdownSeconds;
+  while (engine::Time::time() + 1e-4f < goAt) engine.Step(settings.frameDt);
+  core->Go();
+  pilot.StartRunning();
+  const float raceStart = engine::Time::time();
+  for (Watch& w : watches) {
+    w.best = DistanceXZ(w.character->transform().position(), finish);
+    w.lastProgress = raceStart;
+  }
+
+  while (state() == &core->GS_STARTED && engine::Time::time() - raceStart < settings.maxGameTime) {
+    engine.Step(settings.frameDt);
+    const float now = engine::Time::time();
+    for (Watch& w : watches) {
+      if (w.character) Observe(w, finish, now, raceStart, settings);
+    }
+  }
+
+  if (state() == &core->GS_WON) {
+    round.outcome = "won";
+  } else if (state() == &core->GS_GAME_OVER) {
+    round.outcome = "game over";
+  } else {
+    round.outcome = "unfinished";
+  }
+  round.gameTime = engine::Time::time() - warmupAt;
+  round.raceTime = engine::Time::time() - raceStart;
+  round.frames = engine::Time::frameCount() - firstFrame;
+  round.coins = core->currencies().CurrenciesWon;
+  if (player->character->WinHandler && player->character->WinHandler->LastMultiplier) {
+    round.multiplier = player->character->WinHandler->LastMultiplier->multiplier;
+  }
+  for (Watch& w : watches) {
+    if (!w.character) continue;
+    Character& c = *w.character;
+    SimRunner r = w.result;
+    r.rank = c.Rank->Rank;
+    if (c.Rank->FinishTime >= 0.0f) r.finishTime = c.Rank->FinishTime - raceStart;
+    if (c.Rank->DeathTime >= 0.0f) r.deathTime = c.Rank->DeathTime - raceStart;
+    r.planksLaid = c.bridgeCreator ? c.bridgeCreator->PlanksLaid() : 0;
+    r.knockOuts = knockOuts[&c];
+    round.runners.push_back(r);
+  }
+  std::stable_sort(round.runners.begin(), round.runners.end(),
+                   [](const SimRunner& a, const SimRunner& b) { return a.rank < b.rank; });
+  return round;
+}
+
+std::string FormatRound(const SimRound& round) {
+  std::string text = fmt::format(
+      "level {} seed {} {}: {} after {:.1f} s of race ({} frames), multiplier x{}, {} coins",
+      round.level, round.seed, round.section, round.outcome, round.raceTime, round.frames,
+      round.multiplier, round.coins);
+  if (round.StuckCount() > 0) text += fmt::format(", {} STUCK", round.StuckCount());
+  text += "\n  rank  name                  finish    death   planks  knock-outs\n";
+  auto seconds = [](float t) { return t >= 0.0f ? fmt::format("{:.1f}", t) : std::string("-"); };
+  for (const SimRunner& r : round.runners) {
+    text += fmt::format(
+        "  {:>4}  {:<20}  {:>6}  {:>6}  {:>7}  {:>10}{}\n", r.rank, r.name + (r.player ? " *" : ""),
+        seconds(r.finishTime), seconds(r.deathTime), r.planksLaid, r.knockOuts,
+        r.stuck ? fmt::format("  stuck from {:.1f} s at ({:.1f}, {:.1f}, {:.1f})", r.stuckAt,
+                              r.stuckPosition.x, r.stuckPosition.y, r.stuckPosition.z)
+                : std::string());
+  }
+  return text;
+}
+
+std::string RoundsToJson(const std::vector<SimRound>& rounds) {
+  nlohmann::ordered_json all = nlohmann::ordered_json::array();
+  auto time = [](float t) { return t >= 0.0f ? nlohmann::ordered_json(t) : nullptr; };
+  for (const SimRound& round : rounds) {
+    nlohmann::ordered_json r;
+    r["level"] = round.level;
+    r["seed"] = round.seed;
+    r["section"] = round.section;
+    r["outcome"] = round.outcome;
+    r["raceTime"] = round.raceTime;
+    r["gameTime"] = round.gameTime;
+    r["frames"] = round.frames;
+    r["multiplier"] = round.multiplier;
+    r["coins"] = round.coins;
+    r["stuck"] = round.StuckCount();
+    nlohmann::ordered_json ranking = nlohmann::ordered_json::array();
+    for (const SimRunner& s : round.runners) {
+      nlohmann::ordered_json e;
+      e["name"] = s.name;
+      e["player"] = s.player;
+      e["rank"] = s.rank;
+      e["finishTime"] = time(s.finishTime);
+      e["deathTime"] = time(s.deathTime);
+      e["planksLaid"] = s.planksLaid;
+      e["knockOuts"] = s.knockOuts;
+      e["stuck"] = s.stuck;
+      if (s.stuck) {
+        e["stuckAt"] = s.stuckAt;
+        e["stuckPosition"] = {s.stuckPosition.x, s.stuckPosition.y, s.stuckPosition.z};
+      }
+      ranking.push_back(std::move(e));
+    }
+    r["ranking"] = std::move(ranking);
+    all.push_back(std::move(r));
+  }
+  return all.dump(2);
+}
+
+}  // namespace game

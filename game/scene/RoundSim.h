@@ -1,0 +1,69 @@
+#pragma once
+// Whole rounds played without a window and as fast as the machine allows: the player's runner
+// is driven by an autopilot that steers like an AI runner (an AI on the player's runner), the
+// countdown runs, and the round ends in won or game over. Every runner is watched for being
+// stuck: no progress towards the finish for `stuckSeconds` of game time while the round is
+// started.
+//
+//   game::RegisterTypes(); game::LoadGameContent(engine, contentDir); game::BuildMainScene(engine);
+//   game::SimRound r = game::SimulateRound(engine, level, seed, {});
+//   std::puts(game::FormatRound(r).c_str());
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/math/Types.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace game {
+
+struct SimSettings {
+  float frameDt = 1.0f / 60.0f;  // game seconds per frame
+  float maxGameTime = 180.0f;    // a round still running after this is unfinished
+  float stuckSeconds = 10.0f;    // no progress for this long while started: stuck
+  float progressStep = 0.5f;     // a runner progresses when it gets this much nearer the finish
+};
+
+struct SimRunner {
+  std::string name;
+  bool player = false;
+  int32_t rank = 0;
+  float finishTime = -1.0f;  // seconds since the start; -1: did not finish
+  float deathTime = -1.0f;   // seconds since the start; -1: did not die
+  int32_t planksLaid = 0;
+  int32_t knockOuts = 0;
+  bool stuck = false;
+  float stuckAt = -1.0f;  // seconds since the start, when the stuck spell began
+  engine::Vector3 stuckPosition{0.0f};
+};
+
+struct SimRound {
+  int64_t level = 0;
+  int32_t seed = 0;
+  std::string section;
+  std::string outcome;    // "won", "game over", or "unfinished"
+  float gameTime = 0.0f;  // seconds from the warm-up to the end
+  float raceTime = 0.0f;  // seconds from the start to the end
+  uint64_t frames = 0;
+  int32_t multiplier = 0;          // of the last multiplier tile the player crossed; 0: none
+  int32_t coins = 0;               // the player's round coins
+  std::vector<SimRunner> runners;  // by rank
+
+  bool Ended() const { return outcome == "won" || outcome == "game over"; }
+  int StuckCount() const;
+};
+
+// Plays one round of `level` with `seed` in `engine`, whose main scene is built.
+SimRound SimulateRound(engine::Engine& engine, int64_t level, int32_t seed,
+                       const SimSettings& settings);
+
+// One block of text per round: the header line and the ranking table.
+std::string FormatRound(const SimRound& round);
+// The rounds as a JSON array (stuck runners included).
+std::string RoundsToJson(const std::vector<SimRound>& rounds);
+
+}  // namespace game
