@@ -39,6 +39,10 @@ constexpr float kCheatArrivalPartial = 1.0f;
 constexpr float kArrival = 2.0f;
 // Within this many degrees of the target the heading is held rather than re-aimed.
 constexpr float kHoldAngle = 1.0f;
+// A runner held in place this long while running at a point of its own choosing gives that
+// point up; "held" is covering less than kStallSpeedShare of the distance its speed asks for.
+constexpr float kStallTimeout = 1.0f;
+constexpr float kStallSpeedShare = 0.25f;
 
 float Random01() { return static_cast<float>(GlobalRandom().NextDouble()); }
 
@@ -136,6 +140,7 @@ void AI::FixedUpdate() {
 
   if (!isCheating_ && cheatTimeCheck_ < now) ShortcutCheck(position, now);
 
+  UpdateStall(position);
   engine::Vector3 target = followingState.CurrentTarget();
   FollowPath(position, now, target);
   debugInfo_.currentTarget = target;
@@ -219,14 +224,48 @@ void AI::ShortcutCheck(const engine::Vector3& position, float now) {
   cheatTimeCheck_ = NextCheatCheckTime(now);
 }
 
+// Besides the arrival radius, a point inside one of the runner's turning circles counts as
+// reached: the runner turns at a bounded rate at full speed, so it would circle such a point
+// for ever (at 7 units/s and 240 degrees/s the circles are 1.7 units across, wider than the
+// arrival radius of a point across the water).
+bool AI::Reached(const engine::Vector3& position, const engine::Vector3& target, float radius) {
+  if (DistanceXZ(position, target) <= radius) return true;
+  const CoreDef* def = GetCoreDef();
+  const float turnRate = def != nullptr ? def->GetPlayerDef().maxRotationSpeed : 0.0f;
+  const float speed = character->swerve->CurrentSpeed();
+  if (turnRate <= 0.0f || speed <= 0.0f || !character->swerve->CanRun) return false;
+  const float turnRadius = speed / glm::radians(turnRate);
+  const engine::Vector3 forward = transform().forward();
+  const engine::Vector2 flat(forward.x, forward.z);
+  if (glm::dot(flat, flat) < 1e-6f) return false;
+  const engine::Vector2 f = glm::normalize(flat);
+  const engine::Vector2 d(target.x - position.x, target.z - position.z);
+  const float ahead = glm::dot(d, f);
+  const float right = d.x * f.y - d.y * f.x;  // +x when facing +z
+  const float side = std::abs(right) - turnRadius;
+  return side * side + ahead * ahead < turnRadius * turnRadius;
+}
+
+void AI::UpdateStall(const engine::Vector3& position) {
+  const float dt = engine::Time::deltaTime();
+  const float expected = character->swerve->CurrentSpeed() * dt;
+  const bool held = isCheating_ && character->swerve->CanRun && expected > 0.0f &&
+                    DistanceXZ(position, lastStepPosition_) < kStallSpeedShare * expected;
+  stalledTime_ = held ? stalledTime_ + dt : 0.0f;
+  lastStepPosition_ = position;
+}
+
 void AI::FollowPath(const engine::Vector3& position, float now, engine::Vector3& target) {
   if (!isCheating_) {
     // The point is dropped on arrival but still steered at during this step.
-    if (DistanceXZ(position, followingState.CurrentTarget()) <= kArrival) followingState.GoNext();
+    if (Reached(position, followingState.CurrentTarget(), kArrival)) followingState.GoNext();
     return;
   }
   const float radius = followingState.status() == Status::Partial ? kCheatArrivalPartial : kArrival;
-  if (DistanceXZ(position, target) > radius) return;
+  // Runners pushing against each other never slide apart: one held at its own point long
+  // enough gives it up as if it had arrived, and takes a mesh path again.
+  if (!Reached(position, target, radius) && stalledTime_ < kStallTimeout) return;
+  stalledTime_ = 0.0f;
   followingState.GoNext();
   isBlocked_ = false;
   isCheating_ = false;

@@ -87,6 +87,8 @@ class AI : public CoreBehaviour {
   void FollowPath(const engine::Vector3& position, float now, engine::Vector3& target);
   void Steer(const engine::Vector3& position, const engine::Vector3& target);
   float NextCheatCheckTime(float now);
+  bool Reached(const engine::Vector3& position, const engine::Vector3& target, float radius);
+  void UpdateStall(const engine::Vector3& position);
   void DrawDebug() const;
 
   static inline bool pathUpdatedThisFrame_ = false;  // shared: one regular refresh a frame
@@ -95,6 +97,10 @@ class AI : public CoreBehaviour {
   float updatePathTime_ = 0.0f;
   bool isCheating_ = false;
   float cheatTimeCheck_ = 0.0f;
+  // Time spent running at a point of its own choosing without getting anywhere (held by other
+  // runners), game-clock seconds, and where the last physics step found the runner.
+  float stalledTime_ = 0.0f;
+  engine::Vector3 lastStepPosition_{0.0f};
   DebugInfo debugInfo_;
 };
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/core/Time.h"
@@ -13,6 +15,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshPath.h"
 #include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/Collider.h"
 #include "game/runners/Platform.h"
 #include "tests/game/round/RoundTestFixture.h"
 #include "tests/game/runners/RunnerFixture.h"
@@ -285,6 +288,50 @@ TEST_P(AIShortcutTest, ShortcutOverADetourOnlyWithThePlanksToBridgeIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Planks, AIShortcutTest, ::testing::Values(60, 0));
+
+// Points the runner cannot reach at its speed and turning rate, or while others hold it, are
+// let go of instead of being circled or pushed at for ever.
+TEST_F(AITest, APointInsideTheTurningCircleCountsAsPassed) {
+  Slab(-10.0f, 10.0f, -5.0f, 40.0f);
+  BuildNavMesh();
+  const Vector3 win(0.0f, 0.0f, 35.0f);
+  game::AI& ai = Ai(0.0f, 0.0f, 0, win);
+  Step(3);  // the first refresh; the next is 5 s away
+  ASSERT_GT(ai.updatePathTime(), engine::Time::time() + 4.0f);
+  // 7 units/s at 240 degrees/s turns on circles of radius 1.67: a point 2.5 units to the right
+  // lies inside the right one.
+  const Vector3 pos = ai.transform().position();
+  const Vector3 side = pos + Vector3(2.5f, 0.0f, 0.3f);
+  const Vector3 next = pos + Vector3(0.0f, 0.0f, 20.0f);
+  ai.followingState.SetPath({side, next}, false);
+  Step(2);
+  EXPECT_EQ(ai.followingState.CurrentTarget(), next);
+}
+
+TEST_F(AITest, ARunnerHeldAtItsOwnPointGivesItUp) {
+  Slab(-6.0f, 6.0f, -5.0f, 10.0f);
+  Slab(-6.0f, 6.0f, 20.0f, 40.0f);
+  // A wall over the water that the mesh does not know of (default layer).
+  engine::GameObject& wall = scene().CreateGameObject("Wall", &root->transform());
+  wall.transform().SetPosition(Vector3(0.0f, 1.0f, 14.0f));
+  wall.AddComponent<engine::BoxCollider>().size = Vector3(12.0f, 4.0f, 1.0f);
+  DeathVolume();
+  BuildNavMesh();
+  game::AI& ai = Ai(0.0f, 0.0f, 30, Vector3(0.0f, 0.0f, 38.0f));
+  for (int i = 0; i < 200 && !ai.isBlocked(); ++i) Step();
+  ASSERT_TRUE(ai.isCheating());
+  const Vector3 p = ai.followingState.CurrentTarget();
+  int held = 0;
+  for (int i = 0; i < 300 && ai.isCheating(); ++i) {
+    Step();
+    if (ai.transform().position().z > 13.0f) ++held;
+  }
+  EXPECT_FALSE(ai.isCheating());
+  EXPECT_FALSE(ai.isBlocked());
+  EXPECT_GT(DistXZ(ai.transform().position(), p), 5.0f) << "let go short of the point";
+  EXPECT_GE(held, 55) << "after about a second against the wall";
+  EXPECT_LE(held, 75);
+}
 
 // Three AIs all due for a refresh, frames of three physics steps: one refresh per frame.
 TEST_F(AITest, OneRegularRefreshPerFrameAcrossAIsAndPhysicsSteps) {
