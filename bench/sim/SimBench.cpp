@@ -1,0 +1,58 @@
+// Whole rounds simulated headless, as `stackbridge sim` plays them: the shipped content, the
+// player on autopilot, from the warm-up to won or game over (or the three-minute limit).
+//   realtime_ratio = game time simulated / wall time, on one core       target >= 300 (aim 1,000)
+// Building the engine and loading the content are outside the timing.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "game/scene/MainScene.h"
+#include "game/scene/RoundSim.h"
+
+namespace {
+
+void BM_WholeRound(benchmark::State& state) {
+  engine::Log::Configure(engine::LogLevel::Error);
+  const auto level = static_cast<int64_t>(state.range(0));
+  int32_t seed = 1;
+  double gameSeconds = 0.0, wallSeconds = 0.0;
+  uint64_t frames = 0;
+  size_t runners = 0;
+  for (auto _ : state) {
+    engine::EngineConfig config;
+    config.render = false;
+    engine::Engine engine(config);
+    game::RegisterTypes();
+    game::LoadGameContent(engine, SB_CONTENT_DIR);
+    game::BuildMainScene(engine);
+    const auto start = std::chrono::steady_clock::now();
+    const game::SimRound round = game::SimulateRound(engine, level, seed++, {});
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(wall);
+    gameSeconds += round.gameTime;
+    wallSeconds += wall;
+    frames += round.frames;
+    runners += round.runners.size();
+    engine.Quit();
+  }
+  state.counters["realtime_ratio"] = gameSeconds / wallSeconds;
+  state.counters["runners"] =
+      static_cast<double>(runners) / static_cast<double>(state.iterations());
+  state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
+  state.counters["frame_us"] = wallSeconds * 1e6 / static_cast<double>(frames);
+}
+BENCHMARK(BM_WholeRound)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
