@@ -269,6 +269,39 @@ TEST_F(ObstaclesTest, AClimbIsLinearInXAndZAndFollowsTheCurveInYThenTheRunnerRun
   EXPECT_EQ(c.bridgeCreator->inventory->GetPlateformCount(), 0);
 }
 
+TEST_F(ObstaclesTest, ARunnerOutOfPlanksThatHopsJustShortOfTheFarBankClimbsOutOfTheWater) {
+  // Shipped speed and hop over a built section: 9 units of water are a little more than the
+  // hop carries, so the runner comes down against the far bank above the water's death volume.
+  coreDef->player.forwardSpeed = 7.0f;
+  coreDef->player.jumpStrength = 5.0f;
+  coreDef->player.obstacleOvercomeSpeed = 3.0f;
+  coreDef->playerAbTestBoostOnBridge = coreDef->player;
+  game::SectionLayout layout;
+  layout.section = "ShortHop";
+  const auto piece = [](const char* kind, float z0, float z1) {
+    game::CoursePiece p;
+    p.kind = kind;
+    p.z = engine::Vector2(z0, z1);
+    return p;
+  };
+  layout.pieces = {piece("ground", -10.0f, 0.0f), piece("water", 0.0f, 9.0f),
+                   piece("ground", 9.0f, 40.0f)};
+  engine::Instantiate(*game::BuildSectionPrefab(engine_.assets(), layout), &root->transform());
+  game::Character& c = Climber(Vector3(0.0f, 0.0f, -4.0f));
+  bool gripped = false;
+  float lowest = 0.0f;
+  for (int i = 0; i < 200 && !c.Dead(); ++i) {
+    FixedSteps();
+    gripped = gripped || c.obstacleOvercomer->isOvercoming();
+    lowest = std::min(lowest, c.transform().position().y);
+  }
+  EXPECT_FALSE(c.Dead());
+  EXPECT_TRUE(gripped);
+  EXPECT_LT(lowest, -0.75f) << "it did come down below the bank";
+  EXPECT_GT(c.transform().position().z, 20.0f) << "and runs on from the bank";
+  EXPECT_NEAR(c.transform().position().y, 0.0f, 0.05f);
+}
+
 TEST_F(ObstaclesTest, ADeathVolumeKillsAFallingRunnerButNotAClimbingOne) {
   // The same volume just above each runner's head: one climbs up into it, the other falls
   // from above through it.
