@@ -191,5 +191,39 @@ TEST_F(CharacterTest, SpeedRatiosMultiplyAndTurningIsRelativeToTheBody) {
   EXPECT_GT(c.transform().forward().x, 0.1f) << "turned right, to +x";
 }
 
+// A runner waiting to appear is hidden (body and name) but still there; it shows once the delay
+// has passed. At the finish the name label stays up for the podium only.
+TEST_F(CharacterTest, DelayShowHidesUntilTheDelayAndTheFinishShowsNamesOfTheFirstThreeOnly) {
+  Ground(-5.0f, 20.0f);
+  game::Character& c = Runner(0.0f, 0, false);
+  engine::GameObject& label = scene().CreateGameObject("Name", &c.transform());
+  c.nameText = &label;
+  auto bodyShown = [&] { return c.renderer->enabled(); };
+  Step();
+  c.DelayShow(0.5f);
+  const float hiddenAt = engine::Time::time();
+  EXPECT_FALSE(c.Visible());
+  EXPECT_FALSE(bodyShown());
+  EXPECT_FALSE(label.activeSelf());
+  while (engine::Time::time() - hiddenAt < 0.5f) {
+    EXPECT_FALSE(c.Visible()) << "shown early at " << engine::Time::time() - hiddenAt;
+    Step();
+  }
+  Step();
+  EXPECT_TRUE(c.Visible());
+  EXPECT_TRUE(bodyShown());
+  EXPECT_TRUE(label.activeSelf());
+
+  engine::GameObject& spot = scene().CreateGameObject("Spot");
+  spot.transform().SetPosition(engine::Vector3(0.0f, 0.0f, 3.0f));
+  for (int rank : {1, 3, 4, 9}) {
+    SCOPED_TRACE(rank);
+    c.Rank->Rank = rank;
+    label.SetActive(rank >= 4);  // the opposite of what the finish must leave
+    c.MoveToTarget(spot.transform());
+    EXPECT_EQ(label.activeSelf(), rank < 4);
+  }
+}
+
 }  // namespace
 }  // namespace sbtest
