@@ -29,7 +29,6 @@ using engine::Vector3;
 constexpr float kProbeUp = 2.0f;     // probe height above the feet
 constexpr float kProbeAhead = 0.7f;  // probe distance ahead of the feet
 constexpr float kProbeAside = 0.2f;  // off the runner's line, so climbs move in x too
-constexpr float kTopSearch = 0.05f;  // how close a ray must come to a box top
 
 float Yaw(const engine::Quaternion& q) { return glm::degrees(glm::eulerAngles(q).y); }
 
