@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "game/round/WinZone.h"
 #include "game/runners/Character.h"
 #include "game/runners/SwerveRotate.h"
+#include "game/scene/MainScene.h"
 
 namespace {
 
@@ -440,6 +442,35 @@ TEST_F(FinishTest, EveryScoreIncrementIsAnnounced) {
   EXPECT_EQ(increments, (std::vector<int32_t>{1, 1}));
   score.Reset();
   EXPECT_EQ(score.Score, 0);
+}
+
+// The shipped definitions: touching a tile needs the look of its value, so every value a zone
+// can draw has one, and only the top value ends the run-out.
+TEST(ShippedRunOutTest, EveryValueTheZonesCanDrawHasItsLook) {
+  engine::LogCapture quiet;
+  engine::Engine engine;
+  game::RegisterTypes();
+  const std::filesystem::path repo =
+      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+  ASSERT_EQ(game::LoadGameContent(engine, repo / "content"), 0);
+  const game::CoreDef* def = engine.assets().Find<game::CoreDef>("CoreDef");
+  ASSERT_NE(def, nullptr);
+  const game::FinalMomentDef& fm = def->finalMoment;
+  ASSERT_TRUE(fm.prefab);
+  ASSERT_TRUE(fm.endPrefab);
+  EXPECT_NE(fm.endPrefab->GetComponentInChildren<WinMultiplierGenerator>(), nullptr);
+  ASSERT_FALSE(fm.zones.empty());
+  int top = 0;
+  for (const FinalMultDef& d : fm.multDef) top = std::max(top, d.mult);
+  for (const FinalMomentZone& zone : fm.zones) {
+    EXPECT_GT(zone.dz, 0.0f);
+    for (int m = zone.multMin; m <= zone.multMax; ++m) {
+      EXPECT_TRUE(std::any_of(fm.multDef.begin(), fm.multDef.end(),
+                              [m](const FinalMultDef& d) { return d.mult == m; }))
+          << "no look for x" << m;
+    }
+  }
+  for (const FinalMultDef& d : fm.multDef) EXPECT_EQ(d.best, d.mult == top) << "x" << d.mult;
 }
 
 }  // namespace
