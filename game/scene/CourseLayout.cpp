@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <fstream>
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/ProceduralHumanoid.h"
 #include "engine/core/Assert.h"
 #include "engine/core/AssetDb.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/anim/Animator.h"
-#include "engine/anim/AnimatorController.h"
-#include "engine/anim/ProceduralHumanoid.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quat.h"
 #include "engine/physics/BoxCollider.h"
@@ -286,6 +286,17 @@ GameObject& BuildEndZone(engine::AssetDb& assets, const char* name, float runOut
     // area keeps the navigation build short.
     Slab(assets, root, std::string("Course/") + name + "/RunOut", "RunOutGround", -4.5f, 4.5f,
          13.5f, 14.0f + runOut, 0.0f, 1.0f, Mat(assets, "Course/Ground"), CourseLayers::Ground);
+    // The run-out reaches past the section's own lagoon: water beyond it, and the volume that
+    // catches the last jump off its end (which ends the run-out rather than the runner).
+    const float span = runOut + 60.0f;
+    const float middle = 14.0f + runOut * 0.5f + 10.0f;
+    GameObject& water =
+        Child(assets, root, "Water", Vector3(0.0f, -0.35f, middle), CourseLayers::Water);
+    water.transform().SetLocalScale(Vector3(120.0f, 1.0f, span));
+    AddMesh(water, MeshOf(assets, "Course/WaterMesh"), Mat(assets, "Course/Water"), false);
+    GameObject& abyss = Child(assets, root, "OutOfBounds", Vector3(0.0f, -6.0f, middle));
+    abyss.AddComponent<DeathTrigger>();
+    AddBox(abyss, Vector3(200.0f, 2.0f, span), Vector3(0.0f), true);
   }
   GameObject& line = Child(assets, root, "FinishLine", Vector3(0.0f, 0.015f, 1.5f));
   AddMesh(line, MeshOf(assets, "Course/FinishLine"), Mat(assets, "Course/Finish"), false);
@@ -388,16 +399,26 @@ GameObject& BuildRunner(engine::AssetDb& assets, const char* name, bool player) 
   // The jointed body, posed from the animator's state; recolouring its torso recolours it all.
   GameObject& figure = Child(assets, root, "Figure", Vector3(0.0f), CourseLayers::Runner);
   auto& animator = figure.AddComponent<engine::Animator>();
-  animator.runtimeAnimatorController = assets.Find<engine::AnimatorController>(
-      "Course/RunnerController");
+  animator.runtimeAnimatorController =
+      assets.Find<engine::AnimatorController>("Course/RunnerController");
   Material& skin = Mat(assets, "Course/Runner");
   const engine::HumanoidFigure parts{&MeshOf(assets, "Course/RunnerBody"),
-                                     &MeshOf(assets, "Course/Head"),
-                                     &MeshOf(assets, "Course/Limb"), &skin, &skin};
+                                     &MeshOf(assets, "Course/Head"), &MeshOf(assets, "Course/Limb"),
+                                     &skin, &skin};
   auto& poser = engine::ProceduralHumanoid::BuildFigure(figure, parts);
   poser.speedParameter = "RunningSpeed";
   character.anim = &animator;
   character.renderer = poser.body;
+
+  // Climbing: a ledge top seen below this probe (ahead of the feet, as high as a climb can
+  // go) is gripped on the way down from a jump.
+  overcomer.body = &body;
+  overcomer.bridgeCreator = &bridge;
+  overcomer.swerve = &swerve;
+  overcomer.anim = &animator;
+  overcomer.groundLayers = {"Ground"};
+  overcomer.checkWalkableAreas = {
+      &Child(assets, root, "ClimbProbe", Vector3(0.0f, 2.0f, 0.7f)).transform()};
   GameObject& stack =
       Child(assets, root, "Stack", Vector3(0.0f, 0.8f, -0.4f), CourseLayers::Runner);
   auto& inventory = stack.AddComponent<PlatformInventory>();

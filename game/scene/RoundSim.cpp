@@ -95,6 +95,14 @@ SimRound SimulateRound(engine::Engine& engine, int64_t level, int32_t seed,
   AI& pilot = player->gameObject().AddComponent<AI>();
   pilot.character = player->character;
   pilot.Setup(finish);
+  // An AI stops building at the finish; the player's runner builds on over the run-out, whose
+  // end (out of planks, or the best tile) ends its round.
+  if (Character& c = *player->character; c.WinHandler) {
+    engine::Ref<BridgeCreator> builder = c.bridgeCreator;
+    c.WinHandler->onReachEnd.AddListener([builder] {
+      if (builder) builder->IsActive = true;
+    });
+  }
 
   std::vector<Watch> watches;
   for (const auto& c : core->AllCharacters()) {
