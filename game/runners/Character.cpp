@@ -35,11 +35,6 @@ void Character::Reflect(engine::Fields<Character>& f) {
       "ejectionForce", &Character::ejectionForce)("WinHandler", &Character::WinHandler);
 }
 
-void ObstacleOvercomer::Reflect(engine::Fields<ObstacleOvercomer>& f) {
-  f.Inherit<CoreBehaviour>()("distanceYMaxToOverCome", &ObstacleOvercomer::distanceYMaxToOverCome)(
-      "distanceYMinToOverCome", &ObstacleOvercomer::distanceYMinToOverCome);
-}
-
 void Character::Awake() {
   if (!WinHandler) return;
   engine::Ref<Character> self(this);

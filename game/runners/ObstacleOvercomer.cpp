@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/math/Geometry.h"
 #include "engine/physics/LayerMask.h"
@@ -12,6 +13,16 @@
 #include "game/runners/SwerveRotate.h"
 
 namespace game {
+
+void ObstacleOvercomer::Reflect(engine::Fields<ObstacleOvercomer>& f) {
+  f.Inherit<CoreBehaviour>()("bridgeCreator", &ObstacleOvercomer::bridgeCreator)(
+      "swerve", &ObstacleOvercomer::swerve)("body", &ObstacleOvercomer::body)(
+      "checkWalkableAreas", &ObstacleOvercomer::checkWalkableAreas)(
+      "distanceYMaxToOverCome", &ObstacleOvercomer::distanceYMaxToOverCome)(
+      "distanceYMinToOverCome", &ObstacleOvercomer::distanceYMinToOverCome)(
+      "groundLayers", &ObstacleOvercomer::groundLayers)("anim", &ObstacleOvercomer::anim)(
+      "movementOvercomeCurve", &ObstacleOvercomer::movementOvercomeCurve);
+}
 
 namespace {
 constexpr float kProbeDepth = 10.0f;  // how far below a probe a top is looked for

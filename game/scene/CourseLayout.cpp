@@ -410,15 +410,20 @@ GameObject& BuildRunner(engine::AssetDb& assets, const char* name, bool player) 
   character.anim = &animator;
   character.renderer = poser.body;
 
-  // Climbing: a ledge top seen below this probe (ahead of the feet, as high as a climb can
-  // go) is gripped on the way down from a jump.
+  // Climbing: one probe 2 up (the highest top a climb takes) and 0.6 ahead of the feet, past
+  // the body's radius, so it lies over the top of the face the runner is pressed against. The
+  // low minimum lets a runner that falls just short of a bank climb out instead of hanging on
+  // its edge.
   overcomer.body = &body;
   overcomer.bridgeCreator = &bridge;
   overcomer.swerve = &swerve;
   overcomer.anim = &animator;
-  overcomer.groundLayers = {"Ground"};
   overcomer.checkWalkableAreas = {
-      &Child(assets, root, "ClimbProbe", Vector3(0.0f, 2.0f, 0.7f)).transform()};
+      &Child(assets, root, "ClimbProbe", Vector3(0.0f, 2.0f, 0.6f)).transform()};
+  overcomer.groundLayers = {"Ground", "Bridge"};
+  overcomer.distanceYMinToOverCome = 0.1f;
+  overcomer.movementOvercomeCurve = engine::AnimationCurve(
+      {{0.0f, 0.0f, 0.0f, 2.5f}, {0.6f, 1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}});
   GameObject& stack =
       Child(assets, root, "Stack", Vector3(0.0f, 0.8f, -0.4f), CourseLayers::Runner);
   auto& inventory = stack.AddComponent<PlatformInventory>();

@@ -78,6 +78,8 @@ class ObstaclesTest : public RunnerTest {
     o.swerve = c.swerve;
     o.checkWalkableAreas = {&probe.transform()};
     o.groundLayers = {"Ground"};
+    o.distanceYMinToOverCome = 0.75f;  // the component's own window, not the template's
+    o.distanceYMaxToOverCome = 2.0f;
     o.movementOvercomeCurve = engine::AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
     o.anim = &AnimatorWith(c.gameObject(), "Grip");
     holder.SetActive(true);
@@ -114,6 +116,23 @@ class EntryCounter : public engine::Behaviour {
   int entered = 0;
   void OnTriggerEnter(engine::Collider&) override { ++entered; }
 };
+
+// Every runner is a clone of its template: the climber's wiring must come along, pointing
+// into the clone.
+TEST_F(ObstaclesTest, AClonedRunnerKeepsItsClimberWiring) {
+  engine::GameObject* prefab = engine_.assets().FindPrefab("Runner_AI");
+  auto& c = engine::Instantiate(*prefab->GetComponent<game::Character>(), &root->transform());
+  const game::ObstacleOvercomer& o = *c.obstacleOvercomer;
+  ASSERT_EQ(o.checkWalkableAreas.size(), 1u);
+  ASSERT_TRUE(o.checkWalkableAreas[0]);
+  EXPECT_EQ(o.checkWalkableAreas[0]->parent(), &c.transform());
+  EXPECT_EQ(o.body.Get(), c.GetComponent<engine::Rigidbody>());
+  EXPECT_EQ(o.bridgeCreator.Get(), c.bridgeCreator.Get());
+  EXPECT_EQ(o.swerve.Get(), c.swerve.Get());
+  EXPECT_EQ(o.anim.Get(), c.anim.Get());
+  EXPECT_EQ(o.groundLayers, (std::vector<std::string>{"Ground", "Bridge"}));
+  EXPECT_NE(o.groundsMask(), 0);
+}
 
 TEST_F(ObstaclesTest, AFallingRunnerGripsOnlyTopsBetweenTheMinimumAndMaximumHeightAboveIt) {
   struct Case {
