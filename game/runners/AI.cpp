@@ -9,6 +9,8 @@
 #include "engine/math/Vector.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshPath.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/DebugDraw.h"
 #include "game/foundation/RandomExtensions.h"
 #include "game/round/GlobalRandom.h"
@@ -43,6 +45,12 @@ constexpr float kHoldAngle = 1.0f;
 // point up; "held" is covering less than kStallSpeedShare of the distance its speed asks for.
 constexpr float kStallTimeout = 1.0f;
 constexpr float kStallSpeedShare = 0.25f;
+// A runner held this long looks for a wall ahead (rays at knee and chest height, from the
+// body's axis and its sides, this long) and runs along it instead of into it.
+constexpr float kSlideAfter = 0.2f;
+constexpr std::array<float, 2> kWallProbeHeights = {0.4f, 1.1f};
+constexpr std::array<float, 3> kWallProbeOffsets = {0.0f, -0.3f, 0.3f};  // across the body
+constexpr float kWallProbeLength = 0.7f;
 
 float Random01() { return static_cast<float>(GlobalRandom().NextDouble()); }
 
@@ -249,7 +257,7 @@ bool AI::Reached(const engine::Vector3& position, const engine::Vector3& target,
 void AI::UpdateStall(const engine::Vector3& position) {
   const float dt = engine::Time::deltaTime();
   const float expected = character->swerve->CurrentSpeed() * dt;
-  const bool held = isCheating_ && character->swerve->CanRun && expected > 0.0f &&
+  const bool held = character->swerve->CanRun && expected > 0.0f &&
                     DistanceXZ(position, lastStepPosition_) < kStallSpeedShare * expected;
   stalledTime_ = held ? stalledTime_ + dt : 0.0f;
   lastStepPosition_ = position;
@@ -279,12 +287,59 @@ void AI::FollowPath(const engine::Vector3& position, float now, engine::Vector3&
   }
 }
 
+// Runners pressed against a wall stay there: the drive sets the horizontal velocity into it
+// every step and friction then holds them, even off the course's plane over water. Turned
+// along the wall they slide off it, round an obstacle the mesh path clips or down into the
+// water. Other runners count as walls only once the runner has been held a while (a runner
+// pinning another against the bank); the slide goes on while the same kind of obstacle stands
+// in the way.
+bool AI::SlideAlongWall(const engine::Vector3& position, engine::Vector3& flatDir) {
+  if (!sliding_) {
+    if (stalledTime_ < kSlideAfter) return false;
+    const int runners = 1 << gameObject().layer();
+    slideMask_ =
+        engine::Physics::kDefaultRaycastLayers & (stalledTime_ >= kStallTimeout ? ~0 : ~runners);
+  }
+  sliding_ = false;
+  if (glm::dot(flatDir, flatDir) < 1e-6f) return false;
+  const engine::Vector3 d = glm::normalize(flatDir);
+  const engine::Vector3 side = glm::cross(kUp, d);
+  std::array<engine::RaycastHit, 4> hits;
+  const engine::RaycastHit* wall = nullptr;
+  for (float height : kWallProbeHeights) {
+    for (float offset : kWallProbeOffsets) {
+      const engine::Ray ray(position + kUp * height + side * offset, d);
+      const int n = engine::Physics::RaycastNonAlloc(ray, hits, kWallProbeLength, slideMask_,
+                                                     engine::QueryTriggerInteraction::Ignore);
+      for (int k = 0; k < n && wall == nullptr; ++k) {
+        if (hits[k].rigidbody() != character->swerve->body.Get()) wall = &hits[k];  // not itself
+      }
+      if (wall != nullptr) break;
+    }
+    if (wall != nullptr) break;
+  }
+  if (wall == nullptr) return false;
+  engine::Vector3 n(wall->normal.x, 0.0f, wall->normal.z);
+  if (glm::dot(n, n) < 0.25f) return false;  // a slope underfoot, not a wall
+  n = glm::normalize(n);
+  engine::Vector3 slide = d - n * glm::dot(d, n);
+  if (glm::dot(slide, slide) < 0.04f) {
+    // Head-on: along the wall on the side the runner already leans to.
+    slide = glm::cross(kUp, n);
+    if (glm::dot(slide, transform().forward()) < 0.0f) slide = -slide;
+  }
+  flatDir = glm::normalize(slide);
+  sliding_ = true;
+  return true;
+}
+
 void AI::Steer(const engine::Vector3& position, const engine::Vector3& target) {
   const engine::Vector3 dir = target - position;
-  const engine::Vector3 flat(dir.x, 0.0f, dir.z);
+  engine::Vector3 flat(dir.x, 0.0f, dir.z);
+  SlideAlongWall(position, flat);
   const engine::Vector3 forward = transform().forward();
   const engine::Vector3 flatForward(forward.x, 0.0f, forward.z);
-  if (glm::dot(flat, flat) <= 1e-8f ||
+  if (glm::dot(flat, flat) <= 1e-4f ||  // a target under the feet gives no heading
       std::abs(engine::Vec3::SignedAngle(flatForward, flat, kUp)) <= kHoldAngle) {
     character->swerve->Rotate(0.0f);
     return;

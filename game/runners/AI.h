@@ -89,6 +89,7 @@ class AI : public CoreBehaviour {
   float NextCheatCheckTime(float now);
   bool Reached(const engine::Vector3& position, const engine::Vector3& target, float radius);
   void UpdateStall(const engine::Vector3& position);
+  bool SlideAlongWall(const engine::Vector3& position, engine::Vector3& flatDir);
   void DrawDebug() const;
 
   static inline bool pathUpdatedThisFrame_ = false;  // shared: one regular refresh a frame
@@ -97,10 +98,12 @@ class AI : public CoreBehaviour {
   float updatePathTime_ = 0.0f;
   bool isCheating_ = false;
   float cheatTimeCheck_ = 0.0f;
-  // Time spent running at a point of its own choosing without getting anywhere (held by other
-  // runners), game-clock seconds, and where the last physics step found the runner.
+  // Time spent running without getting anywhere (held by a wall or other runners), game-clock
+  // seconds, and where the last physics step found the runner.
   float stalledTime_ = 0.0f;
   engine::Vector3 lastStepPosition_{0.0f};
+  bool sliding_ = false;  // running along a wall that stands between the runner and its target
+  int slideMask_ = 0;     // layers taken for walls during this slide
   DebugInfo debugInfo_;
 };
 

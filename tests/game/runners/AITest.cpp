@@ -311,8 +311,10 @@ TEST_F(AITest, APointInsideTheTurningCircleCountsAsPassed) {
 TEST_F(AITest, ARunnerHeldAtItsOwnPointGivesItUp) {
   Slab(-6.0f, 6.0f, -5.0f, 10.0f);
   Slab(-6.0f, 6.0f, 20.0f, 40.0f);
-  // A wall over the water that the mesh does not know of (default layer).
-  engine::GameObject& wall = scene().CreateGameObject("Wall", &root->transform());
+  // Something over the water on the runners' own layer: it holds the runner like another
+  // runner pushing back would.
+  engine::GameObject& wall = scene().CreateGameObject("Blocker", &root->transform());
+  wall.SetLayer(game::CourseLayers::Runner);
   wall.transform().SetPosition(Vector3(0.0f, 1.0f, 14.0f));
   wall.AddComponent<engine::BoxCollider>().size = Vector3(12.0f, 4.0f, 1.0f);
   DeathVolume();
@@ -331,6 +333,21 @@ TEST_F(AITest, ARunnerHeldAtItsOwnPointGivesItUp) {
   EXPECT_GT(DistXZ(ai.transform().position(), p), 5.0f) << "let go short of the point";
   EXPECT_GE(held, 55) << "after about a second against the wall";
   EXPECT_LE(held, 75);
+}
+
+// Walls the mesh path runs into (the mesh does not know them, or the path clips a corner) are
+// run along instead of pushed at.
+TEST_F(AITest, AHeldRunnerRunsAlongTheWallInsteadOfIntoIt) {
+  Slab(-6.0f, 6.0f, -5.0f, 30.0f);
+  engine::GameObject& wall = scene().CreateGameObject("Wall", &root->transform());
+  wall.transform().SetPosition(Vector3(-0.5f, 1.0f, 10.5f));
+  wall.AddComponent<engine::BoxCollider>().size = Vector3(4.0f, 2.0f, 1.0f);
+  BuildNavMesh();
+  const Vector3 win(0.0f, 0.0f, 28.0f);
+  game::AI& ai = Ai(0.0f, 0.0f, 0, win);
+  game::Character& c = *ai.character;
+  for (int i = 0; i < 360 && DistXZ(c.transform().position(), win) > 2.0f; ++i) Step();
+  EXPECT_LE(DistXZ(c.transform().position(), win), 2.0f) << "got round the wall";
 }
 
 // Three AIs all due for a refresh, frames of three physics steps: one refresh per frame.
