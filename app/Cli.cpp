@@ -11,12 +11,14 @@
 #include <unistd.h>
 
 #include "app/AudioDemo.h"
+#include "app/InputScript.h"
 #include "app/RenderDemo.h"
 #include "app/UiDemo.h"
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioSettings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
@@ -48,6 +50,8 @@ struct Options {
   std::string demo;
   std::string window = "540x960";
   std::string screenshot;
+  std::vector<uint64_t> shots;  // frames to save with --screenshot, each as <name>-<frame>.png
+  std::string inputScript;
   bool framesGiven = false;
   int64_t level = 0;
   int32_t seed = 0;
@@ -69,7 +73,7 @@ fs::path DefaultContentDir(const std::string& argv0) {
 }
 
 // The game's scene, or the render demo's (--demo render).
-void BuildScene(engine::Engine& engine, const Options& options, const fs::path& contentDir) {
+bool BuildScene(engine::Engine& engine, const Options& options, const fs::path& contentDir) {
   game::RegisterTypes();
   game::LoadGameContent(engine, contentDir);
   if (options.demo == "render") {
@@ -85,6 +89,16 @@ void BuildScene(engine::Engine& engine, const Options& options, const fs::path& 
           options.seedGiven ? std::optional<int32_t>(options.seed) : std::nullopt);
     }
   }
+  if (!options.inputScript.empty()) {
+    auto& script =
+        engine.scene().CreateGameObject("InputScript").AddComponent<engine::ScriptedInput>();
+    std::string error;
+    if (!LoadInputScript(options.inputScript, script, error)) {
+      std::fprintf(stderr, "stackbridge: %s\n", error.c_str());
+      return false;
+    }
+  }
+  return true;
 }
 
 struct SimOptions {
@@ -130,7 +144,7 @@ int RunSim(const SimOptions& sim, const fs::path& contentDir) {
 
 int RunHeadless(const Options& options, const fs::path& contentDir) {
   engine::Engine engine;
-  BuildScene(engine, options, contentDir);
+  if (!BuildScene(engine, options, contentDir)) return 2;
   engine.RunFrames(options.frames, options.dt);
   engine.Quit();
   std::printf("frames: %llu\ngame time: %.3f s\n",
@@ -192,20 +206,31 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
   int code = 0;
   {
     engine::Engine engine;
-    BuildScene(engine, options, contentDir);
+    if (!BuildScene(engine, options, contentDir)) return 2;
     engine.scene().GetOrAddSystem<engine::RenderWorld>();
     engine::FrameLoopOptions loop;
     bool saved = false;
     if (screenshot) {
       loop.fixedFrameDt = options.dt;
       loop.maxFrames = options.framesGiven ? options.frames : 60;
+      if (!options.shots.empty()) {
+        loop.maxFrames =
+            std::max(loop.maxFrames, *std::max_element(options.shots.begin(), options.shots.end()));
+      }
       loop.afterFrame = [&](uint64_t frame) {
-        if (frame != loop.maxFrames) return;
+        const bool listed =
+            std::find(options.shots.begin(), options.shots.end(), frame) != options.shots.end();
+        if (options.shots.empty() ? frame != loop.maxFrames : !listed) return;
+        fs::path file = options.screenshot;
+        if (!options.shots.empty()) {
+          file.replace_filename(
+              fmt::format("{}-{}{}", file.stem().string(), frame, file.extension().string()));
+        }
         int w = 0, h = 0;
         std::vector<uint8_t> pixels;
-        saved = gl->ReadPixels(w, h, pixels) && engine::WritePng(options.screenshot, w, h, pixels);
+        saved = gl->ReadPixels(w, h, pixels) && engine::WritePng(file.string(), w, h, pixels);
         if (saved) {
-          std::printf("screenshot: %s (%dx%d, frame %llu)\n", options.screenshot.c_str(), w, h,
+          std::printf("screenshot: %s (%dx%d, frame %llu)\n", file.string().c_str(), w, h,
                       static_cast<unsigned long long>(frame));
         }
       };
@@ -272,6 +297,14 @@ int RunCli(const std::vector<std::string>& args) {
                  "A/B test cohort for this run, instead of the stored one (Control, A, B, ...)");
   app.add_option("--screenshot", options.screenshot,
                  "Run --frames frames (default 60) in a window and save the last as this PNG");
+  app.add_option("--shots", options.shots,
+                 "With --screenshot: save these frames instead, as NAME-FRAME.png")
+      ->delimiter(',')
+      ->check(CLI::PositiveNumber)
+      ->needs("--screenshot");
+  app.add_option("--input-script", options.inputScript,
+                 "Play timed keys and touches from this file (see app/InputScript.h)")
+      ->check(CLI::ExistingFile);
 
   SimOptions sim;
   CLI::App* simCommand = app.add_subcommand(
@@ -316,6 +349,9 @@ int RunCli(const std::vector<std::string>& args) {
                                                             ? std::nullopt
                                                             : std::optional(options.logFile));
     }
+    // Rounds that repeat on every machine: the control cohort unless one is asked for.
+    game::LocalPublisherSdk::Default().SetCohortOverride(
+        app.count("--cohort") > 0 ? options.cohort : std::string("Control"));
     return RunSim(sim, contentDir);
   }
   options.framesGiven = app.count("--frames") > 0;

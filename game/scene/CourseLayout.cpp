@@ -303,7 +303,16 @@ GameObject& BuildEndZone(engine::AssetDb& assets, const char* name, float runOut
   GameObject& win = Child(assets, root, "WinZone", Vector3(0.0f, 1.0f, 2.0f));
   win.AddComponent<WinZone>();
   AddBox(win, Vector3(kZoneWidth, 2.0f, 1.0f), Vector3(0.0f), true);
-  zone.endPos = Slots(assets, root, "Spot", 8.0f, 2.0f);
+  if (runOut > 0.0f) {
+    // Finished runners line up along both sides, leaving the way to the run-out clear for
+    // the player who still runs it.
+    for (int i = 0; i < 10; ++i) {
+      const Vector3 at((i % 2 == 0 ? -1.0f : 1.0f) * 5.3f, 0.0f, 3.0f + 2.0f * (i / 2));
+      zone.endPos.emplace_back(&Child(assets, root, fmt::format("Spot{}", i), at).transform());
+    }
+  } else {
+    zone.endPos = Slots(assets, root, "Spot", 8.0f, 2.0f);
+  }
   zone.endCamPos = &Child(assets, root, "EndCam", Vector3(0.0f, 0.0f, 6.0f)).transform();
   zone.endTarget = &Child(assets, root, "EndTarget", Vector3(0.0f, 0.0f, 9.0f)).transform();
   return root;

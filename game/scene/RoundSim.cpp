@@ -118,6 +118,10 @@ SimRound SimulateRound(engine::Engine& engine, int64_t level, int32_t seed,
     c->onKillOpponent.AddListener([&knockOuts, who](Character&) { ++knockOuts[who]; });
   }
 
+  // A won tournament round before the last ends the round without the won state.
+  bool tournamentRoundWon = false;
+  core->onTournamentRoundWon.AddListener([&tournamentRoundWon] { tournamentRoundWon = true; });
+
   core->StartCounter();
   pilot.Prepare();
   const float goAt = engine::Time::time() + kCountdownSeconds;
@@ -130,7 +134,8 @@ SimRound SimulateRound(engine::Engine& engine, int64_t level, int32_t seed,
     w.lastProgress = raceStart;
   }
 
-  while (state() == &core->GS_STARTED && engine::Time::time() - raceStart < settings.maxGameTime) {
+  while (state() == &core->GS_STARTED && !tournamentRoundWon &&
+         engine::Time::time() - raceStart < settings.maxGameTime) {
     engine.Step(settings.frameDt);
     const float now = engine::Time::time();
     for (Watch& w : watches) {
@@ -140,6 +145,8 @@ SimRound SimulateRound(engine::Engine& engine, int64_t level, int32_t seed,
 
   if (state() == &core->GS_WON) {
     round.outcome = "won";
+  } else if (tournamentRoundWon) {
+    round.outcome = "tournament round won";
   } else if (state() == &core->GS_GAME_OVER) {
     round.outcome = "game over";
   } else {
@@ -161,6 +168,7 @@ SimRound SimulateRound(engine::Engine& engine, int64_t level, int32_t seed,
     if (c.Rank->DeathTime >= 0.0f) r.deathTime = c.Rank->DeathTime - raceStart;
     r.planksLaid = c.bridgeCreator ? c.bridgeCreator->PlanksLaid() : 0;
     r.knockOuts = knockOuts[&c];
+    r.endPosition = c.transform().position();
     round.runners.push_back(r);
   }
   std::stable_sort(round.runners.begin(), round.runners.end(),
@@ -212,6 +220,7 @@ std::string RoundsToJson(const std::vector<SimRound>& rounds) {
       e["deathTime"] = time(s.deathTime);
       e["planksLaid"] = s.planksLaid;
       e["knockOuts"] = s.knockOuts;
+      e["endPosition"] = {s.endPosition.x, s.endPosition.y, s.endPosition.z};
       e["stuck"] = s.stuck;
       if (s.stuck) {
         e["stuckAt"] = s.stuckAt;

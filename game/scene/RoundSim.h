@@ -39,6 +39,7 @@ struct SimRunner {
   bool stuck = false;
   float stuckAt = -1.0f;  // seconds since the start, when the stuck spell began
   engine::Vector3 stuckPosition{0.0f};
+  engine::Vector3 endPosition{0.0f};  // where the runner was when the round ended
 };
 
 struct SimRound {
@@ -53,7 +54,7 @@ struct SimRound {
   int32_t coins = 0;               // the player's round coins
   std::vector<SimRunner> runners;  // by rank
 
-  bool Ended() const { return outcome == "won" || outcome == "game over"; }
+  bool Ended() const { return outcome != "unfinished"; }
   int StuckCount() const;
 };
 

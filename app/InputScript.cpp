@@ -1,0 +1,70 @@
+#include "app/InputScript.h"
+
+#include <fmt/core.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <vector>
+
+#include "engine/input/ScriptedInput.h"
+
+namespace stackbridge {
+
+bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& script,
+                     std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = fmt::format("{}: can't be read", file.string());
+    return false;
+  }
+  std::vector<std::function<void()>> adds;  // applied only when every line parsed
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::string kind;
+    if (!(words >> kind)) continue;
+    auto fail = [&](const char* expected) {
+      error = fmt::format("{}:{}: expected {}", file.string(), number, expected);
+      return false;
+    };
+    std::string rest;
+    if (kind == "key") {
+      std::string name;
+      float at = 0.0f, hold = 0.0f;
+      if (!(words >> name >> at >> hold) || (words >> rest) || at < 0.0f || hold < 0.0f) {
+        return fail("key <left|right|a|d> <time> <hold>");
+      }
+      engine::KeyCode key = engine::KeyCode::None;
+      if (name == "left") key = engine::KeyCode::LeftArrow;
+      if (name == "right") key = engine::KeyCode::RightArrow;
+      if (name == "a") key = engine::KeyCode::A;
+      if (name == "d") key = engine::KeyCode::D;
+      if (key == engine::KeyCode::None) return fail("a key of left, right, a or d");
+      adds.emplace_back([&script, key, at, hold] { script.Key(key, at, hold); });
+    } else if (kind == "drag") {
+      engine::Vector2 from, to;
+      float at = 0.0f, duration = 0.0f;
+      if (!(words >> from.x >> from.y >> to.x >> to.y >> at >> duration) || (words >> rest) ||
+          at < 0.0f || duration <= 0.0f) {
+        return fail("drag <x0> <y0> <x1> <y1> <time> <duration>");
+      }
+      adds.emplace_back(
+          [&script, from, to, at, duration] { script.Drag(0, from, to, at, duration); });
+    } else if (kind == "tap") {
+      engine::Vector2 at;
+      float time = 0.0f;
+      if (!(words >> at.x >> at.y >> time) || (words >> rest) || time < 0.0f) {
+        return fail("tap <x> <y> <time>");
+      }
+      adds.emplace_back([&script, at, time] { script.Tap(0, at, time); });
+    } else {
+      return fail("key, drag or tap");
+    }
+  }
+  for (auto& add : adds) add();
+  return true;
+}
+
+}  // namespace stackbridge

@@ -1,0 +1,63 @@
+// Whole rounds played by the simulation: outcomes, the ranking it reports, stuck runners.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "game/scene/RoundSim.h"
+#include "tests/game/round/RoundTestFixture.h"
+
+namespace sbtest {
+namespace {
+
+class RoundSimTest : public RoundTest {};
+
+TEST_F(RoundSimTest, AFlatCourseIsWonAndEveryRunnerIsRanked) {
+  AddSection("Flat", 1, 30, {Piece("ground", 0, 30)});
+  BuildScene();
+  const game::SimRound r = game::SimulateRound(engine_, 0, 7, {});
+  EXPECT_EQ(r.outcome, "won");
+  EXPECT_TRUE(r.Ended());
+  EXPECT_EQ(r.seed, 7);
+  EXPECT_GT(r.frames, 180u) << "the countdown and the race";
+  EXPECT_GT(r.raceTime, 0.0f);
+  EXPECT_LT(r.raceTime, 20.0f);
+  ASSERT_EQ(r.runners.size(), core->AllCharacters().size());
+  int players = 0;
+  for (std::size_t i = 0; i < r.runners.size(); ++i) {
+    EXPECT_EQ(r.runners[i].rank, static_cast<int32_t>(i) + 1) << "listed by rank";
+    EXPECT_FALSE(r.runners[i].stuck) << r.runners[i].name;
+    players += r.runners[i].player ? 1 : 0;
+  }
+  EXPECT_EQ(players, 1);
+  EXPECT_EQ(r.coins, coreDef->GetRankSpec(core->GetPlayerRank()).coins);
+}
+
+// A wall across the whole course: nobody gets nearer the finish, the round runs out of time
+// and every runner is reported stuck from about the moment it reached the wall.
+TEST_F(RoundSimTest, RunnersHeldAtAWallAreStuckAndTheRoundIsUnfinished) {
+  game::CoursePiece wall = Piece("ledge", 8, 9);
+  wall.height = 3.0f;
+  AddSection("Walled", 1, 30, {Piece("ground", 0, 30), wall}).allowMirrorZ = false;
+  BuildScene();
+  game::SimSettings settings;
+  settings.maxGameTime = 25.0f;
+  const game::SimRound r = game::SimulateRound(engine_, 0, 3, settings);
+  EXPECT_EQ(r.outcome, "unfinished");
+  EXPECT_FALSE(r.Ended());
+  EXPECT_NEAR(r.raceTime, 25.0f, 0.05f);
+  ASSERT_FALSE(r.runners.empty());
+  EXPECT_EQ(r.StuckCount(), static_cast<int>(r.runners.size()));
+  for (const game::SimRunner& s : r.runners) {
+    EXPECT_LT(s.stuckAt, 5.0f) << s.name << " reached the wall early";
+    EXPECT_LT(s.stuckPosition.z, 8.5f) << s.name;
+  }
+  const auto json = nlohmann::json::parse(game::RoundsToJson({r}));
+  ASSERT_EQ(json.size(), 1u);
+  EXPECT_EQ(json[0]["outcome"], "unfinished");
+  EXPECT_EQ(json[0]["stuck"], r.StuckCount());
+  EXPECT_TRUE(json[0]["ranking"][0]["stuck"].get<bool>());
+  EXPECT_TRUE(json[0]["ranking"][0].contains("stuckPosition"));
+}
+
+}  // namespace
+}  // namespace sbtest
