@@ -51,6 +51,7 @@ constexpr float kSlideAfter = 0.2f;
 constexpr std::array<float, 2> kWallProbeHeights = {0.4f, 1.1f};
 constexpr std::array<float, 3> kWallProbeOffsets = {0.0f, -0.3f, 0.3f};  // across the body
 constexpr float kWallProbeLength = 0.7f;
+constexpr float kSlideFlipAfter = 0.6f;  // held this long while sliding: slide the other way
 
 float Random01() { return static_cast<float>(GlobalRandom().NextDouble()); }
 
@@ -299,6 +300,11 @@ bool AI::SlideAlongWall(const engine::Vector3& position, engine::Vector3& flatDi
     const int runners = 1 << gameObject().layer();
     slideMask_ =
         engine::Physics::kDefaultRaycastLayers & (stalledTime_ >= kStallTimeout ? ~0 : ~runners);
+    slideSide_ = 0.0f;
+  } else if (stalledTime_ >= kSlideAfter + kSlideFlipAfter) {
+    // Held while running along the wall too (its end is blocked): the other way.
+    slideSide_ = -slideSide_;
+    stalledTime_ = kSlideAfter;
   }
   sliding_ = false;
   if (glm::dot(flatDir, flatDir) < 1e-6f) return false;
@@ -322,13 +328,14 @@ bool AI::SlideAlongWall(const engine::Vector3& position, engine::Vector3& flatDi
   engine::Vector3 n(wall->normal.x, 0.0f, wall->normal.z);
   if (glm::dot(n, n) < 0.25f) return false;  // a slope underfoot, not a wall
   n = glm::normalize(n);
-  engine::Vector3 slide = d - n * glm::dot(d, n);
-  if (glm::dot(slide, slide) < 0.04f) {
-    // Head-on: along the wall on the side the runner already leans to.
-    slide = glm::cross(kUp, n);
-    if (glm::dot(slide, transform().forward()) < 0.0f) slide = -slide;
+  const engine::Vector3 along = glm::cross(kUp, n);
+  if (slideSide_ == 0.0f) {
+    // The side the target lies to, or head-on the side the runner already leans to.
+    const float towards = glm::dot(along, d);
+    const float lean = std::abs(towards) >= 0.2f ? towards : glm::dot(along, transform().forward());
+    slideSide_ = lean < 0.0f ? -1.0f : 1.0f;
   }
-  flatDir = glm::normalize(slide);
+  flatDir = along * slideSide_;
   sliding_ = true;
   return true;
 }

@@ -350,6 +350,28 @@ TEST_F(AITest, AHeldRunnerRunsAlongTheWallInsteadOfIntoIt) {
   EXPECT_LE(DistXZ(c.transform().position(), win), 2.0f) << "got round the wall";
 }
 
+// The wall's near end is blocked by something the runner cannot pass: it turns the other way.
+TEST_F(AITest, ARunnerSlidingIntoABlockedEndTriesTheOtherOne) {
+  Slab(-6.0f, 6.0f, -5.0f, 30.0f);
+  engine::GameObject& wall = scene().CreateGameObject("Wall", &root->transform());
+  wall.transform().SetPosition(Vector3(0.0f, 1.0f, 10.5f));
+  wall.AddComponent<engine::BoxCollider>().size = Vector3(4.0f, 2.0f, 1.0f);
+  engine::GameObject& block = scene().CreateGameObject("Block", &root->transform());
+  block.transform().SetPosition(Vector3(3.5f, 1.0f, 9.5f));
+  block.AddComponent<engine::BoxCollider>().size = Vector3(3.0f, 2.0f, 3.0f);
+  BuildNavMesh();
+  const Vector3 win(1.5f, 0.0f, 28.0f);  // leans right, towards the blocked end
+  game::AI& ai = Ai(0.5f, 0.0f, 0, win);
+  game::Character& c = *ai.character;
+  float minX = 0.5f;
+  for (int i = 0; i < 480 && DistXZ(c.transform().position(), win) > 2.0f; ++i) {
+    Step();
+    minX = std::min(minX, c.transform().position().x);
+  }
+  EXPECT_LE(DistXZ(c.transform().position(), win), 2.0f);
+  EXPECT_LT(minX, -2.0f) << "round the wall's left end";
+}
+
 // Three AIs all due for a refresh, frames of three physics steps: one refresh per frame.
 TEST_F(AITest, OneRegularRefreshPerFrameAcrossAIsAndPhysicsSteps) {
   Slab(-10.0f, 10.0f, -5.0f, 60.0f);
