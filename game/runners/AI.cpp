@@ -41,8 +41,9 @@ constexpr float kCheatArrivalPartial = 1.0f;
 constexpr float kArrival = 2.0f;
 // Within this many degrees of the target the heading is held rather than re-aimed.
 constexpr float kHoldAngle = 1.0f;
-// A runner held in place this long while running at a point of its own choosing gives that
-// point up; "held" is covering less than kStallSpeedShare of the distance its speed asks for.
+// A runner held in place this long gives up a point of its own choosing and starts taking
+// other runners for walls; "held" is covering less than kStallSpeedShare of the distance its
+// speed asks for.
 constexpr float kStallTimeout = 1.0f;
 constexpr float kStallSpeedShare = 0.25f;
 // A runner held this long looks for a wall ahead (rays at knee and chest height, from the

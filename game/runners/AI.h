@@ -7,6 +7,11 @@
 // follows a point of its own choosing it is cheating: it runs straight over the water and the
 // bridge builder lays planks under it.
 //
+// The runner turns at a bounded rate and friction holds it against what it runs into, so the
+// AI also lets go of what it cannot reach: a point inside its turning circle counts as passed,
+// a point of its own choosing is given up after a second of being held, and a runner held
+// against a wall runs along it.
+//
 // Everything runs in FixedUpdate while IsActive; the round controller calls Setup when it
 // creates the runner, Prepare at the countdown and StartRunning at the race start, and sets
 // the speed and plank-gain ratios every frame. Distances are world units, times game-clock
