@@ -16,6 +16,7 @@
 #include "engine/nav/NavMeshPath.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/DebugDraw.h"
 #include "game/runners/Platform.h"
 #include "tests/game/round/RoundTestFixture.h"
 #include "tests/game/runners/RunnerFixture.h"
@@ -425,6 +426,31 @@ TEST_F(AITest, HoldsItsHeadingWithinOneDegreeElseTurnsTowardsTheTarget) {
     }
     scene().DestroyImmediate(ai.gameObject());
   }
+}
+
+// With debug lines on (F3) an AI draws its path from the runner through the points left.
+TEST_F(AITest, DebugLinesShowThePathWhileDrawingIsOn) {
+  Slab(-10.0f, 10.0f, -5.0f, 40.0f);
+  BuildNavMesh();
+  game::AI& ai = Ai(0.0f, 0.0f, 0, Vector3(0.0f, 0.0f, 35.0f));
+  Step(3);
+  std::vector<engine::DebugDrawLine> lines;
+  ai.LateUpdate();
+  engine::DebugDraw::Collect(lines, 0.0);
+  EXPECT_TRUE(lines.empty()) << "nothing kept while drawing is off";
+  engine::DebugDraw::SetEnabled(true);
+  ai.LateUpdate();  // the frame's lines, before the renderer takes them
+  engine::DebugDraw::Collect(lines, engine::Time::realtimeSinceStartup());
+  engine::DebugDraw::SetEnabled(false);
+  const std::vector<Vector3>& path = ai.followingState.path();
+  ASSERT_FALSE(path.empty());
+  const auto toEnd = std::find_if(lines.begin(), lines.end(),
+                                  [&](const auto& l) { return DistXZ(l.to, path.back()) < 1e-3f; });
+  ASSERT_NE(toEnd, lines.end()) << "a line to the path's last point";
+  const auto fromRunner = std::find_if(lines.begin(), lines.end(), [&](const auto& l) {
+    return DistXZ(l.from, ai.transform().position()) < 1e-3f && DistXZ(l.to, path[0]) < 1e-3f;
+  });
+  EXPECT_NE(fromRunner, lines.end()) << "from the runner to its current point";
 }
 
 // The round sets each AI's speed and plank gain every frame from the ranks and the player's
