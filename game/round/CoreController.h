@@ -95,6 +95,9 @@ class CoreController : public CoreBehaviour {
 
   // The next Warmup of `levelIdx` builds the course of `seed` (a replay, the command line).
   void ForceSeed(int64_t levelIdx, int32_t seed);
+  // Seeds the cosmetic draws (AI looks, names, appearance delays) too, for rounds that must
+  // repeat exactly (simulations, recordings).
+  void SeedCosmetics(int32_t seed) { nonDeterministicRandom = SeededRandom(seed); }
 
   IInputsListener* GetCurrentInputsListener() const;
   int32_t GetPlayerRank() const;

@@ -16,6 +16,7 @@
 #include "game/meta/ABFeatures.h"
 #include "game/meta/ABFeaturesController.h"
 #include "game/round/EndZone.h"
+#include "game/round/GlobalRandom.h"
 #include "game/round/StartZone.h"
 #include "game/round/WinMultiplier.h"
 #include "game/round/WinZone.h"
@@ -108,7 +109,7 @@ void Section::Clear() {
 }
 
 void Section::PlaceRandomObjects() {
-  SeededRandom random;  // clock-seeded: the boosts do not follow the round's seed
+  SeededRandom& random = GlobalRandom();  // the boosts do not follow the round's seed
   const engine::NavMeshTriangulation tris = engine::NavMesh::CalculateTriangulation();
   if (!ABFeaturesController::IsActive(ABFeatures::BOOSTS)) return;
   const CoreDef* def = GetCoreDef();

@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quat.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/LayerMask.h"
@@ -72,6 +73,11 @@ void SectionLayout::Reflect(engine::Fields<SectionLayout>& f) {
 }
 
 void CourseLayers::Configure() {
+  // The runners' navigation agent: its radius keeps paths a little wider than the runner's
+  // capsule (0.35) off walls and ledge corners; a one-plank bridge (1.4) stays on the mesh.
+  engine::NavMeshBuildSettings agent = engine::NavMesh::GetSettingsByIndex(0);
+  agent.agentRadius = 0.45f;
+  engine::NavMesh::SetSettings(agent);
   engine::LayerMask::SetLayerName(Ground, "Ground");
   engine::LayerMask::SetLayerName(Bridge, "Bridge");
   engine::LayerMask::SetLayerName(PathFindingPath, "PathFindingPath");
@@ -286,17 +292,20 @@ GameObject& BuildEndZone(engine::AssetDb& assets, const char* name, float runOut
     // area keeps the navigation build short.
     Slab(assets, root, std::string("Course/") + name + "/RunOut", "RunOutGround", -4.5f, 4.5f,
          13.5f, 14.0f + runOut, 0.0f, 1.0f, Mat(assets, "Course/Ground"), CourseLayers::Ground);
-    // The run-out reaches past the section's own lagoon: water beyond it, and the volume that
-    // catches the last jump off its end (which ends the run-out rather than the runner).
-    const float span = runOut + 60.0f;
-    const float middle = 14.0f + runOut * 0.5f + 10.0f;
+    // The run-out reaches past the section's own lagoon: a sea beyond it, and the volume that
+    // catches the last jump off its end (which ends the run-out rather than the runner). A
+    // runner reaching the end with a big stack builds on far over the sea, about two units per
+    // plank: 400 units cover some 200 planks. Shallow, so a runner caught by it does not walk
+    // back up from deep under the water.
+    const float sea = 400.0f;
+    const float middle = 14.0f + sea * 0.5f;
     GameObject& water =
         Child(assets, root, "Water", Vector3(0.0f, -0.35f, middle), CourseLayers::Water);
-    water.transform().SetLocalScale(Vector3(120.0f, 1.0f, span));
+    water.transform().SetLocalScale(Vector3(160.0f, 1.0f, sea));
     AddMesh(water, MeshOf(assets, "Course/WaterMesh"), Mat(assets, "Course/Water"), false);
-    GameObject& abyss = Child(assets, root, "OutOfBounds", Vector3(0.0f, -6.0f, middle));
+    GameObject& abyss = Child(assets, root, "RunOutSea", Vector3(0.0f, -2.5f, middle));
     abyss.AddComponent<DeathTrigger>();
-    AddBox(abyss, Vector3(200.0f, 2.0f, span), Vector3(0.0f), true);
+    AddBox(abyss, Vector3(200.0f, 2.0f, sea), Vector3(0.0f), true);
   }
   GameObject& line = Child(assets, root, "FinishLine", Vector3(0.0f, 0.015f, 1.5f));
   AddMesh(line, MeshOf(assets, "Course/FinishLine"), Mat(assets, "Course/Finish"), false);
@@ -307,7 +316,7 @@ GameObject& BuildEndZone(engine::AssetDb& assets, const char* name, float runOut
     // Finished runners line up along both sides, leaving the way to the run-out clear for
     // the player who still runs it.
     for (int i = 0; i < 10; ++i) {
-      const Vector3 at((i % 2 == 0 ? -1.0f : 1.0f) * 5.3f, 0.0f, 3.0f + 2.0f * (i / 2));
+      const Vector3 at((i % 2 == 0 ? -1.0f : 1.0f) * 5.7f, 0.0f, 3.0f + 2.0f * (i / 2));
       zone.endPos.emplace_back(&Child(assets, root, fmt::format("Spot{}", i), at).transform());
     }
   } else {

@@ -73,7 +73,8 @@ struct CourseLayers {
   static constexpr int Runner = 11;
   static constexpr int Pickup = 12;
   static constexpr int Water = 4;
-  // Names the layers (project settings; once at start-up).
+  // Names the layers and sets the runners' navigation agent (project settings; once at
+  // start-up).
   static void Configure();
 };
 

@@ -11,6 +11,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Time.h"
 #include "game/round/CoreController.h"
+#include "game/round/GlobalRandom.h"
 #include "game/round/RankData.h"
 #include "game/round/Section.h"
 #include "game/round/WinHandler.h"
@@ -79,6 +80,9 @@ SimRound SimulateRound(engine::Engine& engine, int64_t level, int32_t seed,
   const uint64_t firstFrame = engine::Time::frameCount();
   const float warmupAt = engine::Time::time();
 
+  // The cosmetic generator follows the seed too, so a round repeats exactly.
+  GlobalRandom() = SeededRandom(seed);
+  core->SeedCosmetics(seed);
   core->ForceSeed(level, seed);
   core->Warmup(level, "Player", 0);
   Section* section = core->CurrentSection();

@@ -32,12 +32,11 @@ TEST_F(RoundSimTest, AFlatCourseIsWonAndEveryRunnerIsRanked) {
   EXPECT_EQ(r.coins, coreDef->GetRankSpec(core->GetPlayerRank()).coins);
 }
 
-// A wall across the whole course: nobody gets nearer the finish, the round runs out of time
-// and every runner is reported stuck from about the moment it reached the wall.
-TEST_F(RoundSimTest, RunnersHeldAtAWallAreStuckAndTheRoundIsUnfinished) {
-  game::CoursePiece wall = Piece("ledge", 8, 9);
-  wall.height = 3.0f;
-  AddSection("Walled", 1, 30, {Piece("ground", 0, 30), wall}).allowMirrorZ = false;
+// Runners that cannot run (no forward speed) get no nearer the finish: the round runs out of
+// time and every runner is reported stuck from the start, where it stood.
+TEST_F(RoundSimTest, RunnersThatMakeNoProgressAreStuckAndTheRoundIsUnfinished) {
+  AddSection("Flat", 1, 30, {Piece("ground", 0, 30)});
+  coreDef->player.forwardSpeed = coreDef->playerAbTestBoostOnBridge.forwardSpeed = 0.0f;
   BuildScene();
   game::SimSettings settings;
   settings.maxGameTime = 25.0f;
@@ -48,8 +47,8 @@ TEST_F(RoundSimTest, RunnersHeldAtAWallAreStuckAndTheRoundIsUnfinished) {
   ASSERT_FALSE(r.runners.empty());
   EXPECT_EQ(r.StuckCount(), static_cast<int>(r.runners.size()));
   for (const game::SimRunner& s : r.runners) {
-    EXPECT_LT(s.stuckAt, 5.0f) << s.name << " reached the wall early";
-    EXPECT_LT(s.stuckPosition.z, 8.5f) << s.name;
+    EXPECT_NEAR(s.stuckAt, 0.0f, 0.05f) << s.name;
+    EXPECT_LT(s.stuckPosition.z, 0.5f) << s.name << " stood at the start";
   }
   const auto json = nlohmann::json::parse(game::RoundsToJson({r}));
   ASSERT_EQ(json.size(), 1u);
