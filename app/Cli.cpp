@@ -82,8 +82,9 @@ bool BuildScene(engine::Engine& engine, const Options& options, const fs::path& 
     BuildUiDemo(engine);
   } else {
     game::BuildMainScene(engine);
-    // No interface yet: with --level the program drives the countdown and the start itself.
-    if (options.levelGiven) {
+    // No interface yet: the program drives the countdown and the start itself, for --level
+    // or, in a window, for the first level.
+    if (options.levelGiven || !options.headless) {
       game::StartHeadlessRound(
           engine, options.level,
           options.seedGiven ? std::optional<int32_t>(options.seed) : std::nullopt);
