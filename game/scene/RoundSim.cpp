@@ -20,6 +20,7 @@
 #include "game/runners/AI.h"
 #include "game/runners/BridgeCreator.h"
 #include "game/runners/Character.h"
+#include "game/runners/ObstacleOvercomer.h"
 #include "game/runners/Player.h"
 #include "game/scene/MainScene.h"
 
@@ -39,11 +40,15 @@ struct Watch {
   SimRunner result;
   float best = 0.0f;          // nearest horizontal distance to the finish so far
   float lastProgress = 0.0f;  // game clock of the last progress
+  bool climbing = false;      // climbing at the last look
 };
 
 void Observe(Watch& w, const engine::Vector3& finish, float now, float raceStart,
              const SimSettings& settings) {
   Character& c = *w.character;
+  const bool climbing = c.obstacleOvercomer && c.obstacleOvercomer->isOvercoming();
+  if (climbing && !w.climbing) ++w.result.climbs;
+  w.climbing = climbing;
   const bool racing = !c.Dead() && !(c.WinHandler && c.WinHandler->WinZone);
   const engine::Vector3 position = c.transform().position();
   const float d = DistanceXZ(position, finish);
@@ -186,7 +191,7 @@ std::string FormatRound(const SimRound& round) {
       round.level, round.seed, round.section, round.outcome, round.raceTime, round.frames,
       round.multiplier, round.coins);
   if (round.StuckCount() > 0) text += fmt::format(", {} STUCK", round.StuckCount());
-  text += "\n  rank  name                  finish    death   planks  knock-outs\n";
+  text += "\n  rank  name                  finish    death   planks  knock-outs  climbs\n";
   auto seconds = [](float t) { return t >= 0.0f ? fmt::format("{:.1f}", t) : std::string("-"); };
   for (const SimRunner& r : round.runners) {
     text += fmt::format(
@@ -224,6 +229,7 @@ std::string RoundsToJson(const std::vector<SimRound>& rounds) {
       e["deathTime"] = time(s.deathTime);
       e["planksLaid"] = s.planksLaid;
       e["knockOuts"] = s.knockOuts;
+      e["climbs"] = s.climbs;
       e["endPosition"] = {s.endPosition.x, s.endPosition.y, s.endPosition.z};
       e["stuck"] = s.stuck;
       if (s.stuck) {

@@ -36,6 +36,7 @@ struct SimRunner {
   float deathTime = -1.0f;   // seconds since the start; -1: did not die
   int32_t planksLaid = 0;
   int32_t knockOuts = 0;
+  int32_t climbs = 0;  // ledges and banks gripped and climbed onto
   bool stuck = false;
   float stuckAt = -1.0f;  // seconds since the start, when the stuck spell began
   engine::Vector3 stuckPosition{0.0f};
