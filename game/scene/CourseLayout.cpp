@@ -313,10 +313,17 @@ GameObject& BuildEndZone(engine::AssetDb& assets, const char* name, float runOut
   win.AddComponent<WinZone>();
   AddBox(win, Vector3(kZoneWidth, 2.0f, 1.0f), Vector3(0.0f), true);
   if (runOut > 0.0f) {
-    // Finished runners line up along both sides, leaving the way to the run-out clear for
-    // the player who still runs it.
+    // Finished runners line up on two terraces beside the zone, leaving all of its width to
+    // the player who still runs on to the run-out.
+    const float side = kZoneWidth / 2;
+    for (float sign : {-1.0f, 1.0f}) {
+      Slab(assets, root, std::string("Course/") + name + (sign < 0 ? "/TerraceL" : "/TerraceR"),
+           sign < 0 ? "TerraceL" : "TerraceR", sign < 0 ? -side - 2.4f : side,
+           sign < 0 ? -side : side + 2.4f, 1.5f, 12.5f, 0.0f, 1.0f, Mat(assets, "Course/Start"),
+           CourseLayers::Ground);
+    }
     for (int i = 0; i < 10; ++i) {
-      const Vector3 at((i % 2 == 0 ? -1.0f : 1.0f) * 5.7f, 0.0f, 3.0f + 2.0f * (i / 2));
+      const Vector3 at((i % 2 == 0 ? -1.0f : 1.0f) * (side + 1.2f), 0.0f, 3.0f + 2.0f * (i / 2));
       zone.endPos.emplace_back(&Child(assets, root, fmt::format("Spot{}", i), at).transform());
     }
   } else {
