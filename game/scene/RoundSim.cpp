@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
@@ -121,15 +122,17 @@ SimRound SimulateRound(engine::Engine& engine, int64_t level, int32_t seed,
     w.result.player = c.Get() == player->character.Get();
     watches.push_back(std::move(w));
   }
-  std::map<const Character*, int32_t> knockOuts;
+  // Shared with the listeners, which live as long as the runners and the round controller.
+  auto knockOuts = std::make_shared<std::map<const Character*, int32_t>>();
   for (const auto& c : core->AllCharacters()) {
     const Character* who = c.Get();
-    c->onKillOpponent.AddListener([&knockOuts, who](Character&) { ++knockOuts[who]; });
+    c->onKillOpponent.AddListener([knockOuts, who](Character&) { ++(*knockOuts)[who]; });
   }
 
   // A won tournament round before the last ends the round without the won state.
-  bool tournamentRoundWon = false;
-  core->onTournamentRoundWon.AddListener([&tournamentRoundWon] { tournamentRoundWon = true; });
+  auto tournamentRoundWon = std::make_shared<bool>(false);
+  const auto tournamentListener =
+      core->onTournamentRoundWon.AddListener([tournamentRoundWon] { *tournamentRoundWon = true; });
 
   core->StartCounter();
   pilot.Prepare();
@@ -143,7 +146,7 @@ SimRound SimulateRound(engine::Engine& engine, int64_t level, int32_t seed,
     w.lastProgress = raceStart;
   }
 
-  while (state() == &core->GS_STARTED && !tournamentRoundWon &&
+  while (state() == &core->GS_STARTED && !*tournamentRoundWon &&
          engine::Time::time() - raceStart < settings.maxGameTime) {
     engine.Step(settings.frameDt);
     const float now = engine::Time::time();
@@ -154,13 +157,14 @@ SimRound SimulateRound(engine::Engine& engine, int64_t level, int32_t seed,
 
   if (state() == &core->GS_WON) {
     round.outcome = "won";
-  } else if (tournamentRoundWon) {
+  } else if (*tournamentRoundWon) {
     round.outcome = "tournament round won";
   } else if (state() == &core->GS_GAME_OVER) {
     round.outcome = "game over";
   } else {
     round.outcome = "unfinished";
   }
+  core->onTournamentRoundWon.RemoveListener(tournamentListener);
   round.gameTime = engine::Time::time() - warmupAt;
   round.raceTime = engine::Time::time() - raceStart;
   round.frames = engine::Time::frameCount() - firstFrame;
@@ -176,7 +180,7 @@ SimRound SimulateRound(engine::Engine& engine, int64_t level, int32_t seed,
     if (c.Rank->FinishTime >= 0.0f) r.finishTime = c.Rank->FinishTime - raceStart;
     if (c.Rank->DeathTime >= 0.0f) r.deathTime = c.Rank->DeathTime - raceStart;
     r.planksLaid = c.bridgeCreator ? c.bridgeCreator->PlanksLaid() : 0;
-    r.knockOuts = knockOuts[&c];
+    r.knockOuts = (*knockOuts)[&c];
     r.endPosition = c.transform().position();
     round.runners.push_back(r);
   }
