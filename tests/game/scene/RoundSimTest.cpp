@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "game/scene/MainScene.h"
 #include "game/scene/RoundSim.h"
+#include "game/services/LocalPublisherSdk.h"
 #include "tests/game/round/RoundTestFixture.h"
 
 namespace sbtest {
@@ -57,6 +59,24 @@ TEST_F(RoundSimTest, RunnersThatMakeNoProgressAreStuckAndTheRoundIsUnfinished) {
   EXPECT_TRUE(json[0]["ranking"][0]["stuck"].get<bool>());
   EXPECT_TRUE(json[0]["ranking"][0].contains("stuckPosition"));
 }
+
+// The shipped sections, played whole: every round ends and no runner is held anywhere. (The
+// full check runs `stackbridge sim --level L --rounds 20` per section.)
+class ShippedRoundsTest : public EngineTest, public testing::WithParamInterface<int> {};
+
+TEST_P(ShippedRoundsTest, EndWithoutStuckRunners) {
+  game::RegisterTypes();
+  game::LocalPublisherSdk::Default().SetCohortOverride(std::string("Control"));
+  ASSERT_EQ(game::LoadGameContent(engine_, SB_CONTENT_DIR), 0);
+  game::BuildMainScene(engine_);
+  for (int32_t seed : {1, 2}) {
+    const game::SimRound r = game::SimulateRound(engine_, GetParam(), seed, {});
+    EXPECT_TRUE(r.Ended()) << game::FormatRound(r);
+    EXPECT_EQ(r.StuckCount(), 0) << game::FormatRound(r);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedRoundsTest, testing::Values(0, 1, 2));
 
 }  // namespace
 }  // namespace sbtest
