@@ -6,6 +6,7 @@
 #include "engine/anim/ProceduralHumanoid.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -45,7 +46,8 @@ void AnimatorSystem::Update(float deltaTime) {
     if (a.updateMode == AnimatorUpdateMode::Normal) a.Advance(deltaTime);
     if (a.updateMode == AnimatorUpdateMode::UnscaledTime) a.Advance(Time::unscaledDeltaTime());
   });
-  StepAll(posers_, [&](ProceduralHumanoid& p) { p.Pose(deltaTime); });
+  // A pose only moves the figure's parts, which nothing but drawing reads.
+  if (scene_.presented()) StepAll(posers_, [&](ProceduralHumanoid& p) { p.Pose(deltaTime); });
 }
 
 void AnimatorSystem::SceneClosing() {

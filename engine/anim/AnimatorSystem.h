@@ -2,7 +2,8 @@
 // AnimatorSystem: steps the scene's animators and then its procedural posers, once per frame
 // in the SceneSystem Update hook (after every Update and the routines, before LateUpdate), so
 // LateUpdate code (cameras) sees this frame's pose. AnimatePhysics animators step in each
-// fixed step instead, UnscaledTime ones by real time.
+// fixed step instead, UnscaledTime ones by real time. Figures are not posed while the scene is
+// not presented (Scene::presented).
 
 #include <vector>
 

@@ -15,6 +15,7 @@ Engine::Engine(EngineConfig config) : config_(config) {
   assets_ = std::make_unique<AssetDb>();
   AssetDb::SetMain(assets_.get());
   scene_ = std::make_unique<Scene>("Main");
+  scene_->SetPresented(config.render);
   Scene::SetActive(scene_.get());
 }
 

@@ -27,7 +27,8 @@ namespace engine {
 
 struct EngineConfig {
   float fixedDeltaTime = 0.02f;
-  // False: systems' Render hooks are skipped (simulations nobody watches); the end of the
+  // False: systems' Render hooks are skipped (simulations nobody watches) and the main scene
+  // is not presented (Scene::presented), so purely visual work is left out; the end of the
   // frame still comes.
   bool render = true;
 };

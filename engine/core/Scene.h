@@ -29,6 +29,10 @@ class Scene {
 
   const std::string& name() const { return name_; }
   bool isAssetScene() const { return kind_ == Kind::Asset; }
+  // False while nobody sees this scene's frames (an engine that does not render): systems may
+  // then skip work whose only effect is what gets drawn, such as posing figures.
+  bool presented() const { return presented_; }
+  void SetPresented(bool presented) { presented_ = presented; }
 
   GameObject& CreateGameObject(std::string name = "GameObject", Transform* parent = nullptr);
   std::vector<GameObject*> rootGameObjects() const;
@@ -100,6 +104,7 @@ class Scene {
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   std::vector<std::type_index> systemTypes_;
   bool closing_ = false;
+  bool presented_ = true;
   static inline Scene* active_ = nullptr;
 };
 

@@ -5,16 +5,21 @@
 //    AABB is only recomputed when we move it);
 //  - a Rigidbody is a btRigidBody whose shape is a btCompoundShape of its solid colliders (or
 //    an empty shape when it has none); the Bullet body frame sits at the centre of mass, the
-//    Transform's pivot at `pivot = bodyWorld * T(-com)`;
+//    Transform's pivot at `pivot = bodyWorld * T(-com)`. A body of one solid that is not
+//    rotated against it uses the solid's shape itself: Bullet's pair algorithms for two shapes
+//    are much cheaper than those for compounds;
 //  - a trigger collider of a body is its own kinematic btCollisionObject without contact
 //    response that follows the body (a compound child would get contact response).
 // Which pairs the broadphase keeps is decided by PairFilter (layer matrix, at least one body,
 // trigger rules); group and mask of every object are all-ones.
-// Trigger overlaps are read from the dispatcher's contact manifolds after each step.
+// Pairs with a trigger get no contact manifold: the dispatcher's near callback hands them to
+// Impl::TestTriggerPair, a yes/no overlap test (GJK on the shapes' cores, margins added), and
+// the overlaps it finds are the step's trigger overlaps. Overlap queries use the same test.
 
 #include "engine/physics/PhysicsWorld.h"
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 #include <fmt/format.h>
@@ -75,9 +80,9 @@ struct BodyProxy : Record {
   Rigidbody* owner = nullptr;
   std::size_t index = 0;  // in Impl::bodies
   std::unique_ptr<btRigidBody> body;
-  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btCompoundShape> compound;  // null when the body has no solid or uses its one
   btEmptyShape empty;
-  std::vector<ColliderProxy*> solids;  // solids[i] is compound child i
+  std::vector<ColliderProxy*> solids;  // solids[i] is compound child i (or the body's shape)
   std::vector<ColliderProxy*> triggers;
   btVector3 com{0, 0, 0};  // centre of mass in the pivot frame
   uint32_t layerBits = 0;  // layers of the solids
@@ -186,8 +191,50 @@ ColliderProxy* ColliderOf(const Record* record, int childIndex) {
     return const_cast<ColliderProxy*>(static_cast<const ColliderProxy*>(record));
   }
   const auto* body = static_cast<const BodyProxy*>(record);
+  if (!body->compound) return body->solids.empty() ? nullptr : body->solids.front();
   if (childIndex < 0 || childIndex >= static_cast<int>(body->solids.size())) return nullptr;
   return body->solids[static_cast<std::size_t>(childIndex)];
+}
+
+// Whether two convex shapes overlap: the distance of their cores (GJK, no margins) against the
+// sum of their margins, which round boxes' edges and make spheres and capsules. `touching`
+// counts shapes that just touch. GJK in floats is only good to about 1e-4 at course distances
+// from the origin, so faces that meet exactly (a box resting on the ground) touch, whether
+// the rounding falls a hair above or below.
+constexpr float kTouchSlop = 1e-4f;
+bool ConvexOverlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
+                   const btTransform& tb, bool touching) {
+  btGjkEpaSolver2::sResults r;
+  const btVector3 guess = tb.getOrigin() - ta.getOrigin();
+  if (!btGjkEpaSolver2::Distance(&a, ta, &b, tb, guess, r)) {
+    return r.status == btGjkEpaSolver2::sResults::Penetrating;
+  }
+  const float gap = r.distance - a.getMargin() - b.getMargin();
+  return touching ? gap <= kTouchSlop : gap < -kTouchSlop;
+}
+
+// Calls `hit(childIndex)` for each convex part of `object` that overlaps the convex `shape`
+// at `pose`: the children of a body's compound by index, any other convex shape as -1.
+template <class Fn>
+void ForEachOverlap(const btConvexShape& shape, const btTransform& pose,
+                    const btCollisionObject& object, bool touching, Fn&& hit) {
+  const btCollisionShape* other = object.getCollisionShape();
+  const btTransform& world = object.getWorldTransform();
+  if (other->isCompound()) {
+    const auto* compound = static_cast<const btCompoundShape*>(other);
+    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+      const btCollisionShape* child = compound->getChildShape(i);
+      if (!child->isConvex()) continue;
+      if (ConvexOverlap(shape, pose, *static_cast<const btConvexShape*>(child),
+                        world * compound->getChildTransform(i), touching)) {
+        if (!hit(i)) return;
+      }
+    }
+  } else if (other->isConvex()) {
+    if (ConvexOverlap(shape, pose, *static_cast<const btConvexShape*>(other), world, touching)) {
+      hit(-1);
+    }
+  }
 }
 
 bool IsTriggerRecord(const Record* r) {
@@ -257,6 +304,16 @@ class LineCollector : public btIDebugDraw {
   int mode_ = DBG_DrawWireframe;
 };
 
+// Every pose change goes through Impl, which updates the object's box at once (placing, syncing
+// moved Transforms, teleports, kinematic moves, and writing back the bodies a step moved), so
+// the boxes are current when a step starts and Bullet's own pass over every active object
+// before its collision detection would only repeat that work.
+class World : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void updateAabbs() override {}
+};
+
 struct TriggerPair {
   uint64_t lo = 0, hi = 0;  // serials of the two colliders; `a` has `lo`
   Ref<Collider> a, b;
@@ -272,7 +329,7 @@ struct TriggerPair {
 
 struct PhysicsWorld::Impl {
   explicit Impl(PhysicsWorld& owner)
-      : self(owner), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+      : self(owner), dispatcher(&config, *this), world(&dispatcher, &broadphase, &solver, &config) {
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);
     gravity = detail::Settings().gravity;
@@ -497,6 +554,10 @@ struct PhysicsWorld::Impl {
         const btTransform offset = PivotPose(body).inverse() * pose;
         if (!Near(offset, p.offset)) {
           p.offset = offset;
+          if (!body.compound) {  // the body's own shape: its centre of mass moves
+            RebuildShape(body);
+            break;
+          }
           body.compound->updateChildTransform(p.childIndex, Shift(body).inverse() * offset, true);
           if (body.body->isInWorld()) world.updateSingleAabb(body.body.get());
         }
@@ -523,7 +584,14 @@ struct PhysicsWorld::Impl {
     if (volume > 0.0f) com /= volume;
     const btTransform shift(btQuaternion::getIdentity(), com);
     std::unique_ptr<btCompoundShape> compound;
-    if (!b.solids.empty()) {
+    btCollisionShape* shape = &b.empty;
+    // One solid sits at the centre of mass; unrotated, it can be the body's shape.
+    const bool single =
+        b.solids.size() == 1 && std::abs(b.solids.front()->offset.getRotation().w()) > 1.0f - 1e-7f;
+    if (single) {
+      shape = b.solids.front()->shape.get();
+      b.solids.front()->childIndex = 0;
+    } else if (!b.solids.empty()) {
       compound =
           std::make_unique<btCompoundShape>(b.solids.size() > 4, static_cast<int>(b.solids.size()));
       for (std::size_t i = 0; i < b.solids.size(); ++i) {
@@ -531,10 +599,10 @@ struct PhysicsWorld::Impl {
         compound->addChildShape(shift.inverse() * p.offset, p.shape.get());
         p.childIndex = static_cast<int>(i);
       }
+      shape = compound.get();
     }
     Readd(b, [&] {
-      b.body->setCollisionShape(compound ? static_cast<btCollisionShape*>(compound.get())
-                                         : &b.empty);
+      b.body->setCollisionShape(shape);
       b.compound = std::move(compound);  // the old one is unreferenced now
       b.com = com;
       b.layerBits = layers;
@@ -849,25 +917,60 @@ struct PhysicsWorld::Impl {
     Notify(pair.b, pair.bBody, pair.a, enter);
   }
 
-  void DispatchTriggers() {
-    found.clear();
-    const int manifolds = dispatcher.getNumManifolds();
-    for (int i = 0; i < manifolds; ++i) {
-      const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-      const int contacts = m->getNumContacts();
-      if (contacts == 0) continue;
-      const Record* r0 = RecordOf(m->getBody0());
-      const Record* r1 = RecordOf(m->getBody1());
-      if (!IsTriggerRecord(r0) && !IsTriggerRecord(r1)) continue;
-      for (int j = 0; j < contacts; ++j) {
-        const btManifoldPoint& point = m->getContactPoint(j);
-        if (point.getDistance() >= 0.0f) continue;
-        const ColliderProxy* a = ColliderOf(r0, point.m_index0);
-        const ColliderProxy* b = ColliderOf(r1, point.m_index1);
-        if (a == nullptr || b == nullptr || a == b || (!a->isTrigger && !b->isTrigger)) continue;
-        found.push_back(MakePair(*a, *b));
+  // Called by the dispatcher for each broadphase pair with a trigger side, at the poses the
+  // step starts from. A pair Bullet would skip (both sides asleep or static) keeps the
+  // overlaps it had.
+  void TestTriggerPair(const btCollisionObject& a, const btCollisionObject& b, bool needed) {
+    if (!needed) {
+      carried.emplace_back(&a, &b);
+      return;
+    }
+    const bool aIsTrigger = IsTriggerRecord(RecordOf(&a));
+    const btCollisionObject& trigger = aIsTrigger ? a : b;
+    const btCollisionObject& other = aIsTrigger ? b : a;
+    const auto* self = static_cast<const ColliderProxy*>(RecordOf(&trigger));
+    const Record* otherRecord = RecordOf(&other);
+    if (otherRecord == nullptr || !trigger.getCollisionShape()->isConvex()) return;
+    ForEachOverlap(*static_cast<const btConvexShape*>(trigger.getCollisionShape()),
+                   trigger.getWorldTransform(), other, false, [&](int child) {
+                     const ColliderProxy* p = ColliderOf(otherRecord, child);
+                     if (p != nullptr && p != self) found.push_back(MakePair(*self, *p));
+                     return true;
+                   });
+  }
+
+  // The serials of the colliders behind a broadphase object: its own, or a body's solids.
+  void SerialsOf(const btCollisionObject& object, std::vector<uint64_t>& out) const {
+    out.clear();
+    const Record* r = RecordOf(&object);
+    if (r == nullptr) return;
+    if (r->kind == Record::Kind::Collider) {
+      out.push_back(static_cast<const ColliderProxy*>(r)->serial);
+      return;
+    }
+    for (const ColliderProxy* p : static_cast<const BodyProxy*>(r)->solids)
+      out.push_back(p->serial);
+  }
+
+  void KeepCarriedPairs() {
+    std::vector<uint64_t> as, bs;
+    for (const auto& [a, b] : carried) {
+      SerialsOf(*a, as);
+      SerialsOf(*b, bs);
+      for (uint64_t x : as) {
+        for (uint64_t y : bs) {
+          TriggerPair key;
+          key.lo = std::min(x, y);
+          key.hi = std::max(x, y);
+          const auto it = std::lower_bound(pairs.begin(), pairs.end(), key);
+          if (it != pairs.end() && *it == key) found.push_back(*it);
+        }
       }
     }
+  }
+
+  void DispatchTriggers() {
+    KeepCarriedPairs();
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
 
@@ -957,50 +1060,50 @@ struct PhysicsWorld::Impl {
     hit.isTrigger = r.collider->isTrigger;
   }
 
-  struct OverlapCollector : btCollisionWorld::ContactResultCallback {
-    OverlapCollector(const btCollisionObject* q, uint32_t m, bool t, bool first)
-        : query(q), mask(m), triggers(t), stopAtFirst(first) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      if (stopAtFirst && !found.empty()) return false;
-      return AcceptsRecord(RecordOf(static_cast<btCollisionObject*>(proxy->m_clientObject)), mask,
-                           triggers);
-    }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
-                             const btCollisionObjectWrapper* w1, int, int i1) override {
-      if (cp.getDistance() > 0.0f) return 0;
-      const bool first = w0->getCollisionObject() == query;
-      const btCollisionObjectWrapper* other = first ? w1 : w0;
-      const ColliderProxy* p = ColliderOf(RecordOf(other->getCollisionObject()), first ? i1 : i0);
-      if (p == nullptr || !Accepts(*p, mask, triggers)) return 0;
-      if (std::find(found.begin(), found.end(), p) == found.end()) found.push_back(p);
-      return 0;
-    }
-    const btCollisionObject* query;
-    uint32_t mask;
-    bool triggers;
-    bool stopAtFirst;
-    std::vector<const ColliderProxy*> found;
-  };
-
-  // Runs a capsule (a sphere when the ends meet) overlap test.
-  void Overlap(const Vector3& start, const Vector3& end, float radius, OverlapCollector& out) {
+  // The colliders a capsule (a sphere when the ends meet) overlaps or touches, in broadphase
+  // order, each once; with `stopAtFirst`, the first one only.
+  void Overlap(const Vector3& start, const Vector3& end, float radius, uint32_t mask,
+               bool hitTriggers, bool stopAtFirst, std::vector<const ColliderProxy*>& found) {
+    found.clear();
     const float r = std::max(radius, 1e-4f);
     const Vector3 axis = end - start;
     const float length = glm::length(axis);
     btSphereShape sphere(r);
     btCapsuleShape capsule(r, std::max(length, 1e-4f));
-    btCollisionObject query;
-    if (length < 1e-5f) {
-      query.setCollisionShape(&sphere);
-      query.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(start)));
-    } else {
-      query.setCollisionShape(&capsule);
+    const btConvexShape* shape = &sphere;
+    btTransform pose(btQuaternion::getIdentity(), ToBt(start));
+    if (length >= 1e-5f) {
+      shape = &capsule;
       const Quaternion rot = Quat::FromToRotation(Vector3(0, 1, 0), axis / length);
-      query.setWorldTransform(btTransform(ToBt(rot), ToBt((start + end) * 0.5f)));
+      pose = btTransform(ToBt(rot), ToBt((start + end) * 0.5f));
     }
-    out.query = &query;
-    world.contactTest(&query, out);
-    out.query = nullptr;
+    struct Visitor : btBroadphaseAabbCallback {
+      bool process(const btBroadphaseProxy* proxy) override {
+        if (stopAtFirst && !found.empty()) return false;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const Record* record = RecordOf(object);
+        if (!AcceptsRecord(record, mask, triggers)) return true;
+        ForEachOverlap(*shape, pose, *object, true, [&](int child) {
+          const ColliderProxy* p = ColliderOf(record, child);
+          if (p == nullptr || !Accepts(*p, mask, triggers)) return true;
+          if (std::find(found.begin(), found.end(), p) == found.end()) found.push_back(p);
+          return !stopAtFirst;
+        });
+        return true;
+      }
+      const btConvexShape* shape;
+      btTransform pose;
+      uint32_t mask;
+      bool triggers;
+      bool stopAtFirst;
+      std::vector<const ColliderProxy*>& found;
+      Visitor(const btConvexShape* s, const btTransform& t, uint32_t m, bool h, bool first,
+              std::vector<const ColliderProxy*>& out)
+          : shape(s), pose(t), mask(m), triggers(h), stopAtFirst(first), found(out) {}
+    } visitor(shape, pose, mask, hitTriggers, stopAtFirst, found);
+    btVector3 lo, hi;
+    shape->getAabb(pose, lo, hi);
+    broadphase.aabbTest(lo, hi, visitor);
   }
 
   // Before a query. Colliders added since the last sync are read again, so that fields set
@@ -1014,17 +1117,37 @@ struct PhysicsWorld::Impl {
   }
 
   PhysicsWorld& self;
+  // Sends pairs with a trigger side to TestTriggerPair instead of Bullet's contact generation.
+  struct Dispatcher : btCollisionDispatcher {
+    Dispatcher(btCollisionConfiguration* c, Impl& owner) : btCollisionDispatcher(c), impl(owner) {
+      setNearCallback(&NearCallback);
+    }
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d,
+                             const btDispatcherInfo& info) {
+      auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+      auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+      if (IsTriggerRecord(RecordOf(a)) || IsTriggerRecord(RecordOf(b))) {
+        static_cast<Dispatcher&>(d).impl.TestTriggerPair(*a, *b, d.needsCollision(a, b));
+        return;
+      }
+      btCollisionDispatcher::defaultNearCallback(pair, d, info);
+    }
+    Impl& impl;
+  };
+
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher;
+  Dispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world;
+  World world;
   PairFilter filter;
   std::vector<std::unique_ptr<ColliderProxy>> colliders;
   std::vector<ColliderProxy*> fresh;  // added since the last sync
   std::vector<std::unique_ptr<BodyProxy>> bodies;
-  std::vector<TriggerPair> pairs;  // overlaps as of the last step, sorted
-  std::vector<TriggerPair> found, exits, enters;
+  std::vector<TriggerPair> pairs;                 // overlaps as of the last step, sorted
+  std::vector<TriggerPair> found, exits, enters;  // found: filled during the step
+  std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> carried;
+  std::vector<const ColliderProxy*> overlaps;  // a query's
   std::vector<RayHitRecord> rayHits;
   std::vector<char> flags;
   std::vector<std::string> badQueries;
@@ -1059,6 +1182,8 @@ void PhysicsWorld::FixedStep(float fixedDeltaTime) {
   Impl& m = *impl_;
   m.lastStep = fixedDeltaTime;
   m.Sync();
+  m.found.clear();
+  m.carried.clear();
   m.world.stepSimulation(fixedDeltaTime, 0);
   m.WriteBack();
   ++m.steps;
@@ -1215,7 +1340,6 @@ void PhysicsWorld::SetBodyVelocity(Rigidbody& rb, const Vector3& value, bool ang
   if (!v.isZero()) body.activate(true);
 }
 
-
 Vector3 PhysicsWorld::BodyPosition(const Rigidbody& rb) const {
   return FromBt(Impl::CurrentPivot(rb, *rb.proxy_).getOrigin());
 }
@@ -1305,9 +1429,8 @@ bool PhysicsWorld::CheckCapsule(const Vector3& start, const Vector3& end, float 
                                 int layerMask, bool hitTriggers) {
   Impl& m = *impl_;
   m.AutoSync();
-  Impl::OverlapCollector collector(nullptr, static_cast<uint32_t>(layerMask), hitTriggers, true);
-  m.Overlap(start, end, radius, collector);
-  return !collector.found.empty();
+  m.Overlap(start, end, radius, static_cast<uint32_t>(layerMask), hitTriggers, true, m.overlaps);
+  return !m.overlaps.empty();
 }
 
 int PhysicsWorld::OverlapCapsule(const Vector3& start, const Vector3& end, float radius,
@@ -1315,10 +1438,9 @@ int PhysicsWorld::OverlapCapsule(const Vector3& start, const Vector3& end, float
                                  std::span<Ref<Collider>> results) {
   Impl& m = *impl_;
   m.AutoSync();
-  Impl::OverlapCollector collector(nullptr, static_cast<uint32_t>(layerMask), hitTriggers, false);
-  m.Overlap(start, end, radius, collector);
-  const std::size_t count = std::min(collector.found.size(), results.size());
-  for (std::size_t i = 0; i < count; ++i) results[i] = collector.found[i]->owner;
+  m.Overlap(start, end, radius, static_cast<uint32_t>(layerMask), hitTriggers, false, m.overlaps);
+  const std::size_t count = std::min(m.overlaps.size(), results.size());
+  for (std::size_t i = 0; i < count; ++i) results[i] = m.overlaps[i]->owner;
   return static_cast<int>(count);
 }
 
@@ -1327,9 +1449,8 @@ void PhysicsWorld::OverlapCapsule(const Vector3& start, const Vector3& end, floa
                                   std::vector<Ref<Collider>>& results) {
   Impl& m = *impl_;
   m.AutoSync();
-  Impl::OverlapCollector collector(nullptr, static_cast<uint32_t>(layerMask), hitTriggers, false);
-  m.Overlap(start, end, radius, collector);
-  for (const detail::ColliderProxy* p : collector.found) results.emplace_back(p->owner);
+  m.Overlap(start, end, radius, static_cast<uint32_t>(layerMask), hitTriggers, false, m.overlaps);
+  for (const detail::ColliderProxy* p : m.overlaps) results.emplace_back(p->owner);
 }
 
 void PhysicsWorld::CollectDebugLines(std::vector<DebugLine>& out) {
@@ -1346,11 +1467,11 @@ void PhysicsWorld::CollectDebugLines(std::vector<DebugLine>& out) {
                             c->isTrigger ? triggerColor : staticColor);
   }
   for (const auto& b : m.bodies) {
-    if (!b->compound) continue;
+    if (b->solids.empty()) continue;
     const btVector3& color = b->kinematic                                       ? kinematicColor
                              : b->body->getActivationState() == ISLAND_SLEEPING ? sleepingColor
                                                                                 : dynamicColor;
-    m.world.debugDrawObject(b->body->getWorldTransform(), b->compound.get(), color);
+    m.world.debugDrawObject(b->body->getWorldTransform(), b->body->getCollisionShape(), color);
   }
   m.world.setDebugDrawer(nullptr);
 }

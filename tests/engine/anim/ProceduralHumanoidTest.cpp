@@ -92,6 +92,22 @@ TEST_F(Humanoid, RunningSwingsTheLegsBackAndForth) {
   EXPECT_GT(maxPitch, 0.3f);   // and forward
 }
 
+// A scene nobody sees is not posed; its animators still run, so the figure takes up the
+// pose of the current state once it is seen again.
+TEST_F(Humanoid, FiguresOfAnUnseenSceneStayUnposed) {
+  ProceduralHumanoid& p = Runner();
+  auto* a = p.GetComponent<engine::Animator>();
+  a->SetFloat("RunningSpeed", 5.0f);
+  const engine::Quaternion rest = Rot(p, ProceduralHumanoid::kUpperLegL);
+  scene().SetPresented(false);
+  Step(30);
+  EXPECT_EQ(Rot(p, ProceduralHumanoid::kUpperLegL), rest);
+  EXPECT_EQ(p.currentMotion(), HumanoidMotion::Run) << "the animator went on";
+  scene().SetPresented(true);
+  Step(10);
+  EXPECT_GT(engine::Quat::Angle(Rot(p, ProceduralHumanoid::kUpperLegL), rest), 5.0f);
+}
+
 TEST_F(Humanoid, FasterRunsTakeMoreStridesInTheSameTime) {
   ProceduralHumanoid& slow = Runner();
   ProceduralHumanoid& fast = Runner();

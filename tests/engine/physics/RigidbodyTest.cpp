@@ -290,4 +290,73 @@ TEST_F(RigidbodyTest, BadBodyInputIsRefusedWithoutSpreadingNaN) {
   }
 }
 
+// A body of one collider, turned against the body or not, offset or not: queries find the
+// collider where it is drawn after the body moved, also when the collider is turned later.
+TEST_F(RigidbodyTest, SingleColliderBodiesAreHitWhereTheirColliderIs) {
+  struct Case {
+    const char* name;
+    Vector3 offset;  // of the collider's object under the body
+    float yaw;       // of the collider's object, degrees
+  };
+  for (const Case c : {Case{"plain", {0, 0, 0}, 0.0f}, Case{"offset", {0, 0, 2}, 0.0f},
+                       Case{"turned", {0, 0, 0}, 90.0f}, Case{"both", {1, 0, 0}, 90.0f}}) {
+    SCOPED_TRACE(c.name);
+    engine::GameObject& root = Object("Plank", {0, 5, 0});
+    Rigidbody& body = root.AddComponent<Rigidbody>();
+    body.useGravity = false;
+    engine::GameObject& part =
+        Object("Board", root.transform().position() + c.offset, &root.transform());
+    part.transform().SetLocalRotation(engine::Quat::Euler(0, c.yaw, 0));
+    engine::BoxCollider& board = part.AddComponent<engine::BoxCollider>();
+    board.size = {4, 0.2f, 0.5f};  // long along the collider's own x
+    body.SetVelocity({10, 0, 0});
+    Fixed(10);  // 2 units along x
+    const Vector3 centre = Vector3(2, 5, 0) + c.offset;
+    const Vector3 along = engine::Quat::Euler(0, c.yaw, 0) * Vector3(1.8f, 0, 0);
+    const Vector3 across = engine::Quat::Euler(0, c.yaw, 0) * Vector3(0, 0, 0.5f);
+    engine::RaycastHit hit;
+    EXPECT_TRUE(Physics::Raycast(centre + along + Vector3(0, 3, 0), {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider.Get(), &board);
+    EXPECT_EQ(hit.rigidbody(), &body);
+    EXPECT_FALSE(Physics::Raycast(centre + across + Vector3(0, 3, 0), {0, -1, 0}, hit));
+    EXPECT_TRUE(Physics::CheckSphere(centre - along, 0.05f));
+    EXPECT_FALSE(Physics::CheckSphere(centre - along - Vector3(2, 0, 0), 0.05f))
+        << "not where it started";
+
+    // Turning the collider on the moving body turns its shape.
+    part.transform().SetLocalRotation(engine::Quat::Euler(0, c.yaw + 90.0f, 0));
+    body.SetVelocity({0, 0, 0});
+    Fixed();
+    EXPECT_TRUE(Physics::CheckSphere(centre + across * 3.5f, 0.05f));
+    EXPECT_FALSE(Physics::CheckSphere(centre + along, 0.05f));
+    engine::DestroyImmediate(root);
+  }
+}
+
+// Bodies that a step moved or that code moved between steps are found at their new place by
+// the next query, and collide there in the next step.
+TEST_F(RigidbodyTest, MovedBodiesAreFoundAtTheirNewPlace) {
+  Ground();
+  engine::SphereCollider& ball = Sphere("Ball", {0, 3, 0}, 0.25f);
+  Rigidbody& falling = ball.gameObject().AddComponent<Rigidbody>();
+  Fixed(10);  // 0.2 s: down about 0.2
+  const float y = falling.position().y;
+  ASSERT_LT(y, 2.85f);
+  EXPECT_TRUE(Physics::CheckSphere({0, y - 0.2f, 0}, 0.01f));
+  EXPECT_FALSE(Physics::CheckSphere({0, y + 0.3f, 0}, 0.01f)) << "inside it at the start";
+
+  engine::BoxCollider& lift = Box("Lift", {5, 0.5f, 0}, {1, 1, 1});
+  Rigidbody& kinematic = lift.gameObject().AddComponent<Rigidbody>();
+  kinematic.isKinematic = true;
+  kinematic.MovePosition({5, 0.5f, 6});
+  Fixed();
+  EXPECT_TRUE(Physics::CheckSphere({5, 0.5f, 6}, 0.01f));
+  EXPECT_FALSE(Physics::CheckSphere({5, 0.5f, 0}, 0.01f));
+
+  // A ball teleported above the lift lands on it, not on the ground beside it.
+  falling.transform().SetPosition({5, 2, 6});
+  Fixed(100);
+  EXPECT_NEAR(falling.position().y, 1.25f, 0.02f);
+}
+
 }  // namespace

@@ -140,3 +140,71 @@ TEST_F(TriggerTest, OnlyPairsWithABodyCountAndDisabledBehavioursStillHear) {
 }
 
 }  // namespace
+
+namespace {
+
+// Overlap is penetration: a box resting exactly on a trigger's face is outside it, one sunk a
+// millimetre in is inside, and that holds far from the origin too.
+TEST_F(TriggerTest, FacesThatMeetDoNotOverlapAndAMillimetreInDoes) {
+  struct Case {
+    float depth;  // how far the crate's bottom reaches below the pad's top
+    float x;      // where along the course
+    bool inside;
+  };
+  for (const Case c : {Case{0.0f, 0.0f, false}, Case{0.001f, 0.0f, true}, Case{0.0f, 150.0f, false},
+                       Case{0.001f, 150.0f, true}, Case{-0.01f, 0.0f, false}}) {
+    SCOPED_TRACE(testing::Message() << "depth " << c.depth << " at x " << c.x);
+    engine::BoxCollider& pad = Box("Pad", {c.x, -0.5f, 0}, {2, 1, 2}, 0, true);
+    auto& padLog = pad.gameObject().AddComponent<sbtest::TriggerLog>();
+    engine::BoxCollider& crate = Box("Crate", {c.x, 0.5f - c.depth, 0}, {1, 1, 1});
+    auto& body = crate.gameObject().AddComponent<Rigidbody>();
+    body.useGravity = false;
+    Fixed(3);
+    EXPECT_EQ(padLog.events, c.inside ? Events{"enter:Crate"} : Events{});
+    engine::DestroyImmediate(pad.gameObject());
+    engine::DestroyImmediate(crate.gameObject());
+  }
+}
+
+// Two runners' volumes that keep overlapping while they run side by side hear one enter each,
+// not one per step or per change of contact; a body that falls asleep inside a zone stays in.
+TEST_F(TriggerTest, SteadyOverlapsReportOnceAndSleepingBodiesStayInside) {
+  Ground();
+  auto volume = [&](Rigidbody& body) -> sbtest::TriggerLog& {
+    engine::GameObject& go = Object(body.name() + "Volume", body.position(), &body.transform());
+    auto& capsule = go.AddComponent<engine::CapsuleCollider>();
+    capsule.isTrigger = true;
+    capsule.radius = 0.5f;
+    capsule.height = 1.6f;
+    capsule.center = {0, 0.9f, 0};  // clear of the ground
+    return go.AddComponent<sbtest::TriggerLog>();
+  };
+  Rigidbody& a = Runner("A", {0, 0, 0});
+  // Volumes 1 apart at most overlap each other (radius 0.5) and the other body (0.3).
+  Rigidbody& b = Runner("B", {0.65f, 0, 0});
+  sbtest::TriggerLog& aLog = volume(a);
+  sbtest::TriggerLog& bLog = volume(b);
+  for (int step = 0; step < 100; ++step) {
+    // B sways out to 0.75 and back; the volumes and bodies never part.
+    const float sway = step % 20 < 10 ? 0.5f : -0.5f;
+    a.SetVelocity({0, a.velocity().y, 5});
+    b.SetVelocity({sway, b.velocity().y, 5});
+    Fixed();
+  }
+  EXPECT_EQ(aLog.events, (Events{"enter:B", "enter:BVolume"}));
+  EXPECT_EQ(bLog.events, (Events{"enter:A", "enter:AVolume"}));
+
+  engine::BoxCollider& zone = Box("Zone", {5, 1, 50}, {4, 2, 4}, 0, true);
+  auto& zoneLog = zone.gameObject().AddComponent<sbtest::TriggerLog>();
+  engine::GameObject& crateObject = Object("Crate", {5, 0.25f, 50});
+  crateObject.AddComponent<engine::BoxCollider>().size = {0.5f, 0.5f, 0.5f};
+  Rigidbody& crate = crateObject.AddComponent<Rigidbody>();
+  Fixed(200);
+  ASSERT_TRUE(crate.IsSleeping()) << "resting on the ground for four seconds";
+  EXPECT_EQ(zoneLog.events, (Events{"enter:Crate"}));
+  crate.WakeUp();
+  Fixed(5);
+  EXPECT_EQ(zoneLog.events, (Events{"enter:Crate"})) << "no exit while it slept, no new enter";
+}
+
+}  // namespace
