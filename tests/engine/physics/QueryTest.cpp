@@ -5,6 +5,7 @@
 #include <array>
 
 #include "PhysicsFixture.h"
+#include "engine/math/Quat.h"
 #include "engine/physics/LayerMask.h"
 
 namespace {
@@ -104,6 +105,59 @@ TEST_F(QueryTest, CapsuleCheckFindsLedgeAndNotAir) {
     EXPECT_EQ(Physics::CheckCapsule(c.start, c.end, r, ledgeOnly), c.expected) << c.what;
   }
   EXPECT_FALSE(Physics::CheckCapsule({0, 1.5f, 20}, {0, 0.9f, 20}, -1.0f)) << "negative radius";
+}
+
+// Probes just short of and just into each kind of shape, turned and far from the origin:
+// spheres and capsules against spheres, capsules and boxes.
+TEST_F(QueryTest, ProbesFindShapesFromAHairInsideAndMissThemAHairOutside) {
+  const Vector3 at(120, 3, 80);
+  engine::SphereCollider& ball = Sphere("Ball", at, 0.5f);
+  engine::GameObject& poleObject = Object("Pole", at + Vector3(0, 0, 10));
+  auto& pole = poleObject.AddComponent<engine::CapsuleCollider>();
+  pole.radius = 0.3f;
+  pole.height = 2.6f;  // axis from x -1 to 1 once laid along x
+  pole.direction = 0;
+  poleObject.transform().SetRotation(engine::Quat::Euler(0, 0, 30));  // tilted up by 30 degrees
+  engine::BoxCollider& crate = Box("Crate", at + Vector3(0, 0, 20), {2, 2, 2});
+  crate.transform().SetRotation(engine::Quat::Euler(0, 45, 0));
+
+  const Vector3 tilt = engine::Quat::Euler(0, 0, 30) * Vector3(1, 0, 0);
+  const Vector3 poleNormal = engine::Quat::Euler(0, 0, 30) * Vector3(0, 1, 0);
+  const Vector3 crateFace = engine::Quat::Euler(0, 45, 0) * Vector3(1, 0, 0);
+  const Vector3 crateCorner = engine::Quat::Euler(0, 45, 0) * Vector3(1, 1, 1);
+  struct Target {
+    const char* what;
+    engine::Collider* collider;
+    Vector3 surface;  // a point on its surface
+    Vector3 normal;   // the outward normal there
+  };
+  const Target targets[] = {
+      {"ball", &ball, at + Vector3(0, 0.5f, 0), {0, 1, 0}},
+      {"pole's side", &pole, at + Vector3(0, 0, 10) + tilt * 0.5f + poleNormal * 0.3f, poleNormal},
+      {"pole's end", &pole, at + Vector3(0, 0, 10) + tilt * 1.3f, tilt},
+      {"crate's face", &crate, at + Vector3(0, 0, 20) + crateFace, crateFace},
+      // Box edges are rounded by the collision margin: the corner's probe goes near the
+      // rounding's middle rather than the sharp corner.
+      {"crate's corner", &crate, at + Vector3(0, 0, 20) + crateCorner * 0.98f,
+       glm::normalize(crateCorner)},
+  };
+  for (const Target& t : targets) {
+    for (const float gap : {0.01f, -0.01f}) {
+      const bool expected = gap < 0.0f;
+      const float r = 0.2f;
+      const Vector3 centre = t.surface + t.normal * (r + gap);
+      EXPECT_EQ(Physics::CheckSphere(centre, r), expected) << t.what << ", sphere, gap " << gap;
+      // A capsule reaching out away from the target, its near end as deep as the sphere.
+      const Vector3 far = centre + t.normal * 1.5f;
+      EXPECT_EQ(Physics::CheckCapsule(centre, far, r), expected)
+          << t.what << ", capsule, gap " << gap;
+      if (expected) {
+        const auto found = Physics::OverlapSphere(centre, r);
+        ASSERT_EQ(found.size(), 1u) << t.what;
+        EXPECT_EQ(found[0].Get(), t.collider) << t.what;
+      }
+    }
+  }
 }
 
 TEST_F(QueryTest, SphereChecksAndOverlapsSeeEachColliderOnce) {
