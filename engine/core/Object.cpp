@@ -7,13 +7,18 @@
 namespace engine {
 namespace {
 
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 1;  // never 0: 0 marks an empty Ref
-  uint32_t nextFree = 0;
-};
+using Slot = detail::ObjectSlot;
 
 struct ObjectTable {
+  ObjectTable() { Publish(); }
+  ~ObjectTable() {  // Refs resolved at exit, after the table went, find nothing
+    detail::objectSlots = nullptr;
+    detail::objectSlotCount = 0;
+  }
+  void Publish() const {
+    detail::objectSlots = slots.data();
+    detail::objectSlotCount = slots.size();
+  }
   std::vector<Slot> slots{Slot{}};  // slot 0 is never handed out
   uint32_t freeHead = 0;            // 0 = no free slot
   std::size_t live = 0;
@@ -38,6 +43,7 @@ Object::Object(std::string name) : name_(std::move(name)) {
   } else {
     slot_ = static_cast<uint32_t>(t.slots.size());
     t.slots.emplace_back();
+    t.Publish();
   }
   Slot& s = t.slots[slot_];
   s.object = this;
@@ -58,13 +64,6 @@ Object::~Object() {
 }
 
 namespace detail {
-
-Object* LookupObject(uint32_t slot, uint32_t generation) {
-  const ObjectTable& t = Table();
-  if (slot >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[slot];
-  return s.generation == generation ? s.object : nullptr;
-}
 
 std::size_t LiveObjectCount() { return Table().live; }
 

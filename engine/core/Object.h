@@ -35,7 +35,19 @@ class Object {
 
 namespace detail {
 // The object table: slot -> (object, generation). Main thread only.
-Object* LookupObject(uint32_t slot, uint32_t generation);
+struct ObjectSlot {
+  Object* object = nullptr;
+  uint32_t generation = 1;  // never 0: 0 marks an empty Ref
+  uint32_t nextFree = 0;
+};
+// The table's storage as last grown, for the inline look-up every Ref resolution makes.
+inline const ObjectSlot* objectSlots = nullptr;
+inline std::size_t objectSlotCount = 0;
+inline Object* LookupObject(uint32_t slot, uint32_t generation) {
+  if (slot >= objectSlotCount) return nullptr;
+  const ObjectSlot& s = objectSlots[slot];
+  return s.generation == generation ? s.object : nullptr;
+}
 std::size_t LiveObjectCount();
 }  // namespace detail
 

@@ -20,9 +20,11 @@ Transform::~Transform() = default;
 void Transform::MarkDirty() {
   ++version_;
   hasChanged = true;
-  // Invariant: a dirty transform has only dirty descendants, so the walk can stop early.
-  if (dirty_) return;
+  // Invariant, for each of the two caches: a transform whose cache is stale has only
+  // descendants whose cache is stale, so the walk can stop where both already are.
+  if (dirty_ && rotationDirty_) return;
   dirty_ = true;
+  rotationDirty_ = true;
   for (Transform* child : children_) child->MarkDirty();
 }
 
@@ -67,7 +69,11 @@ Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWor
 Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
 
 Quaternion Transform::rotation() const {
-  return parent_ != nullptr ? parent_->rotation() * localRotation_ : localRotation_;
+  if (rotationDirty_) {
+    worldRotation_ = parent_ != nullptr ? parent_->rotation() * localRotation_ : localRotation_;
+    rotationDirty_ = false;
+  }
+  return worldRotation_;
 }
 
 Vector3 Transform::lossyScale() const {

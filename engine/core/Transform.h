@@ -93,7 +93,9 @@ class Transform : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   mutable Matrix4x4 localToWorld_{1.0f};
-  mutable bool dirty_ = true;
+  mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable bool dirty_ = true;          // localToWorld_ is stale
+  mutable bool rotationDirty_ = true;  // worldRotation_ is stale
   uint64_t version_ = 0;
 };
 

@@ -71,6 +71,38 @@ TEST_F(TransformTest, MovingAParentMovesChildrenAndBumpsTheirVersion) {
   ExpectNear(child.position(), {0, 5, 1});
 }
 
+// World rotations are cached like the matrices; each kind of change reaches the cached values
+// of descendants, also when only one of the two was read since the last change.
+TEST_F(TransformTest, CachedWorldRotationFollowsEveryChangeAbove) {
+  Transform& grand = Make("G");
+  Transform& parent = Make("P", &grand);
+  Transform& child = Make("C", &parent);
+  ExpectNear(child.forward(), {0, 0, 1});
+
+  grand.SetLocalRotation(Euler(0, 90, 0));
+  ExpectNear(child.forward(), {1, 0, 0});
+
+  (void)child.position();  // the matrix is read, the rotation not
+  parent.SetLocalRotation(Euler(0, 90, 0));
+  (void)child.position();
+  ExpectNear(child.forward(), {0, 0, -1});
+
+  (void)child.forward();  // the rotation is read, the matrix not
+  grand.SetLocalRotation(Euler(0, 0, 0));
+  ExpectNear(child.position(), {0, 0, 0});
+  ExpectNear(child.forward(), {1, 0, 0});
+
+  Transform& turned = Make("T");
+  turned.SetRotation(Euler(0, 180, 0));
+  parent.SetParent(&turned, false);
+  ExpectNear(child.forward(), {-1, 0, 0});
+  parent.SetParent(nullptr, false);
+  ExpectNear(child.forward(), {1, 0, 0});
+  child.SetRotation(Euler(0, -90, 0));
+  ExpectNear(child.forward(), {-1, 0, 0});
+  ExpectNear(child.localRotation() * Vector3(0, 0, 1), {0, 0, -1});
+}
+
 TEST_F(TransformTest, CannotParentUnderOwnDescendant) {
   Transform& a = Make("A");
   Transform& b = Make("B", &a);
