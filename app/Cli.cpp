@@ -205,9 +205,10 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
   // A played window is heard; a screenshot run mixes silently.
   if (!screenshot) engine::AudioSettings::SetOutput(engine::AudioOutput::Device);
   int code = 0;
-  {
-    engine::Engine engine;
-    if (!BuildScene(engine, options, contentDir)) return 2;
+  // A scene that can't be built (a broken input script) still shuts the renderer down below.
+  if (engine::Engine engine; !BuildScene(engine, options, contentDir)) {
+    code = 2;
+  } else {
     engine.scene().GetOrAddSystem<engine::RenderWorld>();
     engine::FrameLoopOptions loop;
     bool saved = false;

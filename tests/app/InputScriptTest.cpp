@@ -1,0 +1,86 @@
+// Input scripts: a good file queues its events, a bad line names the file and line and adds
+// nothing.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/InputScript.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInput.h"
+#include "support/EngineFixture.h"
+
+namespace sbtest {
+namespace {
+
+class InputScriptTest : public EngineTest {
+ protected:
+  // One file per call, named after the test: ctest runs the tests side by side.
+  std::filesystem::path Write(const std::string& text) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      (std::string("input-script-") +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                       std::to_string(files_.size()) + ".txt");
+    std::ofstream(file) << text;
+    files_.push_back(file);
+    return file;
+  }
+  void TearDown() override {
+    for (const auto& f : files_) std::filesystem::remove(f);
+    EngineTest::TearDown();
+  }
+  engine::ScriptedInput& Script() {
+    scene().GetOrAddSystem<engine::InputSystem>();
+    return scene().CreateGameObject("Script").AddComponent<engine::ScriptedInput>();
+  }
+  std::vector<std::filesystem::path> files_;
+};
+
+TEST_F(InputScriptTest, AGoodScriptPlaysItsKeysAtTheirTimes) {
+  const auto file =
+      Write("# weave\n\nkey right 0.5 0.5   # hold\ndrag 10 10 60 10 2 0.3\ntap 5 5 3\n");
+  engine::ScriptedInput& script = Script();
+  std::string error;
+  ASSERT_TRUE(stackbridge::LoadInputScript(file, script, error)) << error;
+  EXPECT_FALSE(script.finished());
+  Step(20);  // a third of a second: not yet
+  EXPECT_FALSE(engine::Input::GetKey(engine::KeyCode::RightArrow));
+  Step(20);
+  EXPECT_TRUE(engine::Input::GetKey(engine::KeyCode::RightArrow));
+  Step(60);
+  EXPECT_FALSE(engine::Input::GetKey(engine::KeyCode::RightArrow)) << "released after 0.5 s";
+  Step(180);
+  EXPECT_TRUE(script.finished());
+}
+
+TEST_F(InputScriptTest, ABadLineNamesTheFileAndLineAndAddsNothing) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"key up 1 1", "expected a key of left, right, a or d"},
+      {"key left 1", "expected key <left|right|a|d> <time> <hold>"},
+      {"key left -1 1", "expected key <left|right|a|d> <time> <hold>"},
+      {"drag 1 2 3 4 5 0", "expected drag <x0> <y0> <x1> <y1> <time> <duration>"},
+      {"tap 1 2 3 4", "expected tap <x> <y> <time>"},
+      {"jump 1", "expected key, drag or tap"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto file = Write(std::string("tap 1 1 0.1\n") + c.text + "\n");
+    engine::ScriptedInput& script = Script();
+    std::string error;
+    EXPECT_FALSE(stackbridge::LoadInputScript(file, script, error));
+    EXPECT_EQ(error, file.string() + ":2: " + c.expected);
+    EXPECT_TRUE(script.finished()) << "the good first line was not added either";
+  }
+  std::string error;
+  EXPECT_FALSE(stackbridge::LoadInputScript("/nonexistent/script.txt", Script(), error));
+  EXPECT_EQ(error, "/nonexistent/script.txt: can't be read");
+}
+
+}  // namespace
+}  // namespace sbtest
