@@ -285,52 +285,53 @@ void BuildStartZone(engine::AssetDb& assets) {
 GameObject& BuildEndZone(engine::AssetDb& assets, const char* name, float runOut) {
   GameObject& root = assets.CreatePrefab(name);
   auto& zone = root.AddComponent<EndZone>();
-  Slab(assets, root, std::string("Course/") + name + "/Ground", "Ground", -kZoneWidth / 2,
-       kZoneWidth / 2, -0.5f, 14.0f, 0.0f, 1.0f, Mat(assets, "Course/Start"), CourseLayers::Ground);
-  if (runOut > 0.0f) {
-    // Narrower than the course: the tiles keep within 3 units of the middle, and a smaller
-    // area keeps the navigation build short.
-    Slab(assets, root, std::string("Course/") + name + "/RunOut", "RunOutGround", -4.5f, 4.5f,
-         13.5f, 14.0f + runOut, 0.0f, 1.0f, Mat(assets, "Course/Ground"), CourseLayers::Ground);
-    // The run-out reaches past the section's own lagoon: a sea beyond it, and the volume that
-    // catches the last jump off its end (which ends the run-out rather than the runner). A
-    // runner reaching the end with a big stack builds on far over the sea, about two units per
-    // plank: 400 units cover some 200 planks. Shallow, so a runner caught by it does not walk
-    // back up from deep under the water.
-    const float sea = 400.0f;
-    const float middle = 14.0f + sea * 0.5f;
-    GameObject& water =
-        Child(assets, root, "Water", Vector3(0.0f, -0.35f, middle), CourseLayers::Water);
-    water.transform().SetLocalScale(Vector3(160.0f, 1.0f, sea));
-    AddMesh(water, MeshOf(assets, "Course/WaterMesh"), Mat(assets, "Course/Water"), false);
-    GameObject& abyss = Child(assets, root, "RunOutSea", Vector3(0.0f, -2.5f, middle));
-    abyss.AddComponent<DeathTrigger>();
-    AddBox(abyss, Vector3(200.0f, 2.0f, sea), Vector3(0.0f), true);
-  }
+  const std::string meshes = std::string("Course/") + name;
+  Slab(assets, root, meshes + "/Ground", "Ground", -kZoneWidth / 2, kZoneWidth / 2, -0.5f, 14.0f,
+       0.0f, 1.0f, Mat(assets, "Course/Start"), CourseLayers::Ground);
   GameObject& line = Child(assets, root, "FinishLine", Vector3(0.0f, 0.015f, 1.5f));
   AddMesh(line, MeshOf(assets, "Course/FinishLine"), Mat(assets, "Course/Finish"), false);
   GameObject& win = Child(assets, root, "WinZone", Vector3(0.0f, 1.0f, 2.0f));
   win.AddComponent<WinZone>();
   AddBox(win, Vector3(kZoneWidth, 2.0f, 1.0f), Vector3(0.0f), true);
-  if (runOut > 0.0f) {
-    // Finished runners line up on two terraces beside the zone, leaving all of its width to
-    // the player who still runs on to the run-out.
-    const float side = kZoneWidth / 2;
-    for (float sign : {-1.0f, 1.0f}) {
-      Slab(assets, root, std::string("Course/") + name + (sign < 0 ? "/TerraceL" : "/TerraceR"),
-           sign < 0 ? "TerraceL" : "TerraceR", sign < 0 ? -side - 2.4f : side,
-           sign < 0 ? -side : side + 2.4f, 1.5f, 12.5f, 0.0f, 1.0f, Mat(assets, "Course/Start"),
-           CourseLayers::Ground);
-    }
-    for (int i = 0; i < 10; ++i) {
-      const Vector3 at((i % 2 == 0 ? -1.0f : 1.0f) * (side + 1.2f), 0.0f, 3.0f + 2.0f * (i / 2));
-      zone.endPos.emplace_back(&Child(assets, root, fmt::format("Spot{}", i), at).transform());
-    }
-  } else {
-    zone.endPos = Slots(assets, root, "Spot", 8.0f, 2.0f);
-  }
   zone.endCamPos = &Child(assets, root, "EndCam", Vector3(0.0f, 0.0f, 6.0f)).transform();
   zone.endTarget = &Child(assets, root, "EndTarget", Vector3(0.0f, 0.0f, 9.0f)).transform();
+  if (runOut <= 0.0f) {
+    zone.endPos = Slots(assets, root, "Spot", 8.0f, 2.0f);
+    return root;
+  }
+
+  // Narrower than the course: the tiles keep within 3 units of the middle, and a smaller area
+  // keeps the navigation build short.
+  Slab(assets, root, meshes + "/RunOut", "RunOutGround", -4.5f, 4.5f, 13.5f, 14.0f + runOut, 0.0f,
+       1.0f, Mat(assets, "Course/Ground"), CourseLayers::Ground);
+  // The run-out reaches past the section's own lagoon: a sea beyond it, and the volume that
+  // catches the last jump off its end (which ends the run-out rather than the runner). A
+  // runner reaching the end with a big stack builds on far over the sea, about two units per
+  // plank: 400 units cover some 200 planks. Shallow, so a runner caught by it does not walk
+  // back up from deep under the water.
+  const float sea = 400.0f;
+  const float middle = 14.0f + sea * 0.5f;
+  GameObject& water =
+      Child(assets, root, "Water", Vector3(0.0f, -0.35f, middle), CourseLayers::Water);
+  water.transform().SetLocalScale(Vector3(160.0f, 1.0f, sea));
+  AddMesh(water, MeshOf(assets, "Course/WaterMesh"), Mat(assets, "Course/Water"), false);
+  GameObject& abyss = Child(assets, root, "RunOutSea", Vector3(0.0f, -2.5f, middle));
+  abyss.AddComponent<DeathTrigger>();
+  AddBox(abyss, Vector3(200.0f, 2.0f, sea), Vector3(0.0f), true);
+
+  // Finished runners line up on two terraces beside the zone, leaving all of its width to the
+  // player who still runs on to the run-out.
+  const float side = kZoneWidth / 2;
+  const float terrace = 2.4f;
+  Slab(assets, root, meshes + "/TerraceL", "TerraceL", -side - terrace, -side, 1.5f, 12.5f, 0.0f,
+       1.0f, Mat(assets, "Course/Start"), CourseLayers::Ground);
+  Slab(assets, root, meshes + "/TerraceR", "TerraceR", side, side + terrace, 1.5f, 12.5f, 0.0f,
+       1.0f, Mat(assets, "Course/Start"), CourseLayers::Ground);
+  for (int i = 0; i < 10; ++i) {
+    const float x = (i % 2 == 0 ? -1.0f : 1.0f) * (side + terrace / 2);
+    const Vector3 at(x, 0.0f, 3.0f + 2.0f * static_cast<float>(i / 2));
+    zone.endPos.emplace_back(&Child(assets, root, fmt::format("Spot{}", i), at).transform());
+  }
   return root;
 }
 
