@@ -11,6 +11,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/foundation/PoolsManager.h"
+#include "game/runners/LoosePlank.h"
 #include "game/runners/Platform.h"
 #include "game/runners/PlatformInInventory.h"
 
@@ -140,6 +141,7 @@ void PlatformInventory::ThrowAll() {
     auto& body = go.AddComponent<engine::Rigidbody>();
     body.AddForce(d * (throwMinForce + throwForceAdd * static_cast<float>(i)),
                   engine::ForceMode::Impulse);
+    go.AddComponent<LoosePlank>();
     ++i;
   }
   if (fakeStackTransform) fakeStackTransform->gameObject().SetActive(false);

@@ -10,6 +10,7 @@
 #include "game/runners/DeathTrigger.h"
 #include "game/runners/DelayStartAnim.h"
 #include "game/runners/Jumper.h"
+#include "game/runners/LoosePlank.h"
 #include "game/runners/MovingPlatforme.h"
 #include "game/runners/ObstacleOvercomer.h"
 #include "game/runners/Platform.h"
@@ -28,6 +29,7 @@ void RegisterRunnerTypes() {
   engine::RegisterType<BridgeCreator>("BridgeCreator");
   engine::RegisterType<PlatformInventory>("PlatformInventory");
   engine::RegisterType<PlatformInInventory>("PlatformInInventory");
+  engine::RegisterType<LoosePlank>("LoosePlank");
   engine::RegisterType<Platform>("Platform");
   engine::RegisterType<ObstacleOvercomer>("ObstacleOvercomer");
   engine::RegisterType<Player>("Player");

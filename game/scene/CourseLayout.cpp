@@ -18,6 +18,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFactory.h"
@@ -83,6 +84,14 @@ void CourseLayers::Configure() {
   engine::LayerMask::SetLayerName(PathFindingPath, "PathFindingPath");
   engine::LayerMask::SetLayerName(Runner, "Runner");
   engine::LayerMask::SetLayerName(Pickup, "Pickup");
+  engine::LayerMask::SetLayerName(Debris, "Debris");
+  engine::LayerMask::SetLayerName(Hitbox, "Hitbox");
+  using engine::Physics;
+  for (int layer : {Runner, Pickup}) Physics::IgnoreLayerCollision(Debris, layer);
+  for (int layer = 0; layer < 32; ++layer) {
+    if (layer != Debris) Physics::IgnoreLayerCollision(Water, layer);
+    if (layer != Runner && layer != Hitbox) Physics::IgnoreLayerCollision(Hitbox, layer);
+  }
 }
 
 namespace {
@@ -149,6 +158,14 @@ GameObject& Slab(engine::AssetDb& assets, GameObject& parent, const std::string&
   AddMesh(go, mesh, material);
   AddBox(go, size, Vector3(0.0f), false);
   return go;
+}
+
+// The floor of the water under a stretch of course, deep below the volumes that end a
+// runner's fall: thrown planks that miss the course sink to it and come to rest there.
+void SeaFloor(engine::AssetDb& assets, GameObject& parent, float middle, float length) {
+  GameObject& floor =
+      Child(assets, parent, "SeaFloor", Vector3(0.0f, -8.5f, middle), CourseLayers::Water);
+  AddBox(floor, Vector3(200.0f, 1.0f, length), Vector3(0.0f), false);
 }
 
 void Tree(engine::AssetDb& assets, GameObject& parent, const Vector3& at, float scale) {
@@ -318,6 +335,7 @@ GameObject& BuildEndZone(engine::AssetDb& assets, const char* name, float runOut
   GameObject& abyss = Child(assets, root, "RunOutSea", Vector3(0.0f, -2.5f, middle));
   abyss.AddComponent<DeathTrigger>();
   AddBox(abyss, Vector3(200.0f, 2.0f, sea), Vector3(0.0f), true);
+  SeaFloor(assets, root, middle, sea);
 
   // Finished runners line up on two terraces beside the zone, leaving all of its width to the
   // player who still runs on to the run-out.
@@ -375,7 +393,7 @@ void BuildBoost(engine::AssetDb& assets) {
 void BuildPlanks(engine::AssetDb& assets) {
   GameObject& carried = assets.CreatePrefab("StackPlank");
   carried.AddComponent<PooledObject>();
-  carried.SetLayer(CourseLayers::Runner);
+  carried.SetLayer(CourseLayers::Debris);  // it has no collider until it is thrown
   AddMesh(carried, MeshOf(assets, "Course/PlankMesh"), Mat(assets, "Course/Plank"));
   carried.AddComponent<PlatformInInventory>().renderer =
       carried.GetComponent<engine::MeshRenderer>();
@@ -404,7 +422,7 @@ GameObject& BuildRunner(engine::AssetDb& assets, const char* name, bool player) 
   capsule.center = Vector3(0.0f, 0.75f, 0.0f);
   // The runner's trigger volume, a little wider than its body: a runner on fire knocks out
   // whoever it touches, before their bodies push each other apart.
-  GameObject& hitbox = Child(assets, root, "Hitbox", Vector3(0.0f), CourseLayers::Runner);
+  GameObject& hitbox = Child(assets, root, "Hitbox", Vector3(0.0f), CourseLayers::Hitbox);
   auto& hit = hitbox.AddComponent<engine::CapsuleCollider>();
   hit.isTrigger = true;
   hit.radius = 0.5f;
@@ -547,6 +565,7 @@ engine::GameObject* BuildSectionPrefab(engine::AssetDb& assets, const SectionLay
       Child(assets, root, "OutOfBounds", Vector3(0.0f, -6.0f, layout.length * 0.5f));
   abyss.AddComponent<DeathTrigger>();
   AddBox(abyss, Vector3(200.0f, 2.0f, span), Vector3(0.0f), true);
+  SeaFloor(assets, root, layout.length * 0.5f, span);
 
   const float half = layout.width * 0.5f;
   for (std::size_t i = 0; i < layout.pieces.size(); ++i) {

@@ -72,9 +72,15 @@ struct CourseLayers {
   static constexpr int PathFindingPath = 10;
   static constexpr int Runner = 11;
   static constexpr int Pickup = 12;
+  // Thrown planks: they land on the course and bridges and pile up, but runners run through
+  // them, so a pile sleeps apart from the runners around it.
+  static constexpr int Debris = 13;
+  // A runner's knock-out reach: it meets runners only.
+  static constexpr int Hitbox = 14;
+  // Under the water: the sea floor that thrown planks sink to. Nothing else meets it.
   static constexpr int Water = 4;
-  // Names the layers and sets the runners' navigation agent (project settings; once at
-  // start-up).
+  // Names the layers, sets which of them meet and the runners' navigation agent (project
+  // settings; once at start-up).
   static void Configure();
 };
 

@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/runners/PlatformInInventory.h"
 #include "tests/game/runners/RunnerFixture.h"
@@ -137,6 +138,33 @@ TEST_F(StackTest, ThrowAllLaunchesEveryPlankHarderThanTheLast) {
     const float speed = glm::length(body->velocity());
     EXPECT_GT(speed, last);
     last = speed;
+  }
+}
+
+// Thrown planks land, come to rest and stay there as fixed obstacles, no longer simulated.
+TEST_F(StackTest, ThrownPlanksComeToRestAndStayWhereTheyLie) {
+  Ground(-10.0f, 30.0f);
+  game::Character& thrower = Runner(0.0f, 6, false);
+  std::vector<engine::GameObject*> planks;
+  for (int i = 0; i < 6; ++i)
+    planks.push_back(&thrower.bridgeCreator->inventory->GetPlateformIdx(i).gameObject());
+  thrower.bridgeCreator->inventory->ThrowAll();
+  Step(10);
+  for (auto* go : planks) EXPECT_NE(go->GetComponent<engine::Rigidbody>(), nullptr) << "flying";
+  Step(300);  // 5 s
+  std::vector<Vector3> rest;
+  for (auto* go : planks) {
+    EXPECT_EQ(go->GetComponent<engine::Rigidbody>(), nullptr) << "still simulated";
+    EXPECT_NE(go->GetComponent<engine::BoxCollider>(), nullptr);
+    const Vector3 p = go->transform().position();
+    EXPECT_GT(p.y, -0.1f) << "on the ground, not in it";
+    EXPECT_LT(p.y, 1.0f);
+    rest.push_back(p);
+  }
+  Step(60);
+  for (std::size_t i = 0; i < planks.size(); ++i) {
+    EXPECT_LT(glm::distance(planks[i]->transform().position(), rest[i]), 1e-4f)
+        << "left where it lay";
   }
 }
 

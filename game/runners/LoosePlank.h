@@ -1,0 +1,35 @@
+#pragma once
+// LoosePlank: a plank thrown off a runner's stack. It flies, lands and may pile up on others;
+// once it has lain still for a moment its body is taken away and it stays where it came to
+// rest as a fixed obstacle for later planks. Piles of planks at the finish then cost nothing
+// to simulate, instead of keeping one another awake for the rest of the round.
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+template <class T>
+class Fields;
+class Rigidbody;
+}  // namespace engine
+
+namespace game {
+
+class LoosePlank : public engine::Behaviour {
+ public:
+  float maxRestSpeed = 0.15f;        // units per second
+  float maxRestAngularSpeed = 0.5f;  // radians per second
+  float restDuration = 1.0f;         // seconds of game time below both speeds
+
+  void Awake() override;
+  void FixedUpdate() override;
+  bool resting() const { return !body_; }
+
+  static void Reflect(engine::Fields<LoosePlank>& f);
+
+ private:
+  engine::Ref<engine::Rigidbody> body_;
+  float still_ = 0.0f;
+};
+
+}  // namespace game
