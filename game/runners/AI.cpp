@@ -41,9 +41,9 @@ constexpr float kCheatArrivalPartial = 1.0f;
 constexpr float kArrival = 2.0f;
 // Within this many degrees of the target the heading is held rather than re-aimed.
 constexpr float kHoldAngle = 1.0f;
-// A runner held in place this long gives up a point of its own choosing and starts taking
-// other runners for walls; "held" is covering less than kStallSpeedShare of the distance its
-// speed asks for.
+// A runner held in place this long gives up a point of its own choosing; "held" is covering
+// less than kStallSpeedShare of the distance its speed asks for in the direction it faces (two
+// runners pressing into each other side by side drift on together, but neither goes its way).
 constexpr float kStallTimeout = 1.0f;
 constexpr float kStallSpeedShare = 0.25f;
 // A runner held this long looks for a wall ahead (rays at knee and chest height, from the
@@ -142,8 +142,8 @@ void AI::FixedUpdate() {
     pathUpdatedThisFrame_ = true;
   }
 
-  if (!isCheating_ && !isBlocked_ && followingState.status() == Status::Partial &&
-      !followingState.path().empty() &&
+  if (!isCheating_ && !isBlocked_ && now >= searchAfter_ &&
+      followingState.status() == Status::Partial && !followingState.path().empty() &&
       DistanceXZ(position, followingState.path().back()) < kBlockedDistance) {
     BlockedSearch(position);
   }
@@ -259,8 +259,10 @@ bool AI::Reached(const engine::Vector3& position, const engine::Vector3& target,
 void AI::UpdateStall(const engine::Vector3& position) {
   const float dt = engine::Time::deltaTime();
   const float expected = character->swerve->CurrentSpeed() * dt;
+  const engine::Vector3 forward = transform().forward();
+  const engine::Vector3 moved = position - lastStepPosition_;
   const bool held = character->swerve->CanRun && expected > 0.0f &&
-                    DistanceXZ(position, lastStepPosition_) < kStallSpeedShare * expected;
+                    moved.x * forward.x + moved.z * forward.z < kStallSpeedShare * expected;
   stalledTime_ = held ? stalledTime_ + dt : 0.0f;
   lastStepPosition_ = position;
 }
@@ -274,7 +276,12 @@ void AI::FollowPath(const engine::Vector3& position, float now, engine::Vector3&
   const float radius = followingState.status() == Status::Partial ? kCheatArrivalPartial : kArrival;
   // Runners pushing against each other never slide apart: one held at its own point long
   // enough gives it up as if it had arrived, and takes a mesh path again.
-  if (!Reached(position, target, radius) && stalledTime_ < kStallTimeout) return;
+  const bool reached = Reached(position, target, radius);
+  if (!reached && stalledTime_ < kStallTimeout) return;
+  // A point given up is not looked for again at once: two runners meeting head-on on a bridge,
+  // each bound for a point of its own, would choose the same points again and push on for
+  // ever. On the mesh path meanwhile, held runners take each other for walls and slide apart.
+  if (!reached) searchAfter_ = now + kStallTimeout;
   stalledTime_ = 0.0f;
   followingState.GoNext();
   isBlocked_ = false;

@@ -107,9 +107,10 @@ class AI : public CoreBehaviour {
   // seconds, and where the last physics step found the runner.
   float stalledTime_ = 0.0f;
   engine::Vector3 lastStepPosition_{0.0f};
-  bool sliding_ = false;    // running along a wall that stands between the runner and its target
-  int slideMask_ = 0;       // layers taken for walls during this slide
-  float slideSide_ = 0.0f;  // +1 or -1 along the wall (right of its normal), 0 before a slide
+  float searchAfter_ = 0.0f;  // game clock before which no blocked search starts
+  bool sliding_ = false;      // running along a wall that stands between the runner and its target
+  int slideMask_ = 0;         // layers taken for walls during this slide
+  float slideSide_ = 0.0f;    // +1 or -1 along the wall (right of its normal), 0 before a slide
   DebugInfo debugInfo_;
 };
 

@@ -11,6 +11,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Quat.h"
 #include "game/round/CoreController.h"
 #include "game/round/GlobalRandom.h"
 #include "game/round/RankData.h"
@@ -23,6 +25,7 @@
 #include "game/runners/Character.h"
 #include "game/runners/ObstacleOvercomer.h"
 #include "game/runners/Player.h"
+#include "game/runners/SwerveRotate.h"
 #include "game/scene/MainScene.h"
 
 namespace game {
@@ -105,12 +108,18 @@ SimRound SimulateRound(engine::Engine& engine, int64_t level, int32_t seed,
   AI& pilot = player->gameObject().AddComponent<AI>();
   pilot.character = player->character;
   pilot.Setup(finish);
-  // An AI stops building at the finish; the player's runner builds on over the run-out, whose
-  // end (out of planks, or the best tile) ends its round.
+  // An AI stops building and steering at the finish; the player's runner builds on over the
+  // run-out, whose end (out of planks, or the best tile) ends its round, and runs straight down
+  // it, as a player would, rather than on in the heading it happened to have at the line.
+  // Courses run along z, one way or the other (sections may be laid reversed).
+  const engine::Vector3 runOut(0.0f, 0.0f,
+                               finish.z >= player->transform().position().z ? 1.0f : -1.0f);
   if (Character& c = *player->character; c.WinHandler) {
     engine::Ref<BridgeCreator> builder = c.bridgeCreator;
-    c.WinHandler->onReachEnd.AddListener([builder] {
+    engine::Ref<SwerveRotate> swerve = c.swerve;
+    c.WinHandler->onReachEnd.AddListener([builder, swerve, runOut] {
       if (builder) builder->IsActive = true;
+      if (swerve) swerve->SetTargetRotation(engine::Quat::LookRotation(runOut));
     });
   }
 
