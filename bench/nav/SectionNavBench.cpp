@@ -2,16 +2,18 @@
 // section's mesh in the warm-up, and the update every two seconds of the race after runners
 // laid planks.
 //   bench_nav --benchmark_filter=SectionBuild    BuildNavMesh of level /L's section (seed 1)
-//   bench_nav --benchmark_filter=SectionUpdate   UpdateNavMesh after 24 planks laid in the
-//                                                race came onto it (real places: the round
-//                                                is played for 22 s first) and the moving
-//                                                platforms turned as they do in two seconds
+//   bench_nav --benchmark_filter=SectionUpdate   UpdateNavMesh after two or more bridges of
+//                                                planks (24 at least) were laid over water
+//                                                and the moving platforms turned as they do
+//                                                in two seconds
 //   bench_nav --benchmark_filter=SectionIdle     UpdateNavMesh when nothing changed
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "engine/app/Engine.h"
@@ -19,6 +21,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "game/round/CoreController.h"
 #include "game/round/Section.h"
@@ -64,16 +67,6 @@ struct Round {
     while (engine::Time::time() < end && core->GameStateMachine.CurrentState() == &core->GS_STARTED)
       engine->Step(1.0f / 60.0f);
   }
-
-  // The laid planks the surface collects, in the order they were made.
-  std::vector<engine::Collider*> Planks() const {
-    std::vector<engine::Collider*> planks;
-    for (engine::Collider* c : section->gameObject().GetComponentsInChildren<engine::Collider>()) {
-      if (c->enabled() && !c->isTrigger && c->gameObject().layer() == game::CourseLayers::Bridge)
-        planks.push_back(c);
-    }
-    return planks;
-  }
 };
 
 void BM_SectionBuild(benchmark::State& state) {
@@ -90,33 +83,79 @@ void BM_SectionBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_SectionBuild)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// Bridges of planks over every water gap of the section, on three lanes, laid as runners lay
+// them (1.4 x 0.2 x 0.5 on the "Bridge" layer, 0.52 apart, each turned a little), disabled:
+// the benchmark lays them a few bridges at a time.
+std::vector<std::vector<engine::Collider*>> LayBridges(Round& round) {
+  std::vector<engine::Bounds> grounds;
+  for (engine::Collider* c :
+       round.section->gameObject().GetComponentsInChildren<engine::Collider>()) {
+    if (c->isTrigger || c->gameObject().layer() != game::CourseLayers::Ground) continue;
+    if (c->GetComponent<game::MovingPlatforme>() != nullptr) continue;
+    engine::WorldShape shape;
+    if (c->GetWorldShape(shape)) grounds.push_back(shape.bounds());
+  }
+  std::sort(grounds.begin(), grounds.end(),
+            [](const engine::Bounds& a, const engine::Bounds& b) { return a.min().z < b.min().z; });
+  engine::Transform* parent = round.section->builtPlatformsContainer
+                                  ? round.section->builtPlatformsContainer.Get()
+                                  : &round.section->transform();
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> yaw(-8.0f, 8.0f), drift(-0.05f, 0.05f);
+  std::vector<std::vector<engine::Collider*>> bridges;
+  float reached = grounds.empty() ? 0.0f : grounds.front().max().z;
+  for (std::size_t i = 1; i < grounds.size(); ++i) {
+    const float from = reached, to = grounds[i].min().z;
+    reached = std::max(reached, grounds[i].max().z);
+    if (to - from < 1.0f) continue;
+    for (float lane : {-3.0f, 0.0f, 3.0f}) {
+      std::vector<engine::Collider*> bridge;
+      float x = lane;
+      for (float z = from - 0.1f; z < to + 0.25f; z += 0.52f) {
+        engine::GameObject& go = round.engine->scene().CreateGameObject("BridgePlank", parent);
+        go.SetLayer(game::CourseLayers::Bridge);
+        x += drift(rng);
+        go.transform().SetPosition({x, -0.1f, z + 0.25f});
+        go.transform().SetRotation(engine::Quat::Euler(0.0f, yaw(rng), 0.0f));
+        auto& box = go.AddComponent<engine::BoxCollider>();
+        box.size = {1.4f, 0.2f, 0.5f};
+        box.SetEnabled(false);
+        bridge.push_back(&box);
+      }
+      bridges.push_back(std::move(bridge));
+    }
+  }
+  return bridges;
+}
+
 void BM_SectionUpdate(benchmark::State& state) {
-  Round round(state.range(0), 22.0f);
+  Round round(state.range(0), 0.0f);
   if (round.surface == nullptr) {
     state.SkipWithError("no section");
     return;
   }
-  const std::vector<engine::Collider*> planks = round.Planks();
+  const std::vector<std::vector<engine::Collider*>> bridges = LayBridges(round);
+  if (bridges.size() < 2) {
+    state.SkipWithError("no water to bridge");
+    return;
+  }
   std::vector<std::pair<engine::Transform*, float>> turning;  // degrees per update
   for (game::MovingPlatforme* m :
        round.section->gameObject().GetComponentsInChildren<game::MovingPlatforme>()) {
     if (m->rotationSpeed != 0.0f)
       turning.emplace_back(&m->transform(), m->rotationSpeed * kUpdatePeriod);
   }
-  if (static_cast<int>(planks.size()) < kPlanksPerUpdate) {
-    state.SkipWithError("too few planks laid");
-    return;
-  }
   round.surface->UpdateNavMesh();
-  std::size_t first = 0;
-  int tiles = 0;
+  std::size_t next = 0;
+  int tiles = 0, planks = 0;
   for (auto _ : state) {
-    // A window of planks goes off the mesh (not timed) and comes back on, as new planks.
-    const std::size_t begin = first;
-    first = (first + kPlanksPerUpdate) % (planks.size() - kPlanksPerUpdate + 1);
-    for (int i = 0; i < kPlanksPerUpdate; ++i) planks[begin + i]->SetEnabled(false);
-    round.surface->UpdateNavMesh();
-    for (int i = 0; i < kPlanksPerUpdate; ++i) planks[begin + i]->SetEnabled(true);
+    // Two bridges come onto the mesh (timed) and go off it again (not timed).
+    std::vector<engine::Collider*> laid;
+    while (static_cast<int>(laid.size()) < kPlanksPerUpdate) {
+      const auto& bridge = bridges[next++ % bridges.size()];
+      laid.insert(laid.end(), bridge.begin(), bridge.end());
+    }
+    for (engine::Collider* c : laid) c->SetEnabled(true);
     for (auto [t, degrees] : turning)
       t->SetRotation(engine::Quat::AngleAxis(degrees, engine::Vector3(0, 1, 0)) * t->rotation());
     const auto t0 = Clock::now();
@@ -124,11 +163,14 @@ void BM_SectionUpdate(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
     if (!ok) state.SkipWithError("update failed");
     tiles += round.surface->lastBuiltTileCount();
+    planks += static_cast<int>(laid.size());
+    for (engine::Collider* c : laid) c->SetEnabled(false);
+    round.surface->UpdateNavMesh();
   }
-  state.counters["planks"] = static_cast<double>(planks.size());
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["planks"] = planks / n;
+  state.counters["tiles_rebuilt"] = tiles / n;
   state.counters["turning"] = static_cast<double>(turning.size());
-  state.counters["tiles_rebuilt"] =
-      static_cast<double>(tiles) / static_cast<double>(state.iterations());
   state.SetLabel(round.section->name());
 }
 BENCHMARK(BM_SectionUpdate)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -36,7 +36,7 @@ constexpr int kMaxSmoothingRays = 24;  // per path, for taking out needless corn
 constexpr int kMaxSearchNodes = 8192;
 constexpr int kMaxVertsPerPoly = 6;
 constexpr float kMaxEdgeLength = 12.0f;   // world units, before polygon edges are split
-constexpr float kMaxEdgeError = 1.3f;     // voxels a contour may stray from the region edge
+constexpr float kMaxEdgeError = 0.9f;     // voxels a contour may stray from the region edge
 constexpr float kMergeRegionArea = 4.0f;  // units^2 under which regions merge with neighbours
 constexpr int kSphereSegments = 12;       // around a sphere or capsule
 constexpr int kSphereRingsPerHalf = 3;    // from equator to pole
@@ -215,17 +215,22 @@ Geometry Triangulate(const NavSource& source, float walkableSlope) {
   return g;
 }
 
-// Adds an upright box as spans to every column it overlaps (an exact overlap test of the box's
-// footprint with the column's square, as Recast's triangle rasteriser covers partly covered
-// cells too).
+// Adds an upright box as spans to the columns whose centre lies within its footprint grown by a
+// quarter of a column: edges stay within half a column of where they are (a column partly
+// covered counts only when it is mostly covered), while the small gaps between planks laid
+// edge to edge are closed. A box thinner than a column grows as far as it takes to fill a row
+// of columns (never beyond the columns it overlaps), so that thin walls have no holes.
 bool RasterizeUpright(rcContext& ctx, const Geometry& g, rcHeightfield& hf,
                       int flagMergeThreshold) {
   const float cs = hf.cs, ich = 1.0f / hf.ch;
   const float bx = -g.az, bz = g.ax;  // the box's z axis
-  const float extentX = std::abs(g.ax) * g.hx + std::abs(bx) * g.hz;
-  const float extentZ = std::abs(g.az) * g.hx + std::abs(bz) * g.hz;
-  const float cellU = 0.5f * cs * (std::abs(g.ax) + std::abs(g.az));  // a cell's reach on each axis
-  const float cellV = 0.5f * cs * (std::abs(bx) + std::abs(bz));
+  // A column's reach along each box axis: growing by it covers every column the box overlaps.
+  const float reachU = 0.5f * cs * (std::abs(g.ax) + std::abs(g.az));
+  const float reachV = 0.5f * cs * (std::abs(bx) + std::abs(bz));
+  const float cellU = std::clamp(0.5f * cs - g.hx, 0.25f * cs, reachU);
+  const float cellV = std::clamp(0.5f * cs - g.hz, 0.25f * cs, reachV);
+  const float extentX = std::abs(g.ax) * (g.hx + cellU) + std::abs(bx) * (g.hz + cellV);
+  const float extentZ = std::abs(g.az) * (g.hx + cellU) + std::abs(bz) * (g.hz + cellV);
   const int x0 = std::max(0, static_cast<int>(std::floor((g.cx - extentX - hf.bmin[0]) / cs)));
   const int x1 =
       std::min(hf.width - 1, static_cast<int>(std::floor((g.cx + extentX - hf.bmin[0]) / cs)));
@@ -265,13 +270,16 @@ Vector3 FromDt(const float* v) { return {v[0], v[1], v[2]}; }
 
 struct NavMeshData::Impl {
   explicit Impl(const NavMeshBuildSettings& s) : settings(s) {
-    cs = s.voxelSize;
-    ch = s.voxelSize * 0.5f;
+    cs = std::max(s.EffectiveVoxelSize(), 1e-3f);  // CheckSettings refuses a non-positive one
+    // Heights need no coarser steps with coarser voxels: a finer height costs nothing and keeps
+    // the climb and the polygons' heights as authored.
+    ch = std::min(cs * 0.5f, 0.05f);
     tileCells = s.tileSize;
     tileWorld = static_cast<float>(tileCells) * cs;
-    walkableHeight = static_cast<int>(std::ceil(s.agentHeight / ch));
-    walkableClimb = static_cast<int>(std::floor(s.agentClimb / ch));
-    walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cs));
+    // In whole voxels, forgiving float error (0.45 / 0.225 may come out as 2.0000002).
+    walkableHeight = static_cast<int>(std::ceil(s.agentHeight / ch - 1e-3f));
+    walkableClimb = static_cast<int>(std::floor(s.agentClimb / ch + 1e-3f));
+    walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cs - 1e-3f));
     // Voxels a tile looks beyond its edge: erosion needs the agent radius of them to match its
     // neighbours at the seam, and region filtering a few more (with less, thin strips along a
     // tile edge, such as a bridge, can be taken for small islands and dropped).
@@ -285,14 +293,14 @@ struct NavMeshData::Impl {
 
   std::string CheckSettings() const {
     const NavMeshBuildSettings& s = settings;
-    if (!(s.voxelSize > 0.0f) || s.tileSize < 8 || s.tileSize > 1024 || !(s.agentRadius >= 0.0f) ||
-        !(s.agentHeight > 0.0f) || !(s.agentClimb >= 0.0f) || !(s.agentSlope > 0.0f) ||
-        !(s.agentSlope < 90.0f) || !(s.minRegionArea >= 0.0f)) {
+    if (!(s.EffectiveVoxelSize() > 0.0f) || s.tileSize < 8 || s.tileSize > 1024 ||
+        !(s.agentRadius >= 0.0f) || !(s.agentHeight > 0.0f) || !(s.agentClimb >= 0.0f) ||
+        !(s.agentSlope > 0.0f) || !(s.agentSlope < 90.0f) || !(s.minRegionArea >= 0.0f)) {
       return fmt::format(
           "invalid build settings for agent type {} (voxel size {}, tile size {}, radius {}, "
           "height {}, climb {}, slope {})",
-          s.agentTypeID, s.voxelSize, s.tileSize, s.agentRadius, s.agentHeight, s.agentClimb,
-          s.agentSlope);
+          s.agentTypeID, s.EffectiveVoxelSize(), s.tileSize, s.agentRadius, s.agentHeight,
+          s.agentClimb, s.agentSlope);
     }
     return {};
   }
@@ -333,19 +341,25 @@ struct NavMeshData::Impl {
     cfg.bmax[0] = cfg.bmin[0] + tileWorld + 2.0f * borderWorld;
     cfg.bmax[2] = cfg.bmin[2] + tileWorld + 2.0f * borderWorld;
 
-    std::vector<int> used;
+    std::vector<int>& used = usedScratch;
+    used.clear();
     float minY = 0.0f, maxY = 0.0f;
+    bool reachesCore = false;  // geometry only in the border leaves the tile itself empty
     for (int i : candidates) {
       const Bounds& b = sources[static_cast<std::size_t>(i)].bounds;
       if (b.max().x < cfg.bmin[0] || b.min().x > cfg.bmax[0] || b.max().z < cfg.bmin[2] ||
           b.min().z > cfg.bmax[2]) {
         continue;
       }
+      reachesCore =
+          reachesCore ||
+          (b.max().x > cfg.bmin[0] + borderWorld && b.min().x < cfg.bmax[0] - borderWorld &&
+           b.max().z > cfg.bmin[2] + borderWorld && b.min().z < cfg.bmax[2] - borderWorld);
       minY = used.empty() ? b.min().y : std::min(minY, b.min().y);
       maxY = used.empty() ? b.max().y : std::max(maxY, b.max().y);
       used.push_back(i);
     }
-    if (used.empty()) return true;
+    if (!reachesCore) return true;
     cfg.bmin[1] = minY - ch;
     cfg.bmax[1] = maxY + settings.agentHeight;
 
@@ -477,6 +491,7 @@ struct NavMeshData::Impl {
   std::vector<std::vector<int>> island;
   std::vector<Bounds> islandBounds;
   rcContext ctx{false};
+  std::vector<int> usedScratch;  // BuildTile's, kept for its capacity
 
   int IslandOf(dtPolyRef ref) const {
     unsigned int salt = 0, it = 0, ip = 0;
