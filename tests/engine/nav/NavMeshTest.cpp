@@ -321,10 +321,22 @@ TEST_F(NavMeshTest, LayersTriggersAndAreasSelectGeometry) {
   Block("Floor", 0, 0, {10, 1, 10}, 0.0f, 8);
   Block("Water", 0, 10, {10, 1, 10}, 0.0f, 4);
   Block("Zone", 0, -10, {10, 1, 10}).isTrigger = true;
+  // A collider on the layer below an object of another layer counts; below an inactive one,
+  // it does not.
+  engine::GameObject& group = scene().CreateGameObject("Group", &course->transform());
+  group.SetLayer(4);
+  Block("Pier", 20, 0, {4, 1, 4}, 0.0f, 8).transform().SetParent(&group.transform(), true);
+  engine::GameObject& hidden = scene().CreateGameObject("Hidden", &course->transform());
+  Block("Raft", -20, 0, {4, 1, 4}, 0.0f, 8).transform().SetParent(&hidden.transform(), true);
+  hidden.SetActive(false);
   surface->layerMask = 1 << 8;
   surface->defaultArea = 3;
   ASSERT_TRUE(surface->BuildNavMesh());
   engine::NavMeshHit hit;
+  EXPECT_TRUE(NavMesh::SamplePosition({20, 0, 0}, 1.0f, NavMesh::AllAreas, hit))
+      << "found below an object of another layer";
+  EXPECT_FALSE(NavMesh::SamplePosition({-20, 0, 0}, 1.0f, NavMesh::AllAreas, hit))
+      << "inactive objects are not ground";
   EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 10}, 1.0f, NavMesh::AllAreas, hit))
       << "layer not collected";
   EXPECT_FALSE(NavMesh::SamplePosition({0, 0, -10}, 1.0f, NavMesh::AllAreas, hit))
