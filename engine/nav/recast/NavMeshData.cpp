@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <random>
 #include <unordered_map>
 
 #include "engine/nav/NavMeshPath.h"
@@ -257,6 +258,82 @@ bool RasterizeUpright(rcContext& ctx, const Geometry& g, rcHeightfield& hf,
   return true;
 }
 
+// The span reached from span `i` of column (x, z) in direction `dir`, or -1; (x, z) become
+// the neighbour's column.
+inline int Neighbour(const rcCompactHeightfield& chf, int& x, int& z, int i, int dir) {
+  const int con = rcGetCon(chf.spans[i], dir);
+  if (con == RC_NOT_CONNECTED) return -1;
+  x += rcGetDirOffsetX(dir);
+  z += rcGetDirOffsetY(dir);
+  return static_cast<int>(chf.cells[x + z * chf.width].index) + con;
+}
+
+// rcErodeWalkableArea for a radius of two voxels, with the same result at a fraction of the
+// cost. Recast marks the spans at an edge (unwalkable, or missing a walkable neighbour), runs a
+// chamfer distance (2 per straight step, 3 per diagonal one) over every span in two passes and
+// erodes what lies nearer than 4: the edge spans and those one straight or diagonal step from
+// one, diagonals taken by the routes Recast's passes take. Here the spans that see an edge span
+// along one of those routes are found from the edge spans themselves, walking each route
+// backwards (connections go both ways) and checking it forwards.
+void ErodeTwoVoxels(rcCompactHeightfield& chf, std::vector<unsigned char>& edge,
+                    std::vector<int>& eroded) {
+  const int w = chf.width, h = chf.height;
+  edge.assign(static_cast<std::size_t>(chf.spanCount), 0);
+  eroded.clear();
+  // The edge test runs over every span: column offsets of the four directions, no calls.
+  const int step[4] = {-1, w, 1, -w};
+  const rcCompactCell* cells = chf.cells;
+  const unsigned char* areas = chf.areas;
+  for (int z = 0; z < h; ++z) {
+    for (int x = 0; x < w; ++x) {
+      const int column = x + z * w;
+      const rcCompactCell& c = cells[column];
+      for (int i = static_cast<int>(c.index), end = static_cast<int>(c.index + c.count); i < end;
+           ++i) {
+        const unsigned int con = chf.spans[i].con;
+        bool atEdge = areas[i] == RC_NULL_AREA;
+        for (int dir = 0; dir < 4 && !atEdge; ++dir) {
+          const unsigned int layer = (con >> (dir * 6)) & 0x3f;
+          atEdge = layer == RC_NOT_CONNECTED ||
+                   areas[cells[column + step[dir]].index + layer] == RC_NULL_AREA;
+        }
+        if (atEdge) edge[static_cast<std::size_t>(i)] = 1;
+      }
+    }
+  }
+  // The routes of a span C, as (first step, second step or -1); direction d's opposite is
+  // (d + 2) % 4. Recast: (-1,0) then (0,-1); (0,-1) then (+1,0); (+1,0) then (0,+1); (0,+1)
+  // then (-1,0); and the four straight steps.
+  static constexpr int kRoutes[8][2] = {{0, -1}, {3, -1}, {2, -1}, {1, -1},
+                                        {0, 3},  {3, 2},  {2, 1},  {1, 0}};
+  auto back = [](int dir) { return (dir + 2) % 4; };
+  for (int z = 0; z < h; ++z) {
+    for (int x = 0; x < w; ++x) {
+      const rcCompactCell& c = chf.cells[x + z * w];
+      for (int b = static_cast<int>(c.index), end = static_cast<int>(c.index + c.count); b < end;
+           ++b) {
+        if (edge[static_cast<std::size_t>(b)] == 0) continue;
+        eroded.push_back(b);
+        for (const auto& route : kRoutes) {
+          const int first = route[0], second = route[1];
+          // From the edge span back to where the route would start.
+          int cx = x, cz = z, n = b;
+          if (second >= 0) n = Neighbour(chf, cx, cz, n, back(second));
+          const int mid = n;
+          if (n >= 0) n = Neighbour(chf, cx, cz, n, back(first));
+          if (n < 0 || edge[static_cast<std::size_t>(n)] != 0) continue;
+          // And forwards along it from there.
+          int fx = cx, fz = cz;
+          int f = Neighbour(chf, fx, fz, n, first);
+          if (second >= 0 && f >= 0) f = f == mid ? Neighbour(chf, fx, fz, f, second) : -1;
+          if (f == b) eroded.push_back(n);
+        }
+      }
+    }
+  }
+  for (int i : eroded) chf.areas[i] = RC_NULL_AREA;
+}
+
 dtQueryFilter FilterFor(int areaMask) {
   dtQueryFilter filter;
   filter.setIncludeFlags(static_cast<unsigned short>(static_cast<uint32_t>(areaMask) & 0xffffu));
@@ -389,7 +466,11 @@ struct NavMeshData::Impl {
       return false;
     }
     solid.reset();
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return false;
+    if (cfg.walkableRadius == 2) {
+      ErodeTwoVoxels(*chf, edgeScratch, erodedScratch);
+    } else if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) {
+      return false;
+    }
     // Monotone partitioning: it needs no distance field, which makes a tile about a third
     // cheaper to build than with watershed; paths over its longer polygons came out the same.
     if (!rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea,
@@ -491,7 +572,10 @@ struct NavMeshData::Impl {
   std::vector<std::vector<int>> island;
   std::vector<Bounds> islandBounds;
   rcContext ctx{false};
-  std::vector<int> usedScratch;  // BuildTile's, kept for its capacity
+  // BuildTile's, kept for their capacity.
+  std::vector<int> usedScratch;
+  std::vector<unsigned char> edgeScratch;
+  std::vector<int> erodedScratch;
 
   int IslandOf(dtPolyRef ref) const {
     unsigned int salt = 0, it = 0, ip = 0;
@@ -891,6 +975,46 @@ void NavMeshData::AppendTriangulation(NavMeshTriangulation& out) const {
       }
     }
   }
+}
+
+int CompareTwoVoxelErosion(unsigned seed, int& spans) {
+  // Blocks of random footprints, bottoms and tops on a 48 x 48 field: overhangs, steps within
+  // and beyond the climb, low ceilings, stacked floors, and unwalkable tops.
+  constexpr int kSize = 48;
+  const float bmin[3] = {0, 0, 0}, bmax[3] = {kSize * 0.2f, 20.0f, kSize * 0.2f};
+  rcContext ctx(false);
+  Heightfield solid(rcAllocHeightfield());
+  if (!solid || !rcCreateHeightfield(&ctx, *solid, kSize, kSize, bmin, bmax, 0.2f, 0.1f)) return -1;
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> at(0, kSize - 1), size(1, 14), low(0, 40), tall(1, 30),
+      area(0, 5);
+  for (int k = 0; k < 60; ++k) {
+    const int x0 = at(rng), z0 = at(rng), x1 = std::min(kSize, x0 + size(rng)),
+              z1 = std::min(kSize, z0 + size(rng));
+    const int bottom = low(rng), top = bottom + tall(rng);
+    const auto a = static_cast<unsigned char>(area(rng) == 0 ? RC_NULL_AREA : 1);
+    for (int z = z0; z < z1; ++z) {
+      for (int x = x0; x < x1; ++x) {
+        if (!rcAddSpan(&ctx, *solid, x, z, static_cast<unsigned short>(bottom),
+                       static_cast<unsigned short>(top), a, 4)) {
+          return -1;
+        }
+      }
+    }
+  }
+  CompactHeightfield mine(rcAllocCompactHeightfield()), recast(rcAllocCompactHeightfield());
+  if (!mine || !recast || !rcBuildCompactHeightfield(&ctx, 12, 4, *solid, *mine) ||
+      !rcBuildCompactHeightfield(&ctx, 12, 4, *solid, *recast)) {
+    return -1;
+  }
+  std::vector<unsigned char> edge;
+  std::vector<int> eroded;
+  ErodeTwoVoxels(*mine, edge, eroded);
+  if (!rcErodeWalkableArea(&ctx, 2, *recast)) return -1;
+  spans = mine->spanCount;
+  int differ = 0;
+  for (int i = 0; i < mine->spanCount; ++i) differ += mine->areas[i] != recast->areas[i] ? 1 : 0;
+  return differ;
 }
 
 }  // namespace engine::detail

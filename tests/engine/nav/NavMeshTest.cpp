@@ -12,6 +12,7 @@
 #include "engine/nav/NavMeshPath.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/nav/NavTypes.h"
+#include "engine/nav/recast/NavMeshData.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -236,6 +237,15 @@ TEST_F(NavMeshTest, WallThinnerThanAVoxelStillBlocks) {
   NavMeshPath path;
   NavMesh::CalculatePath({0, 0, -6}, {0, 0, 6}, NavMesh::AllAreas, path);
   EXPECT_EQ(path.status(), NavMeshPathStatus::PathPartial);
+}
+
+// The builder's own erosion for the usual two voxels gives what Recast's gives.
+TEST(NavErosionTest, TwoVoxelErosionMatchesRecast) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    int spans = 0;
+    EXPECT_EQ(engine::detail::CompareTwoVoxelErosion(seed, spans), 0) << "seed " << seed;
+    EXPECT_GT(spans, 1000) << "seed " << seed;
+  }
 }
 
 TEST_F(NavMeshTest, SamplePositionSnapsNearbyPointsOnly) {
