@@ -420,8 +420,8 @@ struct NavMeshData::Impl {
 
     std::vector<int>& used = usedScratch;
     used.clear();
-    float minY = 0.0f, maxY = 0.0f;
-    bool reachesCore = false;  // geometry only in the border leaves the tile itself empty
+    Vector3 lo(0.0f), hi(0.0f);  // of the geometry used
+    bool reachesCore = false;    // geometry only in the border leaves the tile itself empty
     for (int i : candidates) {
       const Bounds& b = sources[static_cast<std::size_t>(i)].bounds;
       if (b.max().x < cfg.bmin[0] || b.min().x > cfg.bmax[0] || b.max().z < cfg.bmin[2] ||
@@ -432,13 +432,33 @@ struct NavMeshData::Impl {
           reachesCore ||
           (b.max().x > cfg.bmin[0] + borderWorld && b.min().x < cfg.bmax[0] - borderWorld &&
            b.max().z > cfg.bmin[2] + borderWorld && b.min().z < cfg.bmax[2] - borderWorld);
-      minY = used.empty() ? b.min().y : std::min(minY, b.min().y);
-      maxY = used.empty() ? b.max().y : std::max(maxY, b.max().y);
+      lo = used.empty() ? b.min() : glm::min(lo, b.min());
+      hi = used.empty() ? b.max() : glm::max(hi, b.max());
       used.push_back(i);
     }
     if (!reachesCore) return true;
-    cfg.bmin[1] = minY - ch;
-    cfg.bmax[1] = maxY + settings.agentHeight;
+    cfg.bmin[1] = lo.y - ch;
+    cfg.bmax[1] = hi.y + settings.agentHeight;
+    // Where the geometry covers part of the tile (a course's sides, the banks of water), the
+    // voxel field shrinks to it: a border's width beyond it (and a voxel for the rasterisers'
+    // reach) keeps every polygon where it was, and no polygon comes near the field's cropped
+    // edge, which Detour would otherwise take for the tile's. In whole voxels, on the tile's
+    // grid.
+    {
+      const int full = cfg.width;
+      auto cells = [&](float world, int axis) { return (world - cfg.bmin[axis]) / cs; };
+      const int x0 = std::clamp(static_cast<int>(std::floor(cells(lo.x, 0))) - border - 1, 0, full);
+      const int x1 = std::clamp(static_cast<int>(std::ceil(cells(hi.x, 0))) + border + 1, 0, full);
+      const int z0 = std::clamp(static_cast<int>(std::floor(cells(lo.z, 2))) - border - 1, 0, full);
+      const int z1 = std::clamp(static_cast<int>(std::ceil(cells(hi.z, 2))) + border + 1, 0, full);
+      if (x1 - x0 <= 2 * border || z1 - z0 <= 2 * border) return true;
+      cfg.width = x1 - x0;
+      cfg.height = z1 - z0;
+      cfg.bmin[0] += static_cast<float>(x0) * cs;
+      cfg.bmin[2] += static_cast<float>(z0) * cs;
+      cfg.bmax[0] = cfg.bmin[0] + static_cast<float>(cfg.width) * cs;
+      cfg.bmax[2] = cfg.bmin[2] + static_cast<float>(cfg.height) * cs;
+    }
 
     Heightfield solid(rcAllocHeightfield());
     if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
