@@ -3,7 +3,9 @@
 // Build: each collider becomes Recast input once per change (an upright box as solid columns,
 // anything else as triangles); each tile of tileSize x tileSize voxels is voxelised from the
 // colliders near it (with a border of voxels beyond the tile, so that tiles meet seamlessly),
-// eroded by the agent radius, split into monotone regions and turned into Detour polygons.
+// eroded by the agent radius (two voxels with the default voxel size: ErodeTwoVoxels), split
+// into monotone regions and turned into Detour polygons. A tile no collider reaches into (past
+// its border) is not built, and a tile's voxel field covers only what its colliders cover.
 // Polygon areas are the engine's (0 walkable) and their flags are the area's bit, so that an
 // area mask is a Detour include-flags filter. The mesh's connected islands are labelled after
 // every build and update: a path between two islands is known to be partial without a search.
