@@ -44,10 +44,20 @@ struct NavMeshBuildSettings {
   float agentClimb = 0.4f;     // highest step walked up or down
   float agentSlope = 45.0f;    // steepest walkable slope
   float minRegionArea = 2.0f;  // smaller islands (not touching a tile edge) are dropped, units^2
-  // Voxel size and tile size in voxels. 0.1 keeps a one-plank-wide (1.2) bridge on the mesh for
-  // a 0.3 radius; 32-voxel tiles make rebuilding where a few planks were laid cheap.
-  float voxelSize = 0.1f;
+  // Voxel size in world units: half the agent radius unless overridden, so that the walkable
+  // area keeps exactly two voxels from edges (edges fall within half a voxel of where they are).
+  // Build time goes with the number of voxel columns: 0.225 for a 0.45 radius voxelises a fifth
+  // of what 0.1 does. Tile size in voxels: 32-voxel tiles keep rebuilding where a few planks
+  // were laid cheap.
+  bool overrideVoxelSize = false;
+  float voxelSize = 0.15f;  // used only with overrideVoxelSize
   int tileSize = 32;
+
+  // The voxel size builds use (no finer than 0.05 for thin agents unless overridden).
+  float EffectiveVoxelSize() const {
+    if (overrideVoxelSize) return voxelSize;
+    return agentRadius > 0.1f ? agentRadius * 0.5f : 0.05f;
+  }
 };
 
 enum class NavMeshPathStatus { PathComplete, PathPartial, PathInvalid };

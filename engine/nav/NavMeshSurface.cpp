@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/recast/NavMeshData.h"
 #include "engine/physics/Collider.h"
@@ -14,17 +15,33 @@
 namespace engine {
 namespace {
 
+// Adds the colliders of `go` and below it. Only objects on the mask's layers have their
+// components looked at: most of a course (pickups, spawners, decor) is on other layers.
+void CollectFrom(const GameObject& go, uint32_t layerMask, int area,
+                 std::vector<detail::NavSource>& out) {
+  if ((layerMask & (1u << go.layer())) != 0) {
+    for (const auto& component : go.components()) {
+      auto* c = dynamic_cast<Collider*>(component.get());
+      if (c == nullptr || !c->enabled() || c->isTrigger) continue;
+      detail::NavSource source;
+      if (!c->GetWorldShape(source.shape)) continue;  // the physics world reports why
+      source.id = c->GetInstanceID();
+      source.bounds = source.shape.bounds();
+      source.area = area;
+      out.push_back(source);
+    }
+  }
+  for (const Transform* child : go.transform().children()) {
+    const GameObject& c = child->gameObject();
+    if (c.activeInHierarchy()) CollectFrom(c, layerMask, area, out);
+  }
+}
+
 std::vector<detail::NavSource> Collect(const NavMeshSurface& surface) {
   std::vector<detail::NavSource> sources;
-  for (Collider* c : surface.gameObject().GetComponentsInChildren<Collider>()) {
-    if (!c->enabled() || c->isTrigger) continue;
-    if ((static_cast<uint32_t>(surface.layerMask) & (1u << c->gameObject().layer())) == 0) continue;
-    detail::NavSource source;
-    if (!c->GetWorldShape(source.shape)) continue;  // the physics world reports why
-    source.id = c->GetInstanceID();
-    source.bounds = source.shape.bounds();
-    source.area = surface.defaultArea;
-    sources.push_back(source);
+  if (surface.gameObject().activeInHierarchy()) {
+    CollectFrom(surface.gameObject(), static_cast<uint32_t>(surface.layerMask), surface.defaultArea,
+                sources);
   }
   return sources;
 }

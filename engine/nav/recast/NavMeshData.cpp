@@ -3,7 +3,9 @@
 // Build: each collider becomes Recast input once per change (an upright box as solid columns,
 // anything else as triangles); each tile of tileSize x tileSize voxels is voxelised from the
 // colliders near it (with a border of voxels beyond the tile, so that tiles meet seamlessly),
-// eroded by the agent radius, split into monotone regions and turned into Detour polygons.
+// eroded by the agent radius (two voxels with the default voxel size: ErodeTwoVoxels), split
+// into monotone regions and turned into Detour polygons. A tile no collider reaches into (past
+// its border) is not built, and a tile's voxel field covers only what its colliders cover.
 // Polygon areas are the engine's (0 walkable) and their flags are the area's bit, so that an
 // area mask is a Detour include-flags filter. The mesh's connected islands are labelled after
 // every build and update: a path between two islands is known to be partial without a search.
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <random>
 #include <unordered_map>
 
 #include "engine/nav/NavMeshPath.h"
@@ -36,7 +39,7 @@ constexpr int kMaxSmoothingRays = 24;  // per path, for taking out needless corn
 constexpr int kMaxSearchNodes = 8192;
 constexpr int kMaxVertsPerPoly = 6;
 constexpr float kMaxEdgeLength = 12.0f;   // world units, before polygon edges are split
-constexpr float kMaxEdgeError = 1.3f;     // voxels a contour may stray from the region edge
+constexpr float kMaxEdgeError = 0.9f;     // voxels a contour may stray from the region edge
 constexpr float kMergeRegionArea = 4.0f;  // units^2 under which regions merge with neighbours
 constexpr int kSphereSegments = 12;       // around a sphere or capsule
 constexpr int kSphereRingsPerHalf = 3;    // from equator to pole
@@ -215,17 +218,22 @@ Geometry Triangulate(const NavSource& source, float walkableSlope) {
   return g;
 }
 
-// Adds an upright box as spans to every column it overlaps (an exact overlap test of the box's
-// footprint with the column's square, as Recast's triangle rasteriser covers partly covered
-// cells too).
+// Adds an upright box as spans to the columns whose centre lies within its footprint grown by a
+// quarter of a column: edges stay within half a column of where they are (a column partly
+// covered counts only when it is mostly covered), while the small gaps between planks laid
+// edge to edge are closed. A box thinner than a column grows as far as it takes to fill a row
+// of columns (never beyond the columns it overlaps), so that thin walls have no holes.
 bool RasterizeUpright(rcContext& ctx, const Geometry& g, rcHeightfield& hf,
                       int flagMergeThreshold) {
   const float cs = hf.cs, ich = 1.0f / hf.ch;
   const float bx = -g.az, bz = g.ax;  // the box's z axis
-  const float extentX = std::abs(g.ax) * g.hx + std::abs(bx) * g.hz;
-  const float extentZ = std::abs(g.az) * g.hx + std::abs(bz) * g.hz;
-  const float cellU = 0.5f * cs * (std::abs(g.ax) + std::abs(g.az));  // a cell's reach on each axis
-  const float cellV = 0.5f * cs * (std::abs(bx) + std::abs(bz));
+  // A column's reach along each box axis: growing by it covers every column the box overlaps.
+  const float reachU = 0.5f * cs * (std::abs(g.ax) + std::abs(g.az));
+  const float reachV = 0.5f * cs * (std::abs(bx) + std::abs(bz));
+  const float cellU = std::clamp(0.5f * cs - g.hx, 0.25f * cs, reachU);
+  const float cellV = std::clamp(0.5f * cs - g.hz, 0.25f * cs, reachV);
+  const float extentX = std::abs(g.ax) * (g.hx + cellU) + std::abs(bx) * (g.hz + cellV);
+  const float extentZ = std::abs(g.az) * (g.hx + cellU) + std::abs(bz) * (g.hz + cellV);
   const int x0 = std::max(0, static_cast<int>(std::floor((g.cx - extentX - hf.bmin[0]) / cs)));
   const int x1 =
       std::min(hf.width - 1, static_cast<int>(std::floor((g.cx + extentX - hf.bmin[0]) / cs)));
@@ -252,6 +260,82 @@ bool RasterizeUpright(rcContext& ctx, const Geometry& g, rcHeightfield& hf,
   return true;
 }
 
+// The span reached from span `i` of column (x, z) in direction `dir`, or -1; (x, z) become
+// the neighbour's column.
+inline int Neighbour(const rcCompactHeightfield& chf, int& x, int& z, int i, int dir) {
+  const int con = rcGetCon(chf.spans[i], dir);
+  if (con == RC_NOT_CONNECTED) return -1;
+  x += rcGetDirOffsetX(dir);
+  z += rcGetDirOffsetY(dir);
+  return static_cast<int>(chf.cells[x + z * chf.width].index) + con;
+}
+
+// rcErodeWalkableArea for a radius of two voxels, with the same result at a fraction of the
+// cost. Recast marks the spans at an edge (unwalkable, or missing a walkable neighbour), runs a
+// chamfer distance (2 per straight step, 3 per diagonal one) over every span in two passes and
+// erodes what lies nearer than 4: the edge spans and those one straight or diagonal step from
+// one, diagonals taken by the routes Recast's passes take. Here the spans that see an edge span
+// along one of those routes are found from the edge spans themselves, walking each route
+// backwards (connections go both ways) and checking it forwards.
+void ErodeTwoVoxels(rcCompactHeightfield& chf, std::vector<unsigned char>& edge,
+                    std::vector<int>& eroded) {
+  const int w = chf.width, h = chf.height;
+  edge.assign(static_cast<std::size_t>(chf.spanCount), 0);
+  eroded.clear();
+  // The edge test runs over every span: column offsets of the four directions, no calls.
+  const int step[4] = {-1, w, 1, -w};
+  const rcCompactCell* cells = chf.cells;
+  const unsigned char* areas = chf.areas;
+  for (int z = 0; z < h; ++z) {
+    for (int x = 0; x < w; ++x) {
+      const int column = x + z * w;
+      const rcCompactCell& c = cells[column];
+      for (int i = static_cast<int>(c.index), end = static_cast<int>(c.index + c.count); i < end;
+           ++i) {
+        const unsigned int con = chf.spans[i].con;
+        bool atEdge = areas[i] == RC_NULL_AREA;
+        for (int dir = 0; dir < 4 && !atEdge; ++dir) {
+          const unsigned int layer = (con >> (dir * 6)) & 0x3f;
+          atEdge = layer == RC_NOT_CONNECTED ||
+                   areas[cells[column + step[dir]].index + layer] == RC_NULL_AREA;
+        }
+        if (atEdge) edge[static_cast<std::size_t>(i)] = 1;
+      }
+    }
+  }
+  // The routes of a span C, as (first step, second step or -1); direction d's opposite is
+  // (d + 2) % 4. Recast: (-1,0) then (0,-1); (0,-1) then (+1,0); (+1,0) then (0,+1); (0,+1)
+  // then (-1,0); and the four straight steps.
+  static constexpr int kRoutes[8][2] = {{0, -1}, {3, -1}, {2, -1}, {1, -1},
+                                        {0, 3},  {3, 2},  {2, 1},  {1, 0}};
+  auto back = [](int dir) { return (dir + 2) % 4; };
+  for (int z = 0; z < h; ++z) {
+    for (int x = 0; x < w; ++x) {
+      const rcCompactCell& c = chf.cells[x + z * w];
+      for (int b = static_cast<int>(c.index), end = static_cast<int>(c.index + c.count); b < end;
+           ++b) {
+        if (edge[static_cast<std::size_t>(b)] == 0) continue;
+        eroded.push_back(b);
+        for (const auto& route : kRoutes) {
+          const int first = route[0], second = route[1];
+          // From the edge span back to where the route would start.
+          int cx = x, cz = z, n = b;
+          if (second >= 0) n = Neighbour(chf, cx, cz, n, back(second));
+          const int mid = n;
+          if (n >= 0) n = Neighbour(chf, cx, cz, n, back(first));
+          if (n < 0 || edge[static_cast<std::size_t>(n)] != 0) continue;
+          // And forwards along it from there.
+          int fx = cx, fz = cz;
+          int f = Neighbour(chf, fx, fz, n, first);
+          if (second >= 0 && f >= 0) f = f == mid ? Neighbour(chf, fx, fz, f, second) : -1;
+          if (f == b) eroded.push_back(n);
+        }
+      }
+    }
+  }
+  for (int i : eroded) chf.areas[i] = RC_NULL_AREA;
+}
+
 dtQueryFilter FilterFor(int areaMask) {
   dtQueryFilter filter;
   filter.setIncludeFlags(static_cast<unsigned short>(static_cast<uint32_t>(areaMask) & 0xffffu));
@@ -265,13 +349,16 @@ Vector3 FromDt(const float* v) { return {v[0], v[1], v[2]}; }
 
 struct NavMeshData::Impl {
   explicit Impl(const NavMeshBuildSettings& s) : settings(s) {
-    cs = s.voxelSize;
-    ch = s.voxelSize * 0.5f;
+    cs = std::max(s.EffectiveVoxelSize(), 1e-3f);  // CheckSettings refuses a non-positive one
+    // Heights need no coarser steps with coarser voxels: a finer height costs nothing and keeps
+    // the climb and the polygons' heights as authored.
+    ch = std::min(cs * 0.5f, 0.05f);
     tileCells = s.tileSize;
     tileWorld = static_cast<float>(tileCells) * cs;
-    walkableHeight = static_cast<int>(std::ceil(s.agentHeight / ch));
-    walkableClimb = static_cast<int>(std::floor(s.agentClimb / ch));
-    walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cs));
+    // In whole voxels, forgiving float error (0.45 / 0.225 may come out as 2.0000002).
+    walkableHeight = static_cast<int>(std::ceil(s.agentHeight / ch - 1e-3f));
+    walkableClimb = static_cast<int>(std::floor(s.agentClimb / ch + 1e-3f));
+    walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cs - 1e-3f));
     // Voxels a tile looks beyond its edge: erosion needs the agent radius of them to match its
     // neighbours at the seam, and region filtering a few more (with less, thin strips along a
     // tile edge, such as a bridge, can be taken for small islands and dropped).
@@ -285,14 +372,14 @@ struct NavMeshData::Impl {
 
   std::string CheckSettings() const {
     const NavMeshBuildSettings& s = settings;
-    if (!(s.voxelSize > 0.0f) || s.tileSize < 8 || s.tileSize > 1024 || !(s.agentRadius >= 0.0f) ||
-        !(s.agentHeight > 0.0f) || !(s.agentClimb >= 0.0f) || !(s.agentSlope > 0.0f) ||
-        !(s.agentSlope < 90.0f) || !(s.minRegionArea >= 0.0f)) {
+    if (!(s.EffectiveVoxelSize() > 0.0f) || s.tileSize < 8 || s.tileSize > 1024 ||
+        !(s.agentRadius >= 0.0f) || !(s.agentHeight > 0.0f) || !(s.agentClimb >= 0.0f) ||
+        !(s.agentSlope > 0.0f) || !(s.agentSlope < 90.0f) || !(s.minRegionArea >= 0.0f)) {
       return fmt::format(
           "invalid build settings for agent type {} (voxel size {}, tile size {}, radius {}, "
           "height {}, climb {}, slope {})",
-          s.agentTypeID, s.voxelSize, s.tileSize, s.agentRadius, s.agentHeight, s.agentClimb,
-          s.agentSlope);
+          s.agentTypeID, s.EffectiveVoxelSize(), s.tileSize, s.agentRadius, s.agentHeight,
+          s.agentClimb, s.agentSlope);
     }
     return {};
   }
@@ -333,21 +420,47 @@ struct NavMeshData::Impl {
     cfg.bmax[0] = cfg.bmin[0] + tileWorld + 2.0f * borderWorld;
     cfg.bmax[2] = cfg.bmin[2] + tileWorld + 2.0f * borderWorld;
 
-    std::vector<int> used;
-    float minY = 0.0f, maxY = 0.0f;
+    std::vector<int>& used = usedScratch;
+    used.clear();
+    Vector3 lo(0.0f), hi(0.0f);  // of the geometry used
+    bool reachesCore = false;    // geometry only in the border leaves the tile itself empty
     for (int i : candidates) {
       const Bounds& b = sources[static_cast<std::size_t>(i)].bounds;
       if (b.max().x < cfg.bmin[0] || b.min().x > cfg.bmax[0] || b.max().z < cfg.bmin[2] ||
           b.min().z > cfg.bmax[2]) {
         continue;
       }
-      minY = used.empty() ? b.min().y : std::min(minY, b.min().y);
-      maxY = used.empty() ? b.max().y : std::max(maxY, b.max().y);
+      reachesCore =
+          reachesCore ||
+          (b.max().x > cfg.bmin[0] + borderWorld && b.min().x < cfg.bmax[0] - borderWorld &&
+           b.max().z > cfg.bmin[2] + borderWorld && b.min().z < cfg.bmax[2] - borderWorld);
+      lo = used.empty() ? b.min() : glm::min(lo, b.min());
+      hi = used.empty() ? b.max() : glm::max(hi, b.max());
       used.push_back(i);
     }
-    if (used.empty()) return true;
-    cfg.bmin[1] = minY - ch;
-    cfg.bmax[1] = maxY + settings.agentHeight;
+    if (!reachesCore) return true;
+    cfg.bmin[1] = lo.y - ch;
+    cfg.bmax[1] = hi.y + settings.agentHeight;
+    // Where the geometry covers part of the tile (a course's sides, the banks of water), the
+    // voxel field shrinks to it: a border's width beyond it (and a voxel for the rasterisers'
+    // reach) keeps every polygon where it was, and no polygon comes near the field's cropped
+    // edge, which Detour would otherwise take for the tile's. In whole voxels, on the tile's
+    // grid.
+    {
+      const int full = cfg.width;
+      auto cells = [&](float world, int axis) { return (world - cfg.bmin[axis]) / cs; };
+      const int x0 = std::clamp(static_cast<int>(std::floor(cells(lo.x, 0))) - border - 1, 0, full);
+      const int x1 = std::clamp(static_cast<int>(std::ceil(cells(hi.x, 0))) + border + 1, 0, full);
+      const int z0 = std::clamp(static_cast<int>(std::floor(cells(lo.z, 2))) - border - 1, 0, full);
+      const int z1 = std::clamp(static_cast<int>(std::ceil(cells(hi.z, 2))) + border + 1, 0, full);
+      if (x1 - x0 <= 2 * border || z1 - z0 <= 2 * border) return true;
+      cfg.width = x1 - x0;
+      cfg.height = z1 - z0;
+      cfg.bmin[0] += static_cast<float>(x0) * cs;
+      cfg.bmin[2] += static_cast<float>(z0) * cs;
+      cfg.bmax[0] = cfg.bmin[0] + static_cast<float>(cfg.width) * cs;
+      cfg.bmax[2] = cfg.bmin[2] + static_cast<float>(cfg.height) * cs;
+    }
 
     Heightfield solid(rcAllocHeightfield());
     if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
@@ -375,7 +488,11 @@ struct NavMeshData::Impl {
       return false;
     }
     solid.reset();
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return false;
+    if (cfg.walkableRadius == 2) {
+      ErodeTwoVoxels(*chf, edgeScratch, erodedScratch);
+    } else if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) {
+      return false;
+    }
     // Monotone partitioning: it needs no distance field, which makes a tile about a third
     // cheaper to build than with watershed; paths over its longer polygons came out the same.
     if (!rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea,
@@ -477,6 +594,10 @@ struct NavMeshData::Impl {
   std::vector<std::vector<int>> island;
   std::vector<Bounds> islandBounds;
   rcContext ctx{false};
+  // BuildTile's, kept for their capacity.
+  std::vector<int> usedScratch;
+  std::vector<unsigned char> edgeScratch;
+  std::vector<int> erodedScratch;
 
   int IslandOf(dtPolyRef ref) const {
     unsigned int salt = 0, it = 0, ip = 0;
@@ -876,6 +997,46 @@ void NavMeshData::AppendTriangulation(NavMeshTriangulation& out) const {
       }
     }
   }
+}
+
+int CompareTwoVoxelErosion(unsigned seed, int& spans) {
+  // Blocks of random footprints, bottoms and tops on a 48 x 48 field: overhangs, steps within
+  // and beyond the climb, low ceilings, stacked floors, and unwalkable tops.
+  constexpr int kSize = 48;
+  const float bmin[3] = {0, 0, 0}, bmax[3] = {kSize * 0.2f, 20.0f, kSize * 0.2f};
+  rcContext ctx(false);
+  Heightfield solid(rcAllocHeightfield());
+  if (!solid || !rcCreateHeightfield(&ctx, *solid, kSize, kSize, bmin, bmax, 0.2f, 0.1f)) return -1;
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> at(0, kSize - 1), size(1, 14), low(0, 40), tall(1, 30),
+      area(0, 5);
+  for (int k = 0; k < 60; ++k) {
+    const int x0 = at(rng), z0 = at(rng), x1 = std::min(kSize, x0 + size(rng)),
+              z1 = std::min(kSize, z0 + size(rng));
+    const int bottom = low(rng), top = bottom + tall(rng);
+    const auto a = static_cast<unsigned char>(area(rng) == 0 ? RC_NULL_AREA : 1);
+    for (int z = z0; z < z1; ++z) {
+      for (int x = x0; x < x1; ++x) {
+        if (!rcAddSpan(&ctx, *solid, x, z, static_cast<unsigned short>(bottom),
+                       static_cast<unsigned short>(top), a, 4)) {
+          return -1;
+        }
+      }
+    }
+  }
+  CompactHeightfield mine(rcAllocCompactHeightfield()), recast(rcAllocCompactHeightfield());
+  if (!mine || !recast || !rcBuildCompactHeightfield(&ctx, 12, 4, *solid, *mine) ||
+      !rcBuildCompactHeightfield(&ctx, 12, 4, *solid, *recast)) {
+    return -1;
+  }
+  std::vector<unsigned char> edge;
+  std::vector<int> eroded;
+  ErodeTwoVoxels(*mine, edge, eroded);
+  if (!rcErodeWalkableArea(&ctx, 2, *recast)) return -1;
+  spans = mine->spanCount;
+  int differ = 0;
+  for (int i = 0; i < mine->spanCount; ++i) differ += mine->areas[i] != recast->areas[i] ? 1 : 0;
+  return differ;
 }
 
 }  // namespace engine::detail

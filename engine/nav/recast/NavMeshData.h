@@ -60,6 +60,11 @@ class NavMeshData {
   std::unique_ptr<Impl> impl_;
 };
 
+// For tests: on how many spans the builder's two-voxel erosion and Recast's own disagree, over
+// a random heightfield of blocks drawn from `seed` (`spans`: how many were compared); -1 when
+// Recast fails.
+int CompareTwoVoxelErosion(unsigned seed, int& spans);
+
 class NavMeshRegistry : public SceneSystem {
  public:
   explicit NavMeshRegistry(Scene& /*scene*/) {}

@@ -12,6 +12,7 @@
 #include "engine/nav/NavMeshPath.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/nav/NavTypes.h"
+#include "engine/nav/recast/NavMeshData.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -55,6 +56,8 @@ class NavMeshTest : public sbtest::EngineTest {
   void Bridge(float x) {
     for (int i = 0; i < 5; ++i) Block("Plank", x, -1.2f + 0.6f * i, {1.2f, 0.1f, 0.6f}, 0.0f, 9);
   }
+  // The default agent's voxel size.
+  static float Voxel() { return NavMesh::GetSettingsByIndex(0).EffectiveVoxelSize(); }
   static float Length(const std::vector<Vector3>& corners) {
     float length = 0.0f;
     for (std::size_t i = 1; i < corners.size(); ++i)
@@ -79,11 +82,14 @@ TEST_F(NavMeshTest, FloorWithBoxGivesCompletePathAroundIt) {
   EXPECT_NEAR(c.back().x, -0.2f, 1e-3f);
   EXPECT_NEAR(c.back().z, 8.0f, 1e-3f);
   for (const Vector3& p : c) EXPECT_NEAR(p.y, 0.0f, 0.1f);
-  // No part of the path comes within the agent radius of the crate (x, z in -2..2).
+  // No part of the path comes within the agent radius of the crate (x, z in -2..2), less the
+  // mesh's precision: half a voxel where the crate's edge falls between voxels and a voxel of
+  // contour simplification.
+  const float keep = 2.0f + 0.3f - 1.5f * Voxel();
   for (std::size_t i = 1; i < c.size(); ++i) {
     for (int k = 0; k <= 20; ++k) {
       const Vector3 p = glm::mix(c[i - 1], c[i], k / 20.0f);
-      EXPECT_FALSE(std::abs(p.x) < 2.2f && std::abs(p.z) < 2.2f)
+      EXPECT_FALSE(std::abs(p.x) < keep && std::abs(p.z) < keep)
           << "through the crate at " << p.x << ", " << p.z;
     }
   }
@@ -112,7 +118,8 @@ TEST_F(NavMeshTest, WaterGivesPartialPathEndingAtTheNearEdge) {
   EXPECT_EQ(path.status(), NavMeshPathStatus::PathPartial);
   ASSERT_FALSE(path.corners().empty());
   const Vector3 end = path.corners().back();
-  EXPECT_LT(end.z, -1.0f - 0.3f + 0.01f) << "kept an agent radius from the water";
+  EXPECT_LT(end.z, -1.0f - 0.3f + 0.5f * Voxel() + 0.01f)
+      << "kept an agent radius from the water, to within half a voxel";
   EXPECT_GT(end.z, -1.0f - 0.6f);
   EXPECT_NEAR(end.x, 2.0f, 0.2f) << "the point of the near floor nearest the goal";
 }
@@ -161,6 +168,86 @@ TEST_F(NavMeshTest, PlanksLaidAcrossWaterCompleteThePathAfterAnUpdate) {
   EXPECT_EQ(path.status(), NavMeshPathStatus::PathPartial);
 }
 
+// The runners' agent (radius 0.45, two voxels of 0.225) on one-plank bridges as runners lay
+// them: 1.4 wide, 0.5 deep, turned a little, with gaps between them.
+struct PlankBridgeCase {
+  const char* name;
+  float gap;  // between consecutive planks
+  float yaw;  // degrees, alternating in sign
+  bool crosses;
+};
+
+class PlankBridgeTest : public NavMeshTest,
+                        public ::testing::WithParamInterface<PlankBridgeCase> {};
+
+TEST_P(PlankBridgeTest, OnePlankBridgeJoinsTheGroundAtBothEnds) {
+  const PlankBridgeCase bc = GetParam();
+  engine::NavMeshBuildSettings runner = NavMesh::GetSettingsByIndex(0);
+  runner.agentRadius = 0.45f;
+  NavMesh::SetSettings(runner);
+  TwoFloors();
+  const float x = 2.3f;  // off the voxel grid
+  for (float z = -1.05f; z < 1.05f; z += 0.5f + bc.gap) {
+    engine::BoxCollider& plank = Block("Plank", x, z + 0.25f, {1.4f, 0.2f, 0.5f}, 0.0f, 9);
+    const float yaw = (static_cast<int>((z + 1.05f) / 0.5f) % 2 == 0 ? 1.0f : -1.0f) * bc.yaw;
+    plank.transform().SetRotation(engine::Quat::Euler(0.0f, yaw, 0.0f));
+  }
+  ASSERT_TRUE(surface->BuildNavMesh());
+  NavMeshPath path;
+  NavMesh::CalculatePath({-6, 0, -8}, {-6, 0, 8}, NavMesh::AllAreas, path);
+  if (!bc.crosses) {
+    EXPECT_EQ(path.status(), NavMeshPathStatus::PathPartial);
+    return;
+  }
+  ASSERT_EQ(path.status(), NavMeshPathStatus::PathComplete);
+  // It crosses the water on the planks, whose middle stays walkable.
+  const auto& c = path.corners();
+  bool crossed = false;
+  for (std::size_t i = 1; i < c.size(); ++i) {
+    if (c[i - 1].z < 0.0f && c[i].z >= 0.0f) {
+      const float t = -c[i - 1].z / (c[i].z - c[i - 1].z);
+      EXPECT_NEAR(c[i - 1].x + (c[i].x - c[i - 1].x) * t, x, 0.45f);
+      crossed = true;
+    }
+  }
+  EXPECT_TRUE(crossed);
+  engine::NavMeshHit hit;
+  for (float z : {-0.9f, 0.0f, 0.9f}) {
+    ASSERT_TRUE(NavMesh::SamplePosition({x, 0, z}, 0.3f, NavMesh::AllAreas, hit)) << z;
+    EXPECT_NEAR(hit.position.x, x, 0.3f) << z;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runner, PlankBridgeTest,
+    ::testing::Values(PlankBridgeCase{"EdgeToEdge", 0.0f, 0.0f, true},
+                      PlankBridgeCase{"SmallGapsTurned", 0.04f, 6.0f, true},
+                      // Half a plank apart the planks are stepping stones, not a bridge.
+                      PlankBridgeCase{"HalfPlankGaps", 0.5f, 0.0f, false}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// A box thinner than a voxel still stands in the mesh where it falls between voxel centres:
+// a wall 0.04 thick across the floor (voxels of 0.15 from z = -10, centres at -0.025 and
+// 0.125 on either side of it) leaves no way through.
+TEST_F(NavMeshTest, WallThinnerThanAVoxelStillBlocks) {
+  Block("Floor", 0, 0, {20, 1, 20});
+  Block("Wall", 0, 0.06f, {40, 2, 0.04f}, 2.0f);
+  ASSERT_FLOAT_EQ(Voxel(), 0.15f);
+  ASSERT_TRUE(surface->BuildNavMesh());
+  NavMeshPath path;
+  NavMesh::CalculatePath({0, 0, -6}, {0, 0, 6}, NavMesh::AllAreas, path);
+  EXPECT_EQ(path.status(), NavMeshPathStatus::PathPartial);
+}
+
+// The builder's own erosion for the usual two voxels gives what Recast's gives.
+TEST(NavErosionTest, TwoVoxelErosionMatchesRecast) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    int spans = 0;
+    EXPECT_EQ(engine::detail::CompareTwoVoxelErosion(seed, spans), 0) << "seed " << seed;
+    EXPECT_GT(spans, 1000) << "seed " << seed;
+  }
+}
+
 TEST_F(NavMeshTest, SamplePositionSnapsNearbyPointsOnly) {
   Block("Floor", 0, 0, {10, 1, 10});
   ASSERT_TRUE(surface->BuildNavMesh());
@@ -199,11 +286,12 @@ TEST_F(NavMeshTest, TriangulationMatchesTheMesh) {
     (pa.x > 10.0f ? stepArea : floorArea) += area;
     EXPECT_NEAR(pa.y, pa.x > 10.0f ? 0.5f : 0.0f, 0.06f);
   }
-  // Each island shrinks by the agent radius (and a voxel of ledge) on every side.
-  EXPECT_GT(floorArea, 9.0f * 9.0f);
-  EXPECT_LT(floorArea, 9.4f * 9.4f + 0.5f);
-  EXPECT_GT(stepArea, 3.0f * 3.0f);
-  EXPECT_LT(stepArea, 3.4f * 3.4f + 0.5f);
+  // Each island shrinks by the agent radius on every side, to within half a voxel.
+  auto square = [](float side) { return side * side; };
+  EXPECT_GT(floorArea, square(10.0f - 0.6f - Voxel()));
+  EXPECT_LT(floorArea, square(10.0f - 0.6f + Voxel()));
+  EXPECT_GT(stepArea, square(4.0f - 0.6f - Voxel()));
+  EXPECT_LT(stepArea, square(4.0f - 0.6f + Voxel()));
   EXPECT_LT(t.vertices.size(), t.indices.size()) << "shared vertices are welded";
 }
 
@@ -243,10 +331,22 @@ TEST_F(NavMeshTest, LayersTriggersAndAreasSelectGeometry) {
   Block("Floor", 0, 0, {10, 1, 10}, 0.0f, 8);
   Block("Water", 0, 10, {10, 1, 10}, 0.0f, 4);
   Block("Zone", 0, -10, {10, 1, 10}).isTrigger = true;
+  // A collider on the layer below an object of another layer counts; below an inactive one,
+  // it does not.
+  engine::GameObject& group = scene().CreateGameObject("Group", &course->transform());
+  group.SetLayer(4);
+  Block("Pier", 20, 0, {4, 1, 4}, 0.0f, 8).transform().SetParent(&group.transform(), true);
+  engine::GameObject& hidden = scene().CreateGameObject("Hidden", &course->transform());
+  Block("Raft", -20, 0, {4, 1, 4}, 0.0f, 8).transform().SetParent(&hidden.transform(), true);
+  hidden.SetActive(false);
   surface->layerMask = 1 << 8;
   surface->defaultArea = 3;
   ASSERT_TRUE(surface->BuildNavMesh());
   engine::NavMeshHit hit;
+  EXPECT_TRUE(NavMesh::SamplePosition({20, 0, 0}, 1.0f, NavMesh::AllAreas, hit))
+      << "found below an object of another layer";
+  EXPECT_FALSE(NavMesh::SamplePosition({-20, 0, 0}, 1.0f, NavMesh::AllAreas, hit))
+      << "inactive objects are not ground";
   EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 10}, 1.0f, NavMesh::AllAreas, hit))
       << "layer not collected";
   EXPECT_FALSE(NavMesh::SamplePosition({0, 0, -10}, 1.0f, NavMesh::AllAreas, hit))
@@ -274,7 +374,12 @@ TEST_F(NavMeshTest, SettingsComeFromTheFirstAgentType) {
   const engine::NavMeshBuildSettings s = NavMesh::GetSettingsByIndex(0);
   EXPECT_EQ(s.agentTypeID, 0);
   EXPECT_FLOAT_EQ(s.agentRadius, 0.3f);
-  EXPECT_FLOAT_EQ(s.voxelSize, 0.1f);
+  EXPECT_FALSE(s.overrideVoxelSize);
+  EXPECT_FLOAT_EQ(s.EffectiveVoxelSize(), 0.15f) << "half the radius";
+  engine::NavMeshBuildSettings fine = s;
+  fine.overrideVoxelSize = true;
+  fine.voxelSize = 0.1f;
+  EXPECT_FLOAT_EQ(fine.EffectiveVoxelSize(), 0.1f);
   EXPECT_EQ(s.tileSize, 32);
   EXPECT_EQ(NavMesh::GetSettingsByIndex(1).agentTypeID, -1);
   EXPECT_EQ(NavMesh::GetSettingsCount(), 1);
