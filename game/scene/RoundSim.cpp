@@ -68,6 +68,15 @@ void Observe(Watch& w, const engine::Vector3& finish, float now, float raceStart
   }
 }
 
+// After the line: aim a few units ahead on the run-out's middle line, which brings a runner that
+// crossed the line at a slant, or was thrown to the side, back in and past finished runners.
+void SteerDownRunOut(Character& c, const engine::Vector3& finish, float sign) {
+  if (!c.WinHandler || !c.WinHandler->WinZone || c.WinHandler->Won || !c.swerve) return;
+  const engine::Vector3 p = c.transform().position();
+  const engine::Vector3 aim(finish.x - p.x, 0.0f, 6.0f * sign);
+  c.swerve->SetTargetRotation(engine::Quat::LookRotation(aim));
+}
+
 }  // namespace
 
 int SimRound::StuckCount() const {
@@ -109,19 +118,16 @@ SimRound SimulateRound(engine::Engine& engine, int64_t level, int32_t seed,
   pilot.character = player->character;
   pilot.Setup(finish);
   // An AI stops building and steering at the finish; the player's runner builds on over the
-  // run-out, whose end (out of planks, or the best tile) ends its round, and runs straight down
-  // it, as a player would, rather than on in the heading it happened to have at the line.
-  // Courses run along z, one way or the other (sections may be laid reversed).
-  const engine::Vector3 runOut(0.0f, 0.0f,
-                               finish.z >= player->transform().position().z ? 1.0f : -1.0f);
+  // run-out, whose end (out of planks, or the best tile) ends its round, and is steered down its
+  // middle as a player would (SteerDownRunOut), whatever heading or place it crossed the line in.
   if (Character& c = *player->character; c.WinHandler) {
     engine::Ref<BridgeCreator> builder = c.bridgeCreator;
-    engine::Ref<SwerveRotate> swerve = c.swerve;
-    c.WinHandler->onReachEnd.AddListener([builder, swerve, runOut] {
+    c.WinHandler->onReachEnd.AddListener([builder] {
       if (builder) builder->IsActive = true;
-      if (swerve) swerve->SetTargetRotation(engine::Quat::LookRotation(runOut));
     });
   }
+  // Courses run along z, one way or the other (sections may be laid reversed).
+  const float runOutSign = finish.z >= player->transform().position().z ? 1.0f : -1.0f;
 
   std::vector<Watch> watches;
   for (const auto& c : core->AllCharacters()) {
@@ -158,6 +164,7 @@ SimRound SimulateRound(engine::Engine& engine, int64_t level, int32_t seed,
   while (state() == &core->GS_STARTED && !*tournamentRoundWon &&
          engine::Time::time() - raceStart < settings.maxGameTime) {
     engine.Step(settings.frameDt);
+    SteerDownRunOut(*player->character, finish, runOutSign);
     const float now = engine::Time::time();
     for (Watch& w : watches) {
       if (w.character) Observe(w, finish, now, raceStart, settings);
