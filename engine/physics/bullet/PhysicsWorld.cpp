@@ -38,6 +38,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/ShapeDistance.h"
 
 namespace engine {
 namespace detail {
@@ -244,18 +245,16 @@ float SegmentDistance2(const btVector3& p1, const btVector3& q1, const btVector3
   return ((p1 + d1 * s) - (p2 + d2 * t)).length2();
 }
 
-// Squared distance from a point to a box's core (the box without its margin).
-float BoxDistance2(const btVector3& point, const btBoxShape& box, const btTransform& t) {
-  const btVector3 local = t.invXform(point);
+// Squared distance from a segment (or a point) to a box's core (the box without its margin).
+float BoxDistance2(const btVector3& p, const btVector3& q, const btBoxShape& box,
+                   const btTransform& t) {
+  const btVector3 lp = t.invXform(p), lq = t.invXform(q);
   const btVector3& h = box.getHalfExtentsWithoutMargin();
-  const btVector3 out(std::max(std::abs(local.x()) - h.x(), 0.0f),
-                      std::max(std::abs(local.y()) - h.y(), 0.0f),
-                      std::max(std::abs(local.z()) - h.z(), 0.0f));
-  return out.length2();
+  return detail::SegmentBoxDistance2(FromBt(lp), FromBt(lq), FromBt(h));
 }
 
 // Distance between the cores of two convex shapes: closed forms for spheres and capsules
-// against each other and spheres against boxes, GJK for the rest (negative when it finds the
+// against each other and against boxes, GJK for the rest (negative when it finds the
 // cores overlapping). False when GJK fails.
 bool CoreDistance(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
                   const btTransform& tb, float& distance) {
@@ -266,12 +265,12 @@ bool CoreDistance(const btConvexShape& a, const btTransform& ta, const btConvexS
     distance = std::sqrt(SegmentDistance2(a0, a1, b0, b1));
     return true;
   }
-  if (segmentA && a0 == a1 && b.getShapeType() == BOX_SHAPE_PROXYTYPE) {
-    distance = std::sqrt(BoxDistance2(a0, static_cast<const btBoxShape&>(b), tb));
+  if (segmentA && b.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    distance = std::sqrt(BoxDistance2(a0, a1, static_cast<const btBoxShape&>(b), tb));
     return true;
   }
-  if (segmentB && b0 == b1 && a.getShapeType() == BOX_SHAPE_PROXYTYPE) {
-    distance = std::sqrt(BoxDistance2(b0, static_cast<const btBoxShape&>(a), ta));
+  if (segmentB && a.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    distance = std::sqrt(BoxDistance2(b0, b1, static_cast<const btBoxShape&>(a), ta));
     return true;
   }
   btGjkEpaSolver2::sResults r;
