@@ -1,8 +1,8 @@
 #include "engine/physics/ShapeDistance.h"
 
 #include <algorithm>
-#include <utility>
 #include <limits>
+#include <utility>
 
 namespace engine::detail {
 
@@ -10,7 +10,7 @@ namespace engine::detail {
 // squared excesses beyond the box's faces: convex, and one quadratic between the values of s at
 // which the segment crosses a face plane. So the minimum is the least of the clamped minima of
 // those (at most seven) quadratics.
-float SegmentBoxDistance2(const Vector3& p, const Vector3& q, const Vector3& h) {
+float SegmentBoxDistance2(const Vector3& p, const Vector3& q, const Vector3& h, float* at) {
   const Vector3 d = q - p;
   float cuts[8];
   int n = 0;
@@ -26,7 +26,7 @@ float SegmentBoxDistance2(const Vector3& p, const Vector3& q, const Vector3& h) 
   for (int i = 1; i < n; ++i) {  // insertion sort of at most eight
     for (int j = i; j > 0 && cuts[j] < cuts[j - 1]; --j) std::swap(cuts[j], cuts[j - 1]);
   }
-  float best = std::numeric_limits<float>::max();
+  float best = std::numeric_limits<float>::max(), bestAt = 0.0f;
   for (int k = 0; k + 1 < n; ++k) {
     const float a = cuts[k], b = cuts[k + 1];
     const float mid = 0.5f * (a + b);
@@ -46,7 +46,10 @@ float SegmentBoxDistance2(const Vector3& p, const Vector3& q, const Vector3& h) 
       num += d[i] * (face[i] - p[i]);
       den += d[i] * d[i];
     }
-    if (!out[0] && !out[1] && !out[2]) return 0.0f;  // this piece runs inside the box
+    if (!out[0] && !out[1] && !out[2]) {  // this piece runs inside the box
+      if (at != nullptr) *at = a;
+      return 0.0f;
+    }
     const float s = den > 0.0f ? std::clamp(num / den, a, b) : a;
     float f = 0.0f;
     for (int i = 0; i < 3; ++i) {
@@ -54,8 +57,12 @@ float SegmentBoxDistance2(const Vector3& p, const Vector3& q, const Vector3& h) 
       const float e = p[i] + s * d[i] - face[i];
       f += e * e;
     }
-    best = std::min(best, f);
+    if (f < best) {
+      best = f;
+      bestAt = s;
+    }
   }
+  if (at != nullptr) *at = bestAt;
   return best;
 }
 

@@ -12,6 +12,7 @@
 //    response that follows the body (a compound child would get contact response).
 // Which pairs the broadphase keeps is decided by PairFilter (layer matrix, at least one body,
 // trigger rules); group and mask of every object are all-ones.
+// Capsule-box pairs get their contacts from CapsuleBoxAlgorithm (closed form) instead of GJK.
 // Pairs with a trigger get no contact manifold: the dispatcher's near callback hands them to
 // Impl::TestTriggerPair, a yes/no overlap test (GJK on the shapes' cores, margins added), and
 // the overlaps it finds are the step's trigger overlaps. Overlap queries use the same test.
@@ -39,6 +40,7 @@
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/ShapeDistance.h"
+#include "engine/physics/bullet/CapsuleBoxAlgorithm.h"
 
 namespace engine {
 namespace detail {
@@ -162,23 +164,6 @@ float Volume(const WorldShape& s) {
              3.14159265f * s.radius * s.radius * 2.0f * s.halfHeight;
   }
   return 0.0f;
-}
-
-std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& s) {
-  switch (s.type) {
-    case ColliderType::Box: {
-      auto box = std::make_unique<btBoxShape>(ToBt(s.halfExtents));
-      // The margin rounds the edges inside the box; keep it smaller than thin planks.
-      const float thinnest = std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z});
-      box->setMargin(std::min(0.04f, 0.4f * thinnest));
-      return box;
-    }
-    case ColliderType::Sphere: return std::make_unique<btSphereShape>(s.radius);
-    case ColliderType::Capsule:
-      if (s.halfHeight <= 1e-6f) return std::make_unique<btSphereShape>(s.radius);
-      return std::make_unique<btCapsuleShape>(s.radius, 2.0f * s.halfHeight);
-  }
-  return nullptr;
 }
 
 const Record* RecordOf(const btCollisionObject* object) {
@@ -409,6 +394,23 @@ struct TriggerPair {
 
 }  // namespace
 
+// A box's margin rounds its edges inside it; it is kept smaller than thin planks.
+std::unique_ptr<btCollisionShape> detail::MakeShape(const WorldShape& s) {
+  switch (s.type) {
+    case ColliderType::Box: {
+      auto box = std::make_unique<btBoxShape>(ToBt(s.halfExtents));
+      const float thinnest = std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z});
+      box->setMargin(std::min(0.04f, 0.4f * thinnest));
+      return box;
+    }
+    case ColliderType::Sphere: return std::make_unique<btSphereShape>(s.radius);
+    case ColliderType::Capsule:
+      if (s.halfHeight <= 1e-6f) return std::make_unique<btSphereShape>(s.radius);
+      return std::make_unique<btCapsuleShape>(s.radius, 2.0f * s.halfHeight);
+  }
+  return nullptr;
+}
+
 // ---- Impl ----
 
 struct PhysicsWorld::Impl {
@@ -514,7 +516,7 @@ struct PhysicsWorld::Impl {
     p.invalid = !ok;
     if (!ok) return;
     p.world = shape;
-    p.shape = MakeShape(shape);
+    p.shape = detail::MakeShape(shape);
     BodyProxy* body = FindBody(c);
     if (body == nullptr) {
       MakeStatic(p);
@@ -1205,6 +1207,7 @@ struct PhysicsWorld::Impl {
   struct Dispatcher : btCollisionDispatcher {
     Dispatcher(btCollisionConfiguration* c, Impl& owner) : btCollisionDispatcher(c), impl(owner) {
       setNearCallback(&NearCallback);
+      detail::CapsuleBoxAlgorithm::Register(*this);
     }
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d,
                              const btDispatcherInfo& info) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <random>
 
+#include "engine/math/Quat.h"
 #include "engine/physics/ShapeDistance.h"
 
 namespace {
@@ -75,6 +76,78 @@ TEST(ShapeDistanceTest, SegmentToBoxMatchesSampling) {
     const float got = std::sqrt(SegmentBoxDistance2(p, q, h));
     EXPECT_NEAR(got, expected, 1e-4f) << "case " << i;
     EXPECT_LE(got, expected + 1e-5f) << "case " << i << ": never above a sampled point's";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+engine::WorldShape CapsuleAt(const Vector3& center, const engine::Quaternion& rotation) {
+  engine::WorldShape s;
+  s.type = engine::ColliderType::Capsule;
+  s.center = center;
+  s.rotation = rotation;
+  s.radius = 0.35f;
+  s.halfHeight = 0.4f;
+  return s;
+}
+
+engine::WorldShape BoxAt(const Vector3& center, const engine::Quaternion& rotation,
+                         const Vector3& half) {
+  engine::WorldShape s;
+  s.type = engine::ColliderType::Box;
+  s.center = center;
+  s.rotation = rotation;
+  s.halfExtents = half;
+  return s;
+}
+
+// The runner's capsule against ground slabs, laid planks and thrown planks at the poses a race
+// puts them in: resting, sinking a little, touching a side or an edge, tilted, far from the
+// origin. The closed form must give the contact GJK gives.
+TEST(ShapeDistanceTest, CapsuleBoxContactsMatchGjk) {
+  using engine::Quat::Euler;
+  const engine::Quaternion upright(1, 0, 0, 0);
+  const Vector3 slab(10, 0.5f, 4.5f), plank(0.7f, 0.1f, 0.375f), thrown(0.5f, 0.06f, 0.225f);
+  const Vector3 far(35.0f, 0.0f, 180.0f);
+  struct Case {
+    const char* what;
+    engine::WorldShape capsule, box;
+  } cases[] = {
+      {"resting on a slab", CapsuleAt(far + Vector3(1, 0.75f, 2), upright),
+       BoxAt(far + Vector3(0, -0.5f, 0), upright, slab)},
+      {"sunk 2 cm into a slab", CapsuleAt(far + Vector3(1, 0.73f, 2), upright),
+       BoxAt(far + Vector3(0, -0.5f, 0), upright, slab)},
+      {"hovering 1 cm above a plank", CapsuleAt(far + Vector3(0.2f, 0.76f, 0.1f), upright),
+       BoxAt(far + Vector3(0, -0.1f, 0), upright, plank)},
+      {"against a ledge's side", CapsuleAt(Vector3(10.33f, 1.0f, 0), upright),
+       BoxAt(Vector3(0, 0.5f, 0), upright, slab)},
+      {"on a plank's edge", CapsuleAt(Vector3(0.9f, 0.72f, 0), upright),
+       BoxAt(Vector3(0, -0.1f, 0), upright, plank)},
+      {"on a turned plank", CapsuleAt(far + Vector3(0.3f, 0.74f, 0.2f), upright),
+       BoxAt(far + Vector3(0, -0.1f, 0), Euler(0, 37, 0), plank)},
+      {"on a tilted thrown plank", CapsuleAt(Vector3(0.1f, 0.8f, 0), upright),
+       BoxAt(Vector3(0, 0.0f, 0), Euler(12, 20, 5), thrown)},
+      {"capsule tilted over a corner", CapsuleAt(Vector3(0.8f, 0.75f, 0.45f), Euler(20, 0, 15)),
+       BoxAt(Vector3(0, -0.1f, 0), upright, plank)},
+      {"lying across a plank", CapsuleAt(Vector3(0, 0.37f, 0), Euler(0, 0, 90)),
+       BoxAt(Vector3(0, -0.1f, 0), upright, plank)},
+      {"out of reach", CapsuleAt(Vector3(0, 1.2f, 0), upright),
+       BoxAt(Vector3(0, -0.1f, 0), upright, plank)},
+      {"axis inside the box's core", CapsuleAt(Vector3(0, 0.3f, 0), upright),
+       BoxAt(Vector3(0, -0.5f, 0), upright, slab)},
+  };
+  for (const Case& c : cases) {
+    const auto gjk = engine::detail::CapsuleBoxContact(c.capsule, c.box, false);
+    const auto closed = engine::detail::CapsuleBoxContact(c.capsule, c.box, true);
+    ASSERT_EQ(closed.found, gjk.found) << c.what;
+    if (!gjk.found) continue;
+    EXPECT_NEAR(closed.depth, gjk.depth, 2e-3f) << c.what;
+    EXPECT_GT(glm::dot(closed.normal, gjk.normal), 0.999f) << c.what;
+    // Where the closest points are not unique (an axis parallel to a face) GJK picks any.
+    const Vector3 between = closed.point - gjk.point;
+    EXPECT_LT(std::abs(glm::dot(between, gjk.normal)), 2e-3f) << c.what << ": on the same plane";
   }
 }
 
