@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <random>
@@ -150,10 +151,13 @@ class RaceRunner : public engine::Behaviour {
   engine::Transform* ahead = nullptr;
   int groundMask = 0, bridgeMask = 0;
   int grounded = 0, triggers = 0;
+  float distance = 0.0f, lastZ = 0.0f;  // run forward, over the course's restarts
   void FixedUpdate() override {
     using QTI = engine::QueryTriggerInteraction;
     Vector3 feet = body->position();
+    distance += std::max(0.0f, feet.z - lastZ);
     if (feet.z > 195.0f) feet.z = 1.0f;
+    lastZ = feet.z;
     feet.y = 0.0f;
     body->SetPosition(feet);
     body->SetVelocity({0.0f, 0.0f, kSpeed});
@@ -257,11 +261,17 @@ void BM_RaceStep(benchmark::State& state) {
   const float dt = engine::Time::fixedDeltaTime();
   const uint64_t steps0 = world.stepCount();
   int grounded0 = 0;
-  for (RaceRunner* r : race.runners) grounded0 += r->grounded;
+  float distance0 = 0.0f;
+  for (RaceRunner* r : race.runners) {
+    grounded0 += r->grounded;
+    distance0 += r->distance;
+  }
   for (auto _ : state) race.engine.Step(dt);  // one fixed step per frame
   int grounded = -grounded0, triggers = 0, asleep = 0;
+  float distance = -distance0;
   for (RaceRunner* r : race.runners) {
     grounded += r->grounded;
+    distance += r->distance;
     triggers += r->triggers;
   }
   for (engine::Rigidbody* p : race.planks) asleep += p->IsSleeping() ? 1 : 0;
@@ -270,7 +280,9 @@ void BM_RaceStep(benchmark::State& state) {
   state.counters["grounded_ratio"] = grounded / probes;
   state.counters["trigger_enters"] = triggers;
   state.counters["planks_asleep"] = asleep;
-  if (race.runners[0]->body->velocity().z < kSpeed * 0.9f) state.SkipWithError("not running");
+  const double speed = distance / (probes * static_cast<double>(dt));
+  state.counters["mean_speed"] = speed;
+  if (speed < kSpeed * 0.9) state.SkipWithError("runners are not running");
   if (grounded / probes < 0.5) state.SkipWithError("runners are not finding the ground");
 }
 BENCHMARK(BM_RaceStep)->Arg(0)->Arg(150)->Unit(benchmark::kMicrosecond);

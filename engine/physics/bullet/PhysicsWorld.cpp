@@ -102,6 +102,7 @@ struct BodyProxy : Record {
   bool hasMove = false;
   btTransform moveTarget = btTransform::getIdentity();
   bool movedKinematic = false;  // moved this step; its Transform gets the new pose
+  bool boxStale = false;        // its broadphase boxes (and its triggers') wait in Impl::stale
   std::string problem;
 };
 
@@ -474,6 +475,7 @@ struct PhysicsWorld::Impl {
   void WakeAround(const btCollisionObject& object) {
     const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
     if (proxy == nullptr) return;
+    RefreshBoxes();
     struct Waker : btBroadphaseAabbCallback {
       bool process(const btBroadphaseProxy* p) override {
         auto* body = btRigidBody::upcast(static_cast<btCollisionObject*>(p->m_clientObject));
@@ -799,8 +801,46 @@ struct PhysicsWorld::Impl {
     b.body->setWorldTransform(w);
     b.body->setInterpolationWorldTransform(w);
     b.body->activate(true);
+    Moved(b);
+  }
+
+  // After the body's pose changed: its triggers follow at once, the broadphase boxes later.
+  // A body is often placed more than once between steps (teleported by game code, then written
+  // back after the step), and each box update that leaves the box's margin walks the trees for
+  // new pairs; so boxes are brought up to date once, before the step, and before a query that
+  // could see the body (RefreshBoxes).
+  void Moved(BodyProxy& b) {
+    if (!b.triggers.empty()) {
+      const btTransform pivot = PivotPose(b);
+      for (ColliderProxy* p : b.triggers) p->object->setWorldTransform(pivot * p->offset);
+    }
+    if (!b.boxStale) {
+      b.boxStale = true;
+      stale.push_back(&b);
+    }
+  }
+
+  void RefreshBox(BodyProxy& b) {
+    b.boxStale = false;
     if (b.body->isInWorld()) world.updateSingleAabb(b.body.get());
-    UpdateTriggers(b);
+    for (ColliderProxy* p : b.triggers) world.updateSingleAabb(p->object.get());
+  }
+
+  // Every stale box, or with a query's mask, those of the bodies the query could find.
+  void RefreshBoxes() {
+    for (BodyProxy* b : stale) RefreshBox(*b);
+    stale.clear();
+  }
+  void RefreshBoxes(uint32_t mask, bool hitTriggers) {
+    std::erase_if(stale, [&](BodyProxy* b) {
+      uint32_t layers = b->layerBits;
+      if (hitTriggers) {
+        for (const ColliderProxy* p : b->triggers) layers |= 1u << p->layer;
+      }
+      if ((layers & mask) == 0) return false;
+      RefreshBox(*b);
+      return true;
+    });
   }
 
   void UpdateTriggers(BodyProxy& b) {
@@ -891,8 +931,7 @@ struct PhysicsWorld::Impl {
         // Only the world transform moves: Bullet derives the velocity from the interpolation
         // transform (where it was) to this one when the step starts.
         b.body->setWorldTransform(b.moveTarget * Shift(b));
-        if (b.body->isInWorld()) world.updateSingleAabb(b.body.get());
-        UpdateTriggers(b);
+        Moved(b);
         b.movedKinematic = true;
       } else {
         SetPivot(b, b.moveTarget);
@@ -950,8 +989,7 @@ struct PhysicsWorld::Impl {
       }
       if (!write) continue;
       WritePivotToTransform(b, PivotPose(b));
-      world.updateSingleAabb(b.body.get());
-      UpdateTriggers(b);
+      Moved(b);
     }
   }
 
@@ -1231,7 +1269,8 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<ColliderProxy>> colliders;
   std::vector<ColliderProxy*> fresh;  // added since the last sync
   std::vector<std::unique_ptr<BodyProxy>> bodies;
-  std::vector<TriggerPair> pairs;                 // overlaps as of the last step, sorted
+  std::vector<BodyProxy*> stale;   // bodies whose broadphase boxes are behind their poses
+  std::vector<TriggerPair> pairs;  // overlaps as of the last step, sorted
   std::vector<TriggerPair> found, exits, enters;  // found: filled during the step
   std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> carried;
   std::vector<const ColliderProxy*> overlaps;  // a query's
@@ -1269,6 +1308,7 @@ void PhysicsWorld::FixedStep(float fixedDeltaTime) {
   Impl& m = *impl_;
   m.lastStep = fixedDeltaTime;
   m.Sync();
+  m.RefreshBoxes();
   m.found.clear();
   m.carried.clear();
   m.world.stepSimulation(fixedDeltaTime, 0);
@@ -1379,6 +1419,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb, bool replaceColliders) {
   rb.velocity_ = FromBt(b.body->getLinearVelocity());
   rb.angularVelocity_ = FromBt(b.body->getAngularVelocity());
   SetProxy(rb, nullptr, nullptr);
+  std::erase(m.stale, &b);
   if (b.body->isInWorld()) m.world.removeRigidBody(b.body.get());
 
   std::vector<detail::ColliderProxy*> orphans;
@@ -1482,6 +1523,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
                            int layerMask, bool hitTriggers, RaycastHit* hit) {
   Impl& m = *impl_;
   m.AutoSync();
+  m.RefreshBoxes(static_cast<uint32_t>(layerMask), hitTriggers);
   const float length = glm::length(direction);
   if (!(length > 1e-12f)) return false;
   const Vector3 dir = direction / length;
@@ -1496,6 +1538,7 @@ int PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, fl
                              int layerMask, bool hitTriggers, std::span<RaycastHit> results) {
   Impl& m = *impl_;
   m.AutoSync();
+  m.RefreshBoxes(static_cast<uint32_t>(layerMask), hitTriggers);
   const float length = glm::length(direction);
   if (!(length > 1e-12f) || results.empty()) return 0;
   const Vector3 dir = direction / length;
@@ -1516,6 +1559,7 @@ bool PhysicsWorld::CheckCapsule(const Vector3& start, const Vector3& end, float 
                                 int layerMask, bool hitTriggers) {
   Impl& m = *impl_;
   m.AutoSync();
+  m.RefreshBoxes(static_cast<uint32_t>(layerMask), hitTriggers);
   m.Overlap(start, end, radius, static_cast<uint32_t>(layerMask), hitTriggers, true, m.overlaps);
   return !m.overlaps.empty();
 }
@@ -1525,6 +1569,7 @@ int PhysicsWorld::OverlapCapsule(const Vector3& start, const Vector3& end, float
                                  std::span<Ref<Collider>> results) {
   Impl& m = *impl_;
   m.AutoSync();
+  m.RefreshBoxes(static_cast<uint32_t>(layerMask), hitTriggers);
   m.Overlap(start, end, radius, static_cast<uint32_t>(layerMask), hitTriggers, false, m.overlaps);
   const std::size_t count = std::min(m.overlaps.size(), results.size());
   for (std::size_t i = 0; i < count; ++i) results[i] = m.overlaps[i]->owner;
@@ -1536,6 +1581,7 @@ void PhysicsWorld::OverlapCapsule(const Vector3& start, const Vector3& end, floa
                                   std::vector<Ref<Collider>>& results) {
   Impl& m = *impl_;
   m.AutoSync();
+  m.RefreshBoxes(static_cast<uint32_t>(layerMask), hitTriggers);
   m.Overlap(start, end, radius, static_cast<uint32_t>(layerMask), hitTriggers, false, m.overlaps);
   for (const detail::ColliderProxy* p : m.overlaps) results.emplace_back(p->owner);
 }
@@ -1543,6 +1589,7 @@ void PhysicsWorld::OverlapCapsule(const Vector3& start, const Vector3& end, floa
 void PhysicsWorld::CollectDebugLines(std::vector<DebugLine>& out) {
   Impl& m = *impl_;
   m.AutoSync();
+  m.RefreshBoxes();
   LineCollector drawer(out);
   m.world.setDebugDrawer(&drawer);
   const btVector3 staticColor(0.6f, 0.6f, 0.6f), triggerColor(0.2f, 0.9f, 0.3f),
