@@ -59,6 +59,10 @@ struct ColliderProxy : Record {
   ColliderProxy() : Record(Kind::Collider) {}
 
   Collider* owner = nullptr;
+  // The owner's object and Transform, which it keeps for life: the per-step check of every
+  // collider reads them without going through the component.
+  GameObject* gameObject = nullptr;
+  Transform* transform = nullptr;
   uint64_t serial = 0;    // identity in trigger pairs; never reused within a world
   std::size_t index = 0;  // in Impl::colliders
   Mode mode = Mode::Pending;
@@ -509,8 +513,8 @@ struct PhysicsWorld::Impl {
     p.childIndex = -1;
     p.local = c.localShape();
     p.isTrigger = c.isTrigger;
-    p.layer = c.gameObject().layer();
-    p.version = c.transform().version();
+    p.layer = p.gameObject->layer();
+    p.version = p.transform->version();
     WorldShape shape;
     std::string problem;
     const bool ok = c.GetWorldShape(shape, &problem);
@@ -593,10 +597,10 @@ struct PhysicsWorld::Impl {
 
   void SyncCollider(ColliderProxy& p) {
     Collider& c = *p.owner;
-    Transform& t = c.transform();
+    Transform& t = *p.transform;
     const bool moved = t.version() != p.version;
-    const bool changed = !(c.localShape() == p.local) || c.isTrigger != p.isTrigger ||
-                         c.gameObject().layer() != p.layer;
+    const bool changed = c.isTrigger != p.isTrigger || p.gameObject->layer() != p.layer ||
+                         !(c.localShape() == p.local);
     if (p.mode == Mode::Pending) {
       if (!p.invalid || moved || changed) Place(p);
       return;
@@ -863,7 +867,7 @@ struct PhysicsWorld::Impl {
     std::size_t i = 0;
     for (auto* list : {&b.solids, &b.triggers}) {
       for (ColliderProxy* p : *list) {
-        Transform& ct = p->owner->transform();
+        Transform& ct = *p->transform;
         if (current[i++] != 0) p->version = ct.version();
         (void)ct.localToWorldMatrix();
       }
@@ -874,7 +878,7 @@ struct PhysicsWorld::Impl {
     flags.clear();
     for (auto* list : {&b.solids, &b.triggers}) {
       for (const ColliderProxy* p : *list) {
-        flags.push_back(p->owner->transform().version() == p->version ? 1 : 0);
+        flags.push_back(p->transform->version() == p->version ? 1 : 0);
       }
     }
     return flags;
@@ -891,8 +895,11 @@ struct PhysicsWorld::Impl {
 
   void SyncBody(BodyProxy& b) {
     Rigidbody& rb = *b.owner;
-    float mass, drag, angularDrag;
-    ReadFields(b, mass, drag, angularDrag);
+    float mass = rb.mass, drag = rb.drag, angularDrag = rb.angularDrag;
+    // Unchanged fields were valid when they were applied; others are checked again.
+    if (mass != b.mass || drag != b.drag || angularDrag != b.angularDrag || !b.problem.empty()) {
+      ReadFields(b, mass, drag, angularDrag);
+    }
     const bool retyped = rb.isKinematic != b.kinematic;
     const bool remass =
         retyped || mass != b.mass || rb.constraints != b.constraints || rb.useGravity != b.gravity;
@@ -1184,50 +1191,97 @@ struct PhysicsWorld::Impl {
     hit.isTrigger = r.collider->isTrigger;
   }
 
+  // Calls `visit(object)` for each broadphase object whose box meets [lo, hi], in the order
+  // btDbvtBroadphase::aabbTest would, until it returns false. Keeps its stack between calls
+  // (Bullet's test allocates one per call and tree).
+  template <class Fn>
+  void ForEachInBox(const btVector3& lo, const btVector3& hi, Fn&& visit) {
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    for (const btDbvt& set : broadphase.m_sets) {
+      if (set.m_root == nullptr) continue;
+      nodes.clear();
+      nodes.push_back(set.m_root);
+      while (!nodes.empty()) {
+        const btDbvtNode* node = nodes.back();
+        nodes.pop_back();
+        if (!Intersect(node->volume, box)) continue;
+        if (node->isinternal()) {
+          nodes.push_back(node->childs[0]);
+          nodes.push_back(node->childs[1]);
+          continue;
+        }
+        const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
+        if (!visit(*static_cast<const btCollisionObject*>(proxy->m_clientObject))) return;
+      }
+    }
+  }
+
+  // Whether the query capsule (segment p..q, radius r) touches the convex `shape` at `t`, in
+  // closed form for the shapes colliders are made of.
+  static bool QueryTouches(const btVector3& p, const btVector3& q, float r,
+                           const btConvexShape& shape, const btTransform& t) {
+    float d2;
+    btVector3 a, b;
+    if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      d2 = BoxDistance2(p, q, static_cast<const btBoxShape&>(shape), t);
+    } else if (CoreSegment(shape, t, a, b)) {
+      d2 = SegmentDistance2(p, q, a, b);
+    } else {
+      btCapsuleShape query(r, std::max((q - p).length(), 1e-4f));
+      const Vector3 axis = FromBt(q - p);
+      const float length = glm::length(axis);
+      btTransform pose(btQuaternion::getIdentity(), (p + q) * 0.5f);
+      if (length >= 1e-5f) {
+        pose.setRotation(ToBt(Quat::FromToRotation(Vector3(0, 1, 0), axis / length)));
+      }
+      btSphereShape point(r);
+      return ConvexOverlap(length >= 1e-5f ? static_cast<const btConvexShape&>(query) : point, pose,
+                           shape, t, true);
+    }
+    return std::sqrt(d2) - r - shape.getMargin() <= kTouchSlop;
+  }
+
   // The colliders a capsule (a sphere when the ends meet) overlaps or touches, in broadphase
   // order, each once; with `stopAtFirst`, the first one only.
   void Overlap(const Vector3& start, const Vector3& end, float radius, uint32_t mask,
-               bool hitTriggers, bool stopAtFirst, std::vector<const ColliderProxy*>& found) {
-    found.clear();
+               bool hitTriggers, bool stopAtFirst, std::vector<const ColliderProxy*>& out) {
+    out.clear();
     const float r = std::max(radius, 1e-4f);
-    const Vector3 axis = end - start;
-    const float length = glm::length(axis);
-    btSphereShape sphere(r);
-    btCapsuleShape capsule(r, std::max(length, 1e-4f));
-    const btConvexShape* shape = &sphere;
-    btTransform pose(btQuaternion::getIdentity(), ToBt(start));
-    if (length >= 1e-5f) {
-      shape = &capsule;
-      const Quaternion rot = Quat::FromToRotation(Vector3(0, 1, 0), axis / length);
-      pose = btTransform(ToBt(rot), ToBt((start + end) * 0.5f));
-    }
-    struct Visitor : btBroadphaseAabbCallback {
-      bool process(const btBroadphaseProxy* proxy) override {
-        if (stopAtFirst && !found.empty()) return false;
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const Record* record = RecordOf(object);
-        if (!AcceptsRecord(record, mask, triggers)) return true;
-        ForEachOverlap(*shape, pose, *object, true, [&](int child) {
-          const ColliderProxy* p = ColliderOf(record, child);
-          if (p == nullptr || !Accepts(*p, mask, triggers)) return true;
-          if (std::find(found.begin(), found.end(), p) == found.end()) found.push_back(p);
-          return !stopAtFirst;
-        });
+    const btVector3 p = ToBt(start);
+    const btVector3 q = glm::length(end - start) >= 1e-5f ? ToBt(end) : p;
+    const btVector3 reach(r + kTouchSlop, r + kTouchSlop, r + kTouchSlop);
+    // The Visitor's answer: keep looking.
+    auto add = [&](const Record* record, int child) {
+      const ColliderProxy* c = ColliderOf(record, child);
+      if (c == nullptr || !Accepts(*c, mask, hitTriggers)) return true;
+      if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+      return !stopAtFirst;
+    };
+    btVector3 lo = p, hi = p;
+    lo.setMin(q);
+    hi.setMax(q);
+    ForEachInBox(lo - reach, hi + reach, [&](const btCollisionObject& o) {
+      const Record* record = RecordOf(&o);
+      if (!AcceptsRecord(record, mask, hitTriggers)) return true;
+      const btCollisionShape* shape = o.getCollisionShape();
+      const btTransform& world = o.getWorldTransform();
+      if (shape->isCompound()) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+          const btCollisionShape* child = compound->getChildShape(i);
+          if (!child->isConvex()) continue;
+          if (QueryTouches(p, q, r, *static_cast<const btConvexShape*>(child),
+                           world * compound->getChildTransform(i)) &&
+              !add(record, i)) {
+            return false;
+          }
+        }
         return true;
       }
-      const btConvexShape* shape;
-      btTransform pose;
-      uint32_t mask;
-      bool triggers;
-      bool stopAtFirst;
-      std::vector<const ColliderProxy*>& found;
-      Visitor(const btConvexShape* s, const btTransform& t, uint32_t m, bool h, bool first,
-              std::vector<const ColliderProxy*>& out)
-          : shape(s), pose(t), mask(m), triggers(h), stopAtFirst(first), found(out) {}
-    } visitor(shape, pose, mask, hitTriggers, stopAtFirst, found);
-    btVector3 lo, hi;
-    shape->getAabb(pose, lo, hi);
-    broadphase.aabbTest(lo, hi, visitor);
+      if (!shape->isConvex()) return true;
+      return !QueryTouches(p, q, r, *static_cast<const btConvexShape*>(shape), world) ||
+             add(record, -1);
+    });
   }
 
   // Before a query. Colliders added since the last sync are read again, so that fields set
@@ -1274,6 +1328,7 @@ struct PhysicsWorld::Impl {
   std::vector<TriggerPair> found, exits, enters;  // found: filled during the step
   std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> carried;
   std::vector<const ColliderProxy*> overlaps;  // a query's
+  std::vector<const btDbvtNode*> nodes;        // ForEachInBox's stack
   std::vector<RayHitRecord> rayHits;
   std::vector<char> flags;
   std::vector<std::string> badQueries;
@@ -1326,6 +1381,8 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   Impl& m = *impl_;
   auto proxy = std::make_unique<detail::ColliderProxy>();
   proxy->owner = &collider;
+  proxy->gameObject = &collider.gameObject();
+  proxy->transform = &collider.transform();
   proxy->serial = m.nextSerial++;
   proxy->index = m.colliders.size();
   detail::ColliderProxy& p = *proxy;
