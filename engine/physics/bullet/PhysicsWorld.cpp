@@ -825,6 +825,7 @@ struct PhysicsWorld::Impl {
   }
 
   void RefreshBox(BodyProxy& b) {
+    ++epoch;
     b.boxStale = false;
     if (b.body->isInWorld()) world.updateSingleAabb(b.body.get());
     for (ColliderProxy* p : b.triggers) world.updateSingleAabb(p->object.get());
@@ -977,6 +978,7 @@ struct PhysicsWorld::Impl {
   }
 
   void Sync() {
+    ++epoch;
     fresh.clear();
     SyncSettings();
     for (std::size_t i = 0; i < bodies.size(); ++i) SyncBody(*bodies[i]);
@@ -1250,7 +1252,7 @@ struct PhysicsWorld::Impl {
     const btVector3 p = ToBt(start);
     const btVector3 q = glm::length(end - start) >= 1e-5f ? ToBt(end) : p;
     const btVector3 reach(r + kTouchSlop, r + kTouchSlop, r + kTouchSlop);
-    // The Visitor's answer: keep looking.
+    // False: stop looking.
     auto add = [&](const Record* record, int child) {
       const ColliderProxy* c = ColliderOf(record, child);
       if (c == nullptr || !Accepts(*c, mask, hitTriggers)) return true;
@@ -1260,9 +1262,24 @@ struct PhysicsWorld::Impl {
     btVector3 lo = p, hi = p;
     lo.setMin(q);
     hi.setMax(q);
-    ForEachInBox(lo - reach, hi + reach, [&](const btCollisionObject& o) {
+    lo -= reach;
+    hi += reach;
+    // Probes come in runs of the same shape with different masks (ground, then bridge): the
+    // broadphase objects in the box are kept until anything in the world changes.
+    if (!(candidatesEpoch == epoch && candidatesLo == lo && candidatesHi == hi)) {
+      candidates.clear();
+      ForEachInBox(lo, hi, [&](const btCollisionObject& o) {
+        candidates.push_back(&o);
+        return true;
+      });
+      candidatesEpoch = epoch;
+      candidatesLo = lo;
+      candidatesHi = hi;
+    }
+    for (const btCollisionObject* object : candidates) {
+      const btCollisionObject& o = *object;
       const Record* record = RecordOf(&o);
-      if (!AcceptsRecord(record, mask, hitTriggers)) return true;
+      if (!AcceptsRecord(record, mask, hitTriggers)) continue;
       const btCollisionShape* shape = o.getCollisionShape();
       const btTransform& world = o.getWorldTransform();
       if (shape->isCompound()) {
@@ -1273,15 +1290,17 @@ struct PhysicsWorld::Impl {
           if (QueryTouches(p, q, r, *static_cast<const btConvexShape*>(child),
                            world * compound->getChildTransform(i)) &&
               !add(record, i)) {
-            return false;
+            return;
           }
         }
-        return true;
+        continue;
       }
-      if (!shape->isConvex()) return true;
-      return !QueryTouches(p, q, r, *static_cast<const btConvexShape*>(shape), world) ||
-             add(record, -1);
-    });
+      if (!shape->isConvex()) continue;
+      if (QueryTouches(p, q, r, *static_cast<const btConvexShape*>(shape), world) &&
+          !add(record, -1)) {
+        return;
+      }
+    }
   }
 
   // Before a query. Colliders added since the last sync are read again, so that fields set
@@ -1291,6 +1310,7 @@ struct PhysicsWorld::Impl {
       Sync();
       return;
     }
+    if (!fresh.empty()) ++epoch;
     for (std::size_t i = 0; i < fresh.size(); ++i) SyncCollider(*fresh[i]);
   }
 
@@ -1329,6 +1349,12 @@ struct PhysicsWorld::Impl {
   std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> carried;
   std::vector<const ColliderProxy*> overlaps;  // a query's
   std::vector<const btDbvtNode*> nodes;        // ForEachInBox's stack
+  // Moves on with every change to the world's objects or their broadphase boxes.
+  uint64_t epoch = 0;
+  // The objects whose boxes met [candidatesLo, candidatesHi] at candidatesEpoch.
+  std::vector<const btCollisionObject*> candidates;
+  uint64_t candidatesEpoch = ~uint64_t{0};
+  btVector3 candidatesLo{0, 0, 0}, candidatesHi{0, 0, 0};
   std::vector<RayHitRecord> rayHits;
   std::vector<char> flags;
   std::vector<std::string> badQueries;
@@ -1368,6 +1394,7 @@ void PhysicsWorld::FixedStep(float fixedDeltaTime) {
   m.carried.clear();
   m.world.stepSimulation(fixedDeltaTime, 0);
   m.WriteBack();
+  ++m.epoch;
   ++m.steps;
   m.DispatchTriggers();
 }
@@ -1379,6 +1406,7 @@ void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
 void PhysicsWorld::AddCollider(Collider& collider) {
   if (collider.proxy_ != nullptr) return;
   Impl& m = *impl_;
+  ++m.epoch;
   auto proxy = std::make_unique<detail::ColliderProxy>();
   proxy->owner = &collider;
   proxy->gameObject = &collider.gameObject();
@@ -1396,6 +1424,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider, bool notify) {
   detail::ColliderProxy* p = collider.proxy_;
   if (p == nullptr) return;
   Impl& m = *impl_;
+  ++m.epoch;
   m.Unplace(*p);
   std::erase(m.fresh, p);
   SetProxy(collider, nullptr, nullptr);
@@ -1420,6 +1449,7 @@ Rigidbody* PhysicsWorld::AttachedBody(const Collider& collider) const {
 void PhysicsWorld::AddBody(Rigidbody& rb) {
   if (rb.proxy_ != nullptr) return;
   Impl& m = *impl_;
+  ++m.epoch;
   auto proxy = std::make_unique<detail::BodyProxy>();
   detail::BodyProxy& b = *proxy;
   b.owner = &rb;
@@ -1472,6 +1502,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb, bool replaceColliders) {
   detail::BodyProxy* bp = rb.proxy_;
   if (bp == nullptr) return;
   Impl& m = *impl_;
+  ++m.epoch;
   detail::BodyProxy& b = *bp;
   rb.velocity_ = FromBt(b.body->getLinearVelocity());
   rb.angularVelocity_ = FromBt(b.body->getAngularVelocity());
@@ -1536,6 +1567,7 @@ Quaternion PhysicsWorld::BodyRotation(const Rigidbody& rb) const {
 void PhysicsWorld::TeleportBody(Rigidbody& rb, const Vector3* position,
                                 const Quaternion* rotation) {
   Impl& m = *impl_;
+  ++m.epoch;
   detail::BodyProxy& b = *rb.proxy_;
   btTransform pivot = Impl::CurrentPivot(rb, b);
   if (position != nullptr) pivot.setOrigin(ToBt(*position));
