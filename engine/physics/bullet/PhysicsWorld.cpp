@@ -1326,7 +1326,16 @@ struct PhysicsWorld::Impl {
       auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
       auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
       if (IsTriggerRecord(RecordOf(a)) || IsTriggerRecord(RecordOf(b))) {
-        static_cast<Dispatcher&>(d).impl.TestTriggerPair(*a, *b, d.needsCollision(a, b));
+        const bool needed = d.needsCollision(a, b);
+        // The broadphase keeps a pair while the boxes' fattened leaves meet; shapes whose own
+        // boxes are apart cannot overlap.
+        const btBroadphaseProxy& p0 = *pair.m_pProxy0;
+        const btBroadphaseProxy& p1 = *pair.m_pProxy1;
+        if (needed &&
+            !TestAabbAgainstAabb2(p0.m_aabbMin, p0.m_aabbMax, p1.m_aabbMin, p1.m_aabbMax)) {
+          return;
+        }
+        static_cast<Dispatcher&>(d).impl.TestTriggerPair(*a, *b, needed);
         return;
       }
       btCollisionDispatcher::defaultNearCallback(pair, d, info);
