@@ -14,8 +14,10 @@
 // trigger rules); group and mask of every object are all-ones.
 // Capsule-box pairs get their contacts from CapsuleBoxAlgorithm (closed form) instead of GJK.
 // Pairs with a trigger get no contact manifold: the dispatcher's near callback hands them to
-// Impl::TestTriggerPair, a yes/no overlap test (GJK on the shapes' cores, margins added), and
-// the overlaps it finds are the step's trigger overlaps. Overlap queries use the same test.
+// Impl::TestTriggerPair, a yes/no overlap test (the distance of the shapes' cores against their
+// margins: closed forms for spheres, capsules and boxes against those, GJK for box pairs), and
+// the overlaps it finds are the step's trigger overlaps. Overlap queries (a sphere or capsule)
+// use the same closed forms on the objects their box meets in the broadphase.
 
 #include "engine/physics/PhysicsWorld.h"
 
@@ -378,10 +380,10 @@ class LineCollector : public btIDebugDraw {
   int mode_ = DBG_DrawWireframe;
 };
 
-// Every pose change goes through Impl, which updates the object's box at once (placing, syncing
-// moved Transforms, teleports, kinematic moves, and writing back the bodies a step moved), so
-// the boxes are current when a step starts and Bullet's own pass over every active object
-// before its collision detection would only repeat that work.
+// Every pose change goes through Impl, which brings the object's box up to date (static
+// colliders at once; bodies and their triggers once before the step, see Impl::Moved), so the
+// boxes are current when a step starts and Bullet's own pass over every active object before
+// its collision detection would only repeat that work.
 class World : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
