@@ -3,9 +3,15 @@
 // volumes across the course that every runner crosses.
 //   bench_physics --benchmark_filter=Step      one fixed step (target < 0.3 ms)
 //   bench_physics --benchmark_filter=Raycast   1,000 ground probes (target < 2 us per ray)
+// And a race step shaped like the game's: 10 runner capsules (each with a wider trigger capsule
+// on a child) snapped to the course plane and probing the ground ahead with two spheres and two
+// capsules every step, over ~250 static boxes and pickup triggers; the /1 variant adds 150
+// thrown planks lying at rest on the ground.
+//   bench_physics --benchmark_filter=RaceStep  one fixed step with its probes
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <random>
@@ -14,6 +20,7 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/math/Quat.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/LayerMask.h"
@@ -135,6 +142,150 @@ void BM_Raycast(benchmark::State& state) {
       static_cast<double>(hits) / (1000.0 * static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_Raycast)->Unit(benchmark::kMicrosecond);
+
+// A runner as the game drives it: feet on the course plane, constant forward speed, and the
+// ground and bridge probes of the bridge builder.
+class RaceRunner : public engine::Behaviour {
+ public:
+  engine::Rigidbody* body = nullptr;
+  engine::Transform* ahead = nullptr;
+  int groundMask = 0, bridgeMask = 0;
+  int grounded = 0, triggers = 0;
+  float distance = 0.0f, lastZ = 0.0f;  // run forward, over the course's restarts
+  void FixedUpdate() override {
+    using QTI = engine::QueryTriggerInteraction;
+    Vector3 feet = body->position();
+    distance += std::max(0.0f, feet.z - lastZ);
+    if (feet.z > 195.0f) feet.z = 1.0f;
+    lastZ = feet.z;
+    feet.y = 0.0f;
+    body->SetPosition(feet);
+    body->SetVelocity({0.0f, 0.0f, kSpeed});
+    const bool g = engine::Physics::CheckSphere(feet, 0.2f, groundMask, QTI::Ignore);
+    const bool b = engine::Physics::CheckSphere(feet, 0.2f, bridgeMask, QTI::Ignore);
+    const Vector3 probe = feet + (ahead->position() - transform().position());
+    const Vector3 below = probe - Vector3(0.0f, 1.0f, 0.0f);
+    const bool ga = engine::Physics::CheckCapsule(probe, below, 0.25f, groundMask, QTI::Ignore);
+    const bool ba = engine::Physics::CheckCapsule(probe, below, 0.25f, bridgeMask, QTI::Ignore);
+    grounded += (g || b || ga || ba) ? 1 : 0;
+  }
+  void OnTriggerEnter(engine::Collider&) override { ++triggers; }
+};
+
+struct Race {
+  engine::LogCapture quiet;
+  engine::Engine engine;
+  std::vector<RaceRunner*> runners;
+  std::vector<engine::Rigidbody*> planks;
+
+  explicit Race(int loosePlanks) {
+    engine::Physics::ResetSettings();
+    engine::LayerMask::SetLayerName(8, "Ground");
+    engine::LayerMask::SetLayerName(9, "Bridge");
+    engine::LayerMask::SetLayerName(10, "Runner");
+    engine::LayerMask::SetLayerName(11, "Pickup");
+    engine::Scene& scene = engine.scene();
+    auto box = [&](const char* name, const Vector3& at, const Vector3& size, int layer,
+                   bool trigger) -> engine::GameObject& {
+      engine::GameObject& go = scene.CreateGameObject(name);
+      go.transform().SetPosition(at);
+      go.SetLayer(layer);
+      auto& c = go.AddComponent<engine::BoxCollider>();
+      c.size = size;
+      c.isTrigger = trigger;
+      return go;
+    };
+    // 16 slabs 9 deep every 12 units; each gap of 3 bridged by 4 planks in 2 of 3 lanes.
+    int statics = 0;
+    for (int s = 0; s < 16; ++s, ++statics)
+      box("Ground", {0, -0.5f, 12.0f * s + 4.5f}, {20, 1, 9}, 8, false);
+    for (int gap = 0; gap < 15; ++gap) {
+      for (int lane = 0; lane < 3; ++lane) {
+        if ((gap + lane) % 3 == 0) continue;
+        for (int k = 0; k < 4; ++k, ++statics) {
+          box("Plank", {-6.0f + 6.0f * lane, -0.1f, 12.0f * gap + 9.375f + 0.75f * k},
+              {1.4f, 0.2f, 0.75f}, 9, false);
+        }
+      }
+    }
+    for (int k = 0; statics < 240; ++k, ++statics)  // pickups along the slabs
+      box("Pickup", {-8.0f + 1.6f * (k % 11), 0.4f, 2.0f + 1.9f * (k / 11)}, {0.8f, 0.8f, 0.8f}, 11,
+          true);
+    for (int d = 0; d < 4; ++d) box("Death", {0, -3.0f, 48.0f * d + 24.0f}, {40, 2, 48}, 0, true);
+
+    for (int i = 0; i < kLanes; ++i) {
+      engine::GameObject& go = scene.CreateGameObject("Runner");
+      go.SetLayer(10);
+      go.transform().SetPosition({-7.0f + 1.5f * i, 0.0f, 1.0f + 3.0f * i});
+      auto& body = go.AddComponent<engine::Rigidbody>();
+      body.constraints = engine::RigidbodyConstraints::FreezeRotation;
+      auto& capsule = go.AddComponent<engine::CapsuleCollider>();
+      capsule.radius = 0.35f;
+      capsule.height = 1.5f;
+      capsule.center = {0, 0.75f, 0};
+      engine::GameObject& hitbox = scene.CreateGameObject("Hitbox", &go.transform());
+      hitbox.SetLayer(10);
+      auto& hit = hitbox.AddComponent<engine::CapsuleCollider>();
+      hit.isTrigger = true;
+      hit.radius = 0.5f;
+      hit.height = 1.5f;
+      hit.center = {0, 0.75f, 0};
+      engine::GameObject& probe = scene.CreateGameObject("Ahead", &go.transform());
+      probe.transform().SetLocalPosition({0, 0, 0.6f});
+      auto& runner = go.AddComponent<RaceRunner>();
+      runner.body = &body;
+      runner.ahead = &probe.transform();
+      runner.groundMask = engine::LayerMask::GetMask({"Ground"});
+      runner.bridgeMask = engine::LayerMask::GetMask({"Bridge"});
+      runners.push_back(&runner);
+    }
+    // Thrown planks piled loosely on a slab beside the course, left to settle.
+    if (loosePlanks > 0) box("Pile", {30, -0.5f, 97}, {16, 1, 12}, 8, false);
+    for (int i = 0; i < loosePlanks; ++i) {
+      const int layer = i / 50, k = i % 50;
+      const Vector3 at(24.0f + 1.2f * (k % 10) + 0.3f * layer, 0.1f + 0.14f * layer,
+                       94.0f + 0.9f * (k / 10) + 0.2f * layer);
+      engine::GameObject& go = box("Thrown", at, {1.0f, 0.12f, 0.45f}, 9, false);
+      go.transform().SetRotation(engine::Quat::Euler(0.0f, 5.0f * (i % 3), 0.0f));
+      auto& body = go.AddComponent<engine::Rigidbody>();
+      body.mass = 0.2f;
+      planks.push_back(&body);
+    }
+    engine.RunFrames(250, engine::Time::fixedDeltaTime());  // up to speed, planks settled
+  }
+};
+
+void BM_RaceStep(benchmark::State& state) {
+  Race race(static_cast<int>(state.range(0)));
+  engine::PhysicsWorld& world = *race.engine.scene().GetSystem<engine::PhysicsWorld>();
+  const float dt = engine::Time::fixedDeltaTime();
+  const uint64_t steps0 = world.stepCount();
+  int grounded0 = 0;
+  float distance0 = 0.0f;
+  for (RaceRunner* r : race.runners) {
+    grounded0 += r->grounded;
+    distance0 += r->distance;
+  }
+  for (auto _ : state) race.engine.Step(dt);  // one fixed step per frame
+  int grounded = -grounded0, triggers = 0, asleep = 0;
+  float distance = -distance0;
+  for (RaceRunner* r : race.runners) {
+    grounded += r->grounded;
+    distance += r->distance;
+    triggers += r->triggers;
+  }
+  for (engine::Rigidbody* p : race.planks) asleep += p->IsSleeping() ? 1 : 0;
+  const double probes = static_cast<double>(world.stepCount() - steps0) * kLanes;
+  state.counters["colliders"] = world.colliderCount();
+  state.counters["grounded_ratio"] = grounded / probes;
+  state.counters["trigger_enters"] = triggers;
+  state.counters["planks_asleep"] = asleep;
+  const double speed = distance / (probes * static_cast<double>(dt));
+  state.counters["mean_speed"] = speed;
+  if (speed < kSpeed * 0.9) state.SkipWithError("runners are not running");
+  if (grounded / probes < 0.5) state.SkipWithError("runners are not finding the ground");
+}
+BENCHMARK(BM_RaceStep)->Arg(0)->Arg(150)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

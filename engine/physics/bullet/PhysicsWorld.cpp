@@ -12,9 +12,12 @@
 //    response that follows the body (a compound child would get contact response).
 // Which pairs the broadphase keeps is decided by PairFilter (layer matrix, at least one body,
 // trigger rules); group and mask of every object are all-ones.
+// Capsule-box pairs get their contacts from CapsuleBoxAlgorithm (closed form) instead of GJK.
 // Pairs with a trigger get no contact manifold: the dispatcher's near callback hands them to
-// Impl::TestTriggerPair, a yes/no overlap test (GJK on the shapes' cores, margins added), and
-// the overlaps it finds are the step's trigger overlaps. Overlap queries use the same test.
+// Impl::TestTriggerPair, a yes/no overlap test (the distance of the shapes' cores against their
+// margins: closed forms for spheres, capsules and boxes against those, GJK for box pairs), and
+// the overlaps it finds are the step's trigger overlaps. Overlap queries (a sphere or capsule)
+// use the same closed forms on the objects their box meets in the broadphase.
 
 #include "engine/physics/PhysicsWorld.h"
 
@@ -38,6 +41,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/ShapeDistance.h"
+#include "engine/physics/bullet/CapsuleBoxAlgorithm.h"
 
 namespace engine {
 namespace detail {
@@ -56,6 +61,10 @@ struct ColliderProxy : Record {
   ColliderProxy() : Record(Kind::Collider) {}
 
   Collider* owner = nullptr;
+  // The owner's object and Transform, which it keeps for life: the per-step check of every
+  // collider reads them without going through the component.
+  GameObject* gameObject = nullptr;
+  Transform* transform = nullptr;
   uint64_t serial = 0;    // identity in trigger pairs; never reused within a world
   std::size_t index = 0;  // in Impl::colliders
   Mode mode = Mode::Pending;
@@ -99,6 +108,7 @@ struct BodyProxy : Record {
   bool hasMove = false;
   btTransform moveTarget = btTransform::getIdentity();
   bool movedKinematic = false;  // moved this step; its Transform gets the new pose
+  bool boxStale = false;        // its broadphase boxes (and its triggers') wait in Impl::stale
   std::string problem;
 };
 
@@ -161,23 +171,6 @@ float Volume(const WorldShape& s) {
              3.14159265f * s.radius * s.radius * 2.0f * s.halfHeight;
   }
   return 0.0f;
-}
-
-std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& s) {
-  switch (s.type) {
-    case ColliderType::Box: {
-      auto box = std::make_unique<btBoxShape>(ToBt(s.halfExtents));
-      // The margin rounds the edges inside the box; keep it smaller than thin planks.
-      const float thinnest = std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z});
-      box->setMargin(std::min(0.04f, 0.4f * thinnest));
-      return box;
-    }
-    case ColliderType::Sphere: return std::make_unique<btSphereShape>(s.radius);
-    case ColliderType::Capsule:
-      if (s.halfHeight <= 1e-6f) return std::make_unique<btSphereShape>(s.radius);
-      return std::make_unique<btCapsuleShape>(s.radius, 2.0f * s.halfHeight);
-  }
-  return nullptr;
 }
 
 const Record* RecordOf(const btCollisionObject* object) {
@@ -244,18 +237,16 @@ float SegmentDistance2(const btVector3& p1, const btVector3& q1, const btVector3
   return ((p1 + d1 * s) - (p2 + d2 * t)).length2();
 }
 
-// Squared distance from a point to a box's core (the box without its margin).
-float BoxDistance2(const btVector3& point, const btBoxShape& box, const btTransform& t) {
-  const btVector3 local = t.invXform(point);
+// Squared distance from a segment (or a point) to a box's core (the box without its margin).
+float BoxDistance2(const btVector3& p, const btVector3& q, const btBoxShape& box,
+                   const btTransform& t) {
+  const btVector3 lp = t.invXform(p), lq = t.invXform(q);
   const btVector3& h = box.getHalfExtentsWithoutMargin();
-  const btVector3 out(std::max(std::abs(local.x()) - h.x(), 0.0f),
-                      std::max(std::abs(local.y()) - h.y(), 0.0f),
-                      std::max(std::abs(local.z()) - h.z(), 0.0f));
-  return out.length2();
+  return detail::SegmentBoxDistance2(FromBt(lp), FromBt(lq), FromBt(h));
 }
 
 // Distance between the cores of two convex shapes: closed forms for spheres and capsules
-// against each other and spheres against boxes, GJK for the rest (negative when it finds the
+// against each other and against boxes, GJK for the rest (negative when it finds the
 // cores overlapping). False when GJK fails.
 bool CoreDistance(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
                   const btTransform& tb, float& distance) {
@@ -266,12 +257,12 @@ bool CoreDistance(const btConvexShape& a, const btTransform& ta, const btConvexS
     distance = std::sqrt(SegmentDistance2(a0, a1, b0, b1));
     return true;
   }
-  if (segmentA && a0 == a1 && b.getShapeType() == BOX_SHAPE_PROXYTYPE) {
-    distance = std::sqrt(BoxDistance2(a0, static_cast<const btBoxShape&>(b), tb));
+  if (segmentA && b.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    distance = std::sqrt(BoxDistance2(a0, a1, static_cast<const btBoxShape&>(b), tb));
     return true;
   }
-  if (segmentB && b0 == b1 && a.getShapeType() == BOX_SHAPE_PROXYTYPE) {
-    distance = std::sqrt(BoxDistance2(b0, static_cast<const btBoxShape&>(a), ta));
+  if (segmentB && a.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    distance = std::sqrt(BoxDistance2(b0, b1, static_cast<const btBoxShape&>(a), ta));
     return true;
   }
   btGjkEpaSolver2::sResults r;
@@ -389,10 +380,10 @@ class LineCollector : public btIDebugDraw {
   int mode_ = DBG_DrawWireframe;
 };
 
-// Every pose change goes through Impl, which updates the object's box at once (placing, syncing
-// moved Transforms, teleports, kinematic moves, and writing back the bodies a step moved), so
-// the boxes are current when a step starts and Bullet's own pass over every active object
-// before its collision detection would only repeat that work.
+// Every pose change goes through Impl, which brings the object's box up to date (static
+// colliders at once; bodies and their triggers once before the step, see Impl::Moved), so the
+// boxes are current when a step starts and Bullet's own pass over every active object before
+// its collision detection would only repeat that work.
 class World : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -409,6 +400,23 @@ struct TriggerPair {
 };
 
 }  // namespace
+
+// A box's margin rounds its edges inside it; it is kept smaller than thin planks.
+std::unique_ptr<btCollisionShape> detail::MakeShape(const WorldShape& s) {
+  switch (s.type) {
+    case ColliderType::Box: {
+      auto box = std::make_unique<btBoxShape>(ToBt(s.halfExtents));
+      const float thinnest = std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z});
+      box->setMargin(std::min(0.04f, 0.4f * thinnest));
+      return box;
+    }
+    case ColliderType::Sphere: return std::make_unique<btSphereShape>(s.radius);
+    case ColliderType::Capsule:
+      if (s.halfHeight <= 1e-6f) return std::make_unique<btSphereShape>(s.radius);
+      return std::make_unique<btCapsuleShape>(s.radius, 2.0f * s.halfHeight);
+  }
+  return nullptr;
+}
 
 // ---- Impl ----
 
@@ -473,6 +481,7 @@ struct PhysicsWorld::Impl {
   void WakeAround(const btCollisionObject& object) {
     const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
     if (proxy == nullptr) return;
+    RefreshBoxes();
     struct Waker : btBroadphaseAabbCallback {
       bool process(const btBroadphaseProxy* p) override {
         auto* body = btRigidBody::upcast(static_cast<btCollisionObject*>(p->m_clientObject));
@@ -506,8 +515,8 @@ struct PhysicsWorld::Impl {
     p.childIndex = -1;
     p.local = c.localShape();
     p.isTrigger = c.isTrigger;
-    p.layer = c.gameObject().layer();
-    p.version = c.transform().version();
+    p.layer = p.gameObject->layer();
+    p.version = p.transform->version();
     WorldShape shape;
     std::string problem;
     const bool ok = c.GetWorldShape(shape, &problem);
@@ -515,7 +524,7 @@ struct PhysicsWorld::Impl {
     p.invalid = !ok;
     if (!ok) return;
     p.world = shape;
-    p.shape = MakeShape(shape);
+    p.shape = detail::MakeShape(shape);
     BodyProxy* body = FindBody(c);
     if (body == nullptr) {
       MakeStatic(p);
@@ -590,10 +599,10 @@ struct PhysicsWorld::Impl {
 
   void SyncCollider(ColliderProxy& p) {
     Collider& c = *p.owner;
-    Transform& t = c.transform();
+    Transform& t = *p.transform;
     const bool moved = t.version() != p.version;
-    const bool changed = !(c.localShape() == p.local) || c.isTrigger != p.isTrigger ||
-                         c.gameObject().layer() != p.layer;
+    const bool changed = c.isTrigger != p.isTrigger || p.gameObject->layer() != p.layer ||
+                         !(c.localShape() == p.local);
     if (p.mode == Mode::Pending) {
       if (!p.invalid || moved || changed) Place(p);
       return;
@@ -798,8 +807,47 @@ struct PhysicsWorld::Impl {
     b.body->setWorldTransform(w);
     b.body->setInterpolationWorldTransform(w);
     b.body->activate(true);
+    Moved(b);
+  }
+
+  // After the body's pose changed: its triggers follow at once, the broadphase boxes later.
+  // A body is often placed more than once between steps (teleported by game code, then written
+  // back after the step), and each box update that leaves the box's margin walks the trees for
+  // new pairs; so boxes are brought up to date once, before the step, and before a query that
+  // could see the body (RefreshBoxes).
+  void Moved(BodyProxy& b) {
+    if (!b.triggers.empty()) {
+      const btTransform pivot = PivotPose(b);
+      for (ColliderProxy* p : b.triggers) p->object->setWorldTransform(pivot * p->offset);
+    }
+    if (!b.boxStale) {
+      b.boxStale = true;
+      stale.push_back(&b);
+    }
+  }
+
+  void RefreshBox(BodyProxy& b) {
+    ++epoch;
+    b.boxStale = false;
     if (b.body->isInWorld()) world.updateSingleAabb(b.body.get());
-    UpdateTriggers(b);
+    for (ColliderProxy* p : b.triggers) world.updateSingleAabb(p->object.get());
+  }
+
+  // Every stale box, or with a query's mask, those of the bodies the query could find.
+  void RefreshBoxes() {
+    for (BodyProxy* b : stale) RefreshBox(*b);
+    stale.clear();
+  }
+  void RefreshBoxes(uint32_t mask, bool hitTriggers) {
+    std::erase_if(stale, [&](BodyProxy* b) {
+      uint32_t layers = b->layerBits;
+      if (hitTriggers) {
+        for (const ColliderProxy* p : b->triggers) layers |= 1u << p->layer;
+      }
+      if ((layers & mask) == 0) return false;
+      RefreshBox(*b);
+      return true;
+    });
   }
 
   void UpdateTriggers(BodyProxy& b) {
@@ -822,7 +870,7 @@ struct PhysicsWorld::Impl {
     std::size_t i = 0;
     for (auto* list : {&b.solids, &b.triggers}) {
       for (ColliderProxy* p : *list) {
-        Transform& ct = p->owner->transform();
+        Transform& ct = *p->transform;
         if (current[i++] != 0) p->version = ct.version();
         (void)ct.localToWorldMatrix();
       }
@@ -833,7 +881,7 @@ struct PhysicsWorld::Impl {
     flags.clear();
     for (auto* list : {&b.solids, &b.triggers}) {
       for (const ColliderProxy* p : *list) {
-        flags.push_back(p->owner->transform().version() == p->version ? 1 : 0);
+        flags.push_back(p->transform->version() == p->version ? 1 : 0);
       }
     }
     return flags;
@@ -850,8 +898,11 @@ struct PhysicsWorld::Impl {
 
   void SyncBody(BodyProxy& b) {
     Rigidbody& rb = *b.owner;
-    float mass, drag, angularDrag;
-    ReadFields(b, mass, drag, angularDrag);
+    float mass = rb.mass, drag = rb.drag, angularDrag = rb.angularDrag;
+    // Unchanged fields were valid when they were applied; others are checked again.
+    if (mass != b.mass || drag != b.drag || angularDrag != b.angularDrag || !b.problem.empty()) {
+      ReadFields(b, mass, drag, angularDrag);
+    }
     const bool retyped = rb.isKinematic != b.kinematic;
     const bool remass =
         retyped || mass != b.mass || rb.constraints != b.constraints || rb.useGravity != b.gravity;
@@ -890,8 +941,7 @@ struct PhysicsWorld::Impl {
         // Only the world transform moves: Bullet derives the velocity from the interpolation
         // transform (where it was) to this one when the step starts.
         b.body->setWorldTransform(b.moveTarget * Shift(b));
-        if (b.body->isInWorld()) world.updateSingleAabb(b.body.get());
-        UpdateTriggers(b);
+        Moved(b);
         b.movedKinematic = true;
       } else {
         SetPivot(b, b.moveTarget);
@@ -930,6 +980,7 @@ struct PhysicsWorld::Impl {
   }
 
   void Sync() {
+    ++epoch;
     fresh.clear();
     SyncSettings();
     for (std::size_t i = 0; i < bodies.size(); ++i) SyncBody(*bodies[i]);
@@ -949,8 +1000,7 @@ struct PhysicsWorld::Impl {
       }
       if (!write) continue;
       WritePivotToTransform(b, PivotPose(b));
-      world.updateSingleAabb(b.body.get());
-      UpdateTriggers(b);
+      Moved(b);
     }
   }
 
@@ -1145,50 +1195,114 @@ struct PhysicsWorld::Impl {
     hit.isTrigger = r.collider->isTrigger;
   }
 
+  // Calls `visit(object)` for each broadphase object whose box meets [lo, hi], in the order
+  // btDbvtBroadphase::aabbTest would, until it returns false. Keeps its stack between calls
+  // (Bullet's test allocates one per call and tree).
+  template <class Fn>
+  void ForEachInBox(const btVector3& lo, const btVector3& hi, Fn&& visit) {
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    for (const btDbvt& set : broadphase.m_sets) {
+      if (set.m_root == nullptr) continue;
+      nodes.clear();
+      nodes.push_back(set.m_root);
+      while (!nodes.empty()) {
+        const btDbvtNode* node = nodes.back();
+        nodes.pop_back();
+        if (!Intersect(node->volume, box)) continue;
+        if (node->isinternal()) {
+          nodes.push_back(node->childs[0]);
+          nodes.push_back(node->childs[1]);
+          continue;
+        }
+        const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
+        if (!visit(*static_cast<const btCollisionObject*>(proxy->m_clientObject))) return;
+      }
+    }
+  }
+
+  // Whether the query capsule (segment p..q, radius r) touches the convex `shape` at `t`, in
+  // closed form for the shapes colliders are made of.
+  static bool QueryTouches(const btVector3& p, const btVector3& q, float r,
+                           const btConvexShape& shape, const btTransform& t) {
+    float d2;
+    btVector3 a, b;
+    if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      d2 = BoxDistance2(p, q, static_cast<const btBoxShape&>(shape), t);
+    } else if (CoreSegment(shape, t, a, b)) {
+      d2 = SegmentDistance2(p, q, a, b);
+    } else {
+      btCapsuleShape query(r, std::max((q - p).length(), 1e-4f));
+      const Vector3 axis = FromBt(q - p);
+      const float length = glm::length(axis);
+      btTransform pose(btQuaternion::getIdentity(), (p + q) * 0.5f);
+      if (length >= 1e-5f) {
+        pose.setRotation(ToBt(Quat::FromToRotation(Vector3(0, 1, 0), axis / length)));
+      }
+      btSphereShape point(r);
+      return ConvexOverlap(length >= 1e-5f ? static_cast<const btConvexShape&>(query) : point, pose,
+                           shape, t, true);
+    }
+    return std::sqrt(d2) - r - shape.getMargin() <= kTouchSlop;
+  }
+
   // The colliders a capsule (a sphere when the ends meet) overlaps or touches, in broadphase
   // order, each once; with `stopAtFirst`, the first one only.
   void Overlap(const Vector3& start, const Vector3& end, float radius, uint32_t mask,
-               bool hitTriggers, bool stopAtFirst, std::vector<const ColliderProxy*>& found) {
-    found.clear();
+               bool hitTriggers, bool stopAtFirst, std::vector<const ColliderProxy*>& out) {
+    out.clear();
     const float r = std::max(radius, 1e-4f);
-    const Vector3 axis = end - start;
-    const float length = glm::length(axis);
-    btSphereShape sphere(r);
-    btCapsuleShape capsule(r, std::max(length, 1e-4f));
-    const btConvexShape* shape = &sphere;
-    btTransform pose(btQuaternion::getIdentity(), ToBt(start));
-    if (length >= 1e-5f) {
-      shape = &capsule;
-      const Quaternion rot = Quat::FromToRotation(Vector3(0, 1, 0), axis / length);
-      pose = btTransform(ToBt(rot), ToBt((start + end) * 0.5f));
-    }
-    struct Visitor : btBroadphaseAabbCallback {
-      bool process(const btBroadphaseProxy* proxy) override {
-        if (stopAtFirst && !found.empty()) return false;
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const Record* record = RecordOf(object);
-        if (!AcceptsRecord(record, mask, triggers)) return true;
-        ForEachOverlap(*shape, pose, *object, true, [&](int child) {
-          const ColliderProxy* p = ColliderOf(record, child);
-          if (p == nullptr || !Accepts(*p, mask, triggers)) return true;
-          if (std::find(found.begin(), found.end(), p) == found.end()) found.push_back(p);
-          return !stopAtFirst;
-        });
+    const btVector3 p = ToBt(start);
+    const btVector3 q = glm::length(end - start) >= 1e-5f ? ToBt(end) : p;
+    const btVector3 reach(r + kTouchSlop, r + kTouchSlop, r + kTouchSlop);
+    // False: stop looking.
+    auto add = [&](const Record* record, int child) {
+      const ColliderProxy* c = ColliderOf(record, child);
+      if (c == nullptr || !Accepts(*c, mask, hitTriggers)) return true;
+      if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+      return !stopAtFirst;
+    };
+    btVector3 lo = p, hi = p;
+    lo.setMin(q);
+    hi.setMax(q);
+    lo -= reach;
+    hi += reach;
+    // Probes come in runs of the same shape with different masks (ground, then bridge): the
+    // broadphase objects in the box are kept until anything in the world changes.
+    if (!(candidatesEpoch == epoch && candidatesLo == lo && candidatesHi == hi)) {
+      candidates.clear();
+      ForEachInBox(lo, hi, [&](const btCollisionObject& o) {
+        candidates.push_back(&o);
         return true;
+      });
+      candidatesEpoch = epoch;
+      candidatesLo = lo;
+      candidatesHi = hi;
+    }
+    for (const btCollisionObject* object : candidates) {
+      const btCollisionObject& o = *object;
+      const Record* record = RecordOf(&o);
+      if (!AcceptsRecord(record, mask, hitTriggers)) continue;
+      const btCollisionShape* shape = o.getCollisionShape();
+      const btTransform& world = o.getWorldTransform();
+      if (shape->isCompound()) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+          const btCollisionShape* child = compound->getChildShape(i);
+          if (!child->isConvex()) continue;
+          if (QueryTouches(p, q, r, *static_cast<const btConvexShape*>(child),
+                           world * compound->getChildTransform(i)) &&
+              !add(record, i)) {
+            return;
+          }
+        }
+        continue;
       }
-      const btConvexShape* shape;
-      btTransform pose;
-      uint32_t mask;
-      bool triggers;
-      bool stopAtFirst;
-      std::vector<const ColliderProxy*>& found;
-      Visitor(const btConvexShape* s, const btTransform& t, uint32_t m, bool h, bool first,
-              std::vector<const ColliderProxy*>& out)
-          : shape(s), pose(t), mask(m), triggers(h), stopAtFirst(first), found(out) {}
-    } visitor(shape, pose, mask, hitTriggers, stopAtFirst, found);
-    btVector3 lo, hi;
-    shape->getAabb(pose, lo, hi);
-    broadphase.aabbTest(lo, hi, visitor);
+      if (!shape->isConvex()) continue;
+      if (QueryTouches(p, q, r, *static_cast<const btConvexShape*>(shape), world) &&
+          !add(record, -1)) {
+        return;
+      }
+    }
   }
 
   // Before a query. Colliders added since the last sync are read again, so that fields set
@@ -1198,6 +1312,7 @@ struct PhysicsWorld::Impl {
       Sync();
       return;
     }
+    if (!fresh.empty()) ++epoch;
     for (std::size_t i = 0; i < fresh.size(); ++i) SyncCollider(*fresh[i]);
   }
 
@@ -1206,13 +1321,23 @@ struct PhysicsWorld::Impl {
   struct Dispatcher : btCollisionDispatcher {
     Dispatcher(btCollisionConfiguration* c, Impl& owner) : btCollisionDispatcher(c), impl(owner) {
       setNearCallback(&NearCallback);
+      detail::CapsuleBoxAlgorithm::Register(*this);
     }
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d,
                              const btDispatcherInfo& info) {
       auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
       auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
       if (IsTriggerRecord(RecordOf(a)) || IsTriggerRecord(RecordOf(b))) {
-        static_cast<Dispatcher&>(d).impl.TestTriggerPair(*a, *b, d.needsCollision(a, b));
+        const bool needed = d.needsCollision(a, b);
+        // The broadphase keeps a pair while the boxes' fattened leaves meet; shapes whose own
+        // boxes are apart cannot overlap.
+        const btBroadphaseProxy& p0 = *pair.m_pProxy0;
+        const btBroadphaseProxy& p1 = *pair.m_pProxy1;
+        if (needed &&
+            !TestAabbAgainstAabb2(p0.m_aabbMin, p0.m_aabbMax, p1.m_aabbMin, p1.m_aabbMax)) {
+          return;
+        }
+        static_cast<Dispatcher&>(d).impl.TestTriggerPair(*a, *b, needed);
         return;
       }
       btCollisionDispatcher::defaultNearCallback(pair, d, info);
@@ -1229,10 +1354,18 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<ColliderProxy>> colliders;
   std::vector<ColliderProxy*> fresh;  // added since the last sync
   std::vector<std::unique_ptr<BodyProxy>> bodies;
-  std::vector<TriggerPair> pairs;                 // overlaps as of the last step, sorted
+  std::vector<BodyProxy*> stale;   // bodies whose broadphase boxes are behind their poses
+  std::vector<TriggerPair> pairs;  // overlaps as of the last step, sorted
   std::vector<TriggerPair> found, exits, enters;  // found: filled during the step
   std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> carried;
   std::vector<const ColliderProxy*> overlaps;  // a query's
+  std::vector<const btDbvtNode*> nodes;        // ForEachInBox's stack
+  // Moves on with every change to the world's objects or their broadphase boxes.
+  uint64_t epoch = 0;
+  // The objects whose boxes met [candidatesLo, candidatesHi] at candidatesEpoch.
+  std::vector<const btCollisionObject*> candidates;
+  uint64_t candidatesEpoch = ~uint64_t{0};
+  btVector3 candidatesLo{0, 0, 0}, candidatesHi{0, 0, 0};
   std::vector<RayHitRecord> rayHits;
   std::vector<char> flags;
   std::vector<std::string> badQueries;
@@ -1267,10 +1400,12 @@ void PhysicsWorld::FixedStep(float fixedDeltaTime) {
   Impl& m = *impl_;
   m.lastStep = fixedDeltaTime;
   m.Sync();
+  m.RefreshBoxes();
   m.found.clear();
   m.carried.clear();
   m.world.stepSimulation(fixedDeltaTime, 0);
   m.WriteBack();
+  ++m.epoch;
   ++m.steps;
   m.DispatchTriggers();
 }
@@ -1282,8 +1417,11 @@ void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
 void PhysicsWorld::AddCollider(Collider& collider) {
   if (collider.proxy_ != nullptr) return;
   Impl& m = *impl_;
+  ++m.epoch;
   auto proxy = std::make_unique<detail::ColliderProxy>();
   proxy->owner = &collider;
+  proxy->gameObject = &collider.gameObject();
+  proxy->transform = &collider.transform();
   proxy->serial = m.nextSerial++;
   proxy->index = m.colliders.size();
   detail::ColliderProxy& p = *proxy;
@@ -1297,6 +1435,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider, bool notify) {
   detail::ColliderProxy* p = collider.proxy_;
   if (p == nullptr) return;
   Impl& m = *impl_;
+  ++m.epoch;
   m.Unplace(*p);
   std::erase(m.fresh, p);
   SetProxy(collider, nullptr, nullptr);
@@ -1321,6 +1460,7 @@ Rigidbody* PhysicsWorld::AttachedBody(const Collider& collider) const {
 void PhysicsWorld::AddBody(Rigidbody& rb) {
   if (rb.proxy_ != nullptr) return;
   Impl& m = *impl_;
+  ++m.epoch;
   auto proxy = std::make_unique<detail::BodyProxy>();
   detail::BodyProxy& b = *proxy;
   b.owner = &rb;
@@ -1373,10 +1513,12 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb, bool replaceColliders) {
   detail::BodyProxy* bp = rb.proxy_;
   if (bp == nullptr) return;
   Impl& m = *impl_;
+  ++m.epoch;
   detail::BodyProxy& b = *bp;
   rb.velocity_ = FromBt(b.body->getLinearVelocity());
   rb.angularVelocity_ = FromBt(b.body->getAngularVelocity());
   SetProxy(rb, nullptr, nullptr);
+  std::erase(m.stale, &b);
   if (b.body->isInWorld()) m.world.removeRigidBody(b.body.get());
 
   std::vector<detail::ColliderProxy*> orphans;
@@ -1436,6 +1578,7 @@ Quaternion PhysicsWorld::BodyRotation(const Rigidbody& rb) const {
 void PhysicsWorld::TeleportBody(Rigidbody& rb, const Vector3* position,
                                 const Quaternion* rotation) {
   Impl& m = *impl_;
+  ++m.epoch;
   detail::BodyProxy& b = *rb.proxy_;
   btTransform pivot = Impl::CurrentPivot(rb, b);
   if (position != nullptr) pivot.setOrigin(ToBt(*position));
@@ -1480,6 +1623,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
                            int layerMask, bool hitTriggers, RaycastHit* hit) {
   Impl& m = *impl_;
   m.AutoSync();
+  m.RefreshBoxes(static_cast<uint32_t>(layerMask), hitTriggers);
   const float length = glm::length(direction);
   if (!(length > 1e-12f)) return false;
   const Vector3 dir = direction / length;
@@ -1494,6 +1638,7 @@ int PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, fl
                              int layerMask, bool hitTriggers, std::span<RaycastHit> results) {
   Impl& m = *impl_;
   m.AutoSync();
+  m.RefreshBoxes(static_cast<uint32_t>(layerMask), hitTriggers);
   const float length = glm::length(direction);
   if (!(length > 1e-12f) || results.empty()) return 0;
   const Vector3 dir = direction / length;
@@ -1514,6 +1659,7 @@ bool PhysicsWorld::CheckCapsule(const Vector3& start, const Vector3& end, float 
                                 int layerMask, bool hitTriggers) {
   Impl& m = *impl_;
   m.AutoSync();
+  m.RefreshBoxes(static_cast<uint32_t>(layerMask), hitTriggers);
   m.Overlap(start, end, radius, static_cast<uint32_t>(layerMask), hitTriggers, true, m.overlaps);
   return !m.overlaps.empty();
 }
@@ -1523,6 +1669,7 @@ int PhysicsWorld::OverlapCapsule(const Vector3& start, const Vector3& end, float
                                  std::span<Ref<Collider>> results) {
   Impl& m = *impl_;
   m.AutoSync();
+  m.RefreshBoxes(static_cast<uint32_t>(layerMask), hitTriggers);
   m.Overlap(start, end, radius, static_cast<uint32_t>(layerMask), hitTriggers, false, m.overlaps);
   const std::size_t count = std::min(m.overlaps.size(), results.size());
   for (std::size_t i = 0; i < count; ++i) results[i] = m.overlaps[i]->owner;
@@ -1534,6 +1681,7 @@ void PhysicsWorld::OverlapCapsule(const Vector3& start, const Vector3& end, floa
                                   std::vector<Ref<Collider>>& results) {
   Impl& m = *impl_;
   m.AutoSync();
+  m.RefreshBoxes(static_cast<uint32_t>(layerMask), hitTriggers);
   m.Overlap(start, end, radius, static_cast<uint32_t>(layerMask), hitTriggers, false, m.overlaps);
   for (const detail::ColliderProxy* p : m.overlaps) results.emplace_back(p->owner);
 }
@@ -1541,6 +1689,7 @@ void PhysicsWorld::OverlapCapsule(const Vector3& start, const Vector3& end, floa
 void PhysicsWorld::CollectDebugLines(std::vector<DebugLine>& out) {
   Impl& m = *impl_;
   m.AutoSync();
+  m.RefreshBoxes();
   LineCollector drawer(out);
   m.world.setDebugDrawer(&drawer);
   const btVector3 staticColor(0.6f, 0.6f, 0.6f), triggerColor(0.2f, 0.9f, 0.3f),

@@ -248,6 +248,48 @@ TEST_F(QueryTest, StaticColliderMovedByCodeIsHitAtItsNewPlace) {
   EXPECT_TRUE(Physics::Raycast({20, 5, -7}, {0, -1, 0}, hit));
 }
 
+// The same probe asked again with other masks, as the bridge builder does every step, sees
+// every change made between the asks.
+TEST_F(QueryTest, RepeatedProbeWithOtherMasksSeesChangesBetweenAsks) {
+  Ground(8);
+  engine::BoxCollider& plank = Box("Plank", {0, -0.1f, 40}, {1.4f, 0.2f, 0.75f}, 9);
+  const Vector3 feet(0, 0, 40), below(0, -1, 40);
+  const int ground = 1 << 8, bridge = 1 << 9, runners = 1 << 10;
+  Fixed();
+  EXPECT_TRUE(Physics::CheckSphere(feet, 0.2f, ground));
+  EXPECT_TRUE(Physics::CheckSphere(feet, 0.2f, bridge));
+  EXPECT_FALSE(Physics::CheckSphere(feet, 0.2f, runners));
+  EXPECT_TRUE(Physics::CheckCapsule(feet, below, 0.2f, bridge));
+
+  // A plank brought in from elsewhere after the same probe missed it.
+  const Vector3 elsewhere(3, 0, 40);
+  EXPECT_FALSE(Physics::CheckSphere(elsewhere, 0.2f, bridge));
+  plank.transform().SetPosition({3, -0.1f, 40});
+  Physics::SyncTransforms();
+  EXPECT_TRUE(Physics::CheckSphere(elsewhere, 0.2f, bridge)) << "moved in";
+  EXPECT_FALSE(Physics::CheckSphere(feet, 0.2f, bridge)) << "moved away";
+  plank.transform().SetPosition({0, -0.1f, 40});
+  Physics::SyncTransforms();
+  EXPECT_TRUE(Physics::CheckSphere(feet, 0.2f, bridge)) << "moved back";
+  EXPECT_TRUE(Physics::CheckSphere(feet, 0.2f, bridge));
+  plank.SetEnabled(false);
+  EXPECT_FALSE(Physics::CheckSphere(feet, 0.2f, bridge)) << "disabled";
+  EXPECT_TRUE(Physics::CheckSphere(feet, 0.2f, ground));
+  plank.SetEnabled(true);
+  EXPECT_TRUE(Physics::CheckSphere(feet, 0.2f, bridge)) << "enabled again";
+
+  engine::SphereCollider& ball = Sphere("Ball", {0, 5, 0}, 0.3f);
+  ball.gameObject().SetLayer(10);
+  engine::Rigidbody& body = ball.gameObject().AddComponent<engine::Rigidbody>();
+  Fixed();
+  EXPECT_FALSE(Physics::CheckSphere(feet, 0.2f, runners));
+  body.SetPosition({0, 0.3f, 40});
+  EXPECT_TRUE(Physics::CheckSphere(feet, 0.2f, runners)) << "teleported onto the probe";
+  EXPECT_TRUE(Physics::CheckSphere(feet, 0.2f, ground));
+  Fixed();
+  EXPECT_TRUE(Physics::CheckSphere(feet, 0.2f, runners)) << "after the step";
+}
+
 TEST_F(QueryTest, MirroredParentPlacesShapesWhereTheyAreDrawn) {
   engine::GameObject& section = Object("Section", {0, 0, 0});
   section.transform().SetLocalScale({-1, 1, 1});

@@ -357,6 +357,19 @@ TEST_F(RigidbodyTest, MovedBodiesAreFoundAtTheirNewPlace) {
   falling.transform().SetPosition({5, 2, 6});
   Fixed(100);
   EXPECT_NEAR(falling.position().y, 1.25f, 0.02f);
+
+  // Teleported by code, it and a trigger on a child of it (on a layer of its own) are found at
+  // the new place before the next step, by queries that look for either.
+  engine::SphereCollider& sensor = Sphere("Sensor", {5, 2.25f, 6}, 0.1f, &falling.transform());
+  sensor.isTrigger = true;
+  sensor.gameObject().SetLayer(5);
+  Fixed();
+  falling.SetPosition({-5, 4, 30});
+  const auto triggers = engine::QueryTriggerInteraction::Collide;
+  EXPECT_TRUE(Physics::CheckSphere({-5, 5, 30}, 0.01f, 1 << 5, triggers)) << "the sensor";
+  EXPECT_TRUE(Physics::CheckSphere({-5, 4, 30}, 0.01f)) << "the ball";
+  EXPECT_FALSE(Physics::CheckSphere({5, 1.25f, 6}, 0.01f)) << "where the ball was";
+  EXPECT_FALSE(Physics::CheckSphere({5, 2.25f, 6}, 0.01f, 1 << 5, triggers)) << "the sensor was";
 }
 
 }  // namespace
