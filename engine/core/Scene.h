@@ -85,6 +85,7 @@ class Scene {
   void DestroyGameObjectNow(GameObject& go);
   void DestroyComponentNow(Component& component);
   void DeleteHierarchy(GameObject& go);
+  void SetTicking(Behaviour& behaviour, bool ticking);
   void RunList(List list, void (Behaviour::*callback)(), const char* name);
   void CompactLists();
 
@@ -92,7 +93,13 @@ class Scene {
   Kind kind_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Transform*> roots_;
-  std::vector<Behaviour*> lists_[4];
+  // A list entry carries the behaviour's tick switch so that the loops skip sleeping
+  // behaviours without touching them.
+  struct Entry {
+    Behaviour* behaviour;  // nullptr once removed (until the end-of-frame compaction)
+    bool ticking;
+  };
+  std::vector<Entry> lists_[4];
   bool listsDirty_ = false;
   std::vector<Ref<Behaviour>> pendingStart_;
   struct PendingDestroy {
@@ -154,7 +161,7 @@ template <class Fn>
 void Scene::Broadcast(const char* callbackName, Fn&& fn) {
   auto& all = lists_[kAll];
   for (std::size_t i = 0; i < all.size(); ++i) {
-    Behaviour* b = all[i];
+    Behaviour* b = all[i].behaviour;
     if (b == nullptr || !b->gameObject().activeInHierarchy()) continue;
     detail::Guarded(callbackName, b, [&] { fn(*b); });
   }
