@@ -509,11 +509,13 @@ void Animator::StartTransition(const AnimatorStateTransition& t, int destination
 }
 
 void Animator::CheckTransitions() {
+  // Compared as a string so that most names differ by their length alone.
+  static const std::string anyState(kAnyState);
   const auto& states = controller_->states;
   const auto& transitions = controller_->transitions;
   for (std::size_t i = 0; i < transitions.size(); ++i) {
     const AnimatorStateTransition& t = transitions[i];
-    if (t.from != kAnyState) continue;
+    if (t.from != anyState) continue;
     const int to = TransitionTarget(i);
     if (to < 0) continue;
     const int active = inTransition_ ? next_.state : current_.state;
