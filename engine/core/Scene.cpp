@@ -20,8 +20,20 @@ Scene::~Scene() {
     root.destroying_ = false;  // even one caught mid-destroy by an exception goes now
     DestroyGameObjectNow(root);
   }
+  // In creation order; a system's destructor still finds the ones not yet gone.
+  for (auto& system : systems_) {
+    for (SceneSystem*& slot : systemBySlot_) {
+      if (slot == system.get()) slot = nullptr;
+    }
+    system.reset();
+  }
   systems_.clear();
   if (active_ == this) active_ = nullptr;
+}
+
+uint32_t Scene::NextSystemSlot() {
+  static uint32_t next = 0;
+  return next++;
 }
 
 GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {

@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -108,8 +107,15 @@ class Scene {
   };
   std::vector<PendingDestroy> destroys_;
   RoutineScheduler routines_;
-  std::vector<std::unique_ptr<SceneSystem>> systems_;
-  std::vector<std::type_index> systemTypes_;
+  std::vector<std::unique_ptr<SceneSystem>> systems_;  // in creation order, for the hooks
+  // Indexed by SystemSlot<S>(): look-ups run every query, so they compare no type names.
+  std::vector<SceneSystem*> systemBySlot_;
+  static uint32_t NextSystemSlot();
+  template <class S>
+  static uint32_t SystemSlot() {
+    static const uint32_t slot = NextSystemSlot();
+    return slot;
+  }
   bool closing_ = false;
   bool presented_ = true;
   static inline Scene* active_ = nullptr;
@@ -144,17 +150,17 @@ S& Scene::GetOrAddSystem() {
   if (S* existing = GetSystem<S>()) return *existing;
   auto system = std::make_unique<S>(*this);
   S& ref = *system;
+  const uint32_t slot = SystemSlot<S>();
+  if (systemBySlot_.size() <= slot) systemBySlot_.resize(slot + 1, nullptr);
+  systemBySlot_[slot] = &ref;
   systems_.push_back(std::move(system));
-  systemTypes_.emplace_back(typeid(S));
   return ref;
 }
 
 template <class S>
 S* Scene::GetSystem() const {
-  for (std::size_t i = 0; i < systems_.size(); ++i) {
-    if (systemTypes_[i] == typeid(S)) return static_cast<S*>(systems_[i].get());
-  }
-  return nullptr;
+  const uint32_t slot = SystemSlot<S>();
+  return slot < systemBySlot_.size() ? static_cast<S*>(systemBySlot_[slot]) : nullptr;
 }
 
 template <class Fn>

@@ -52,6 +52,21 @@ TEST_F(FrameLoopTest, PhasesRunInTheDocumentedOrder) {
                                       "system.update", "LateUpdate", "system.late", "render"}));
 }
 
+TEST_F(FrameLoopTest, EachSceneFindsOnlyItsOwnSystemOfEachType) {
+  struct OtherSystem : engine::SceneSystem {
+    explicit OtherSystem(engine::Scene&) {}
+  };
+  engine::Scene other("Other");
+  EXPECT_EQ(other.GetSystem<PhaseSystem>(), nullptr);
+  auto& phase = other.GetOrAddSystem<PhaseSystem>();
+  EXPECT_EQ(other.GetSystem<OtherSystem>(), nullptr);
+  auto& second = other.GetOrAddSystem<OtherSystem>();
+  EXPECT_EQ(other.GetSystem<PhaseSystem>(), &phase);
+  EXPECT_EQ(other.GetSystem<OtherSystem>(), &second);
+  EXPECT_EQ(scene().GetSystem<OtherSystem>(), nullptr);
+  EXPECT_NE(scene().GetSystem<PhaseSystem>(), &phase);
+}
+
 TEST_F(FrameLoopTest, ClocksAdvanceAndLongFramesAreClamped) {
   Step(60);
   EXPECT_EQ(Time::frameCount(), 60u);
