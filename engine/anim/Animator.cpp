@@ -93,10 +93,20 @@ void Animator::Initialize() {
   }
   if (newController) {
     paramIndex_.clear();
-    for (std::size_t i = 0; i < c->parameters.size(); ++i)
-      paramIndex_[c->parameters[i].nameHash()] = static_cast<int>(i);
+    for (std::size_t i = 0; i < c->parameters.size(); ++i) {
+      const int hash = c->parameters[i].nameHash();
+      bool known = false;
+      for (ParamKey& k : paramIndex_) {
+        if (k.hash == hash) {
+          k.index = static_cast<int>(i);
+          known = true;
+        }
+      }
+      if (!known) paramIndex_.push_back({hash, static_cast<int>(i)});
+    }
     bound_once_ = false;
   }
+  ResolveTransitions();
   ResetToDefaults();
   if (!bound_once_) Bind();
 }
@@ -202,21 +212,30 @@ Animator::ParamValue* Animator::Param(int id, std::string_view name,
   return const_cast<ParamValue*>(static_cast<const Animator*>(this)->Param(id, name, type, use));
 }
 
+int Animator::FindParam(int hash) const {
+  for (const ParamKey& k : paramIndex_) {
+    if (k.hash == hash) return k.index;
+  }
+  return -1;
+}
+
 const Animator::ParamValue* Animator::Param(int id, std::string_view name,
                                             AnimatorControllerParameterType type,
                                             const char* use) const {
-  const std::string shown =
-      name.empty() ? "with hash " + std::to_string(id) : "'" + std::string(name) + "'";
+  // Worded only when a warning is due: parameters are set every frame.
+  auto shown = [&] {
+    return name.empty() ? "with hash " + std::to_string(id) : "'" + std::string(name) + "'";
+  };
   if (!EnsureInitialized()) {
-    Warn(id, std::string(use) + " " + shown + ": no AnimatorController");
+    Warn(id, std::string(use) + " " + shown() + ": no AnimatorController");
     return nullptr;
   }
-  const auto it = paramIndex_.find(id);
-  if (it == paramIndex_.end() || static_cast<std::size_t>(it->second) >= values_.size()) {
-    Warn(id, std::string(use) + ": parameter " + shown + " does not exist");
+  const int index = FindParam(id);
+  if (index < 0 || static_cast<std::size_t>(index) >= values_.size()) {
+    Warn(id, std::string(use) + ": parameter " + shown() + " does not exist");
     return nullptr;
   }
-  const auto& p = controller_->parameters[it->second];
+  const auto& p = controller_->parameters[index];
   // GetBool also reads a trigger.
   const bool readsTrigger = type == AnimatorControllerParameterType::Bool &&
                             p.type == AnimatorControllerParameterType::Trigger &&
@@ -226,7 +245,7 @@ const Animator::ParamValue* Animator::Param(int id, std::string_view name,
                  ", not a " + TypeName(type));
     return nullptr;
   }
-  return &values_[it->second];
+  return &values_[index];
 }
 
 namespace {
@@ -388,9 +407,51 @@ void Animator::CrossFadeInFixedTime(std::string_view stateName, float seconds) {
   StartTransition(t, s);
 }
 
-bool Animator::ConditionsHold(const AnimatorStateTransition& t) const {
-  for (const AnimatorCondition& c : t.conditions) {
-    const int idx = controller_->FindParameter(c.parameter);
+void Animator::ResolveTransitions() {
+  const auto& transitions = controller_->transitions;
+  transitionTo_.assign(transitions.size(), -1);
+  conditionBegin_.assign(transitions.size() + 1, 0);
+  conditionParam_.clear();
+  for (std::size_t i = 0; i < transitions.size(); ++i) {
+    transitionTo_[i] = controller_->FindState(transitions[i].to);
+    conditionBegin_[i] = static_cast<int>(conditionParam_.size());
+    for (const AnimatorCondition& c : transitions[i].conditions) {
+      conditionParam_.push_back(controller_->FindParameter(c.parameter));
+    }
+  }
+  conditionBegin_[transitions.size()] = static_cast<int>(conditionParam_.size());
+}
+
+int Animator::TransitionTarget(std::size_t transition) {
+  const auto& transitions = controller_->transitions;
+  if (transitionTo_.size() != transitions.size()) ResolveTransitions();
+  const int to = transitionTo_[transition];
+  const std::string& name = transitions[transition].to;
+  if (to < 0 || static_cast<std::size_t>(to) >= controller_->states.size() ||
+      controller_->states[to].name != name) {
+    return transitionTo_[transition] = controller_->FindState(name);
+  }
+  return to;
+}
+
+int Animator::ConditionParameter(std::size_t transition, std::size_t condition) const {
+  const std::string& name = controller_->transitions[transition].conditions[condition].parameter;
+  const std::size_t slot = static_cast<std::size_t>(conditionBegin_[transition]) + condition;
+  if (slot < static_cast<std::size_t>(conditionBegin_[transition + 1])) {
+    const int idx = conditionParam_[slot];
+    if (idx >= 0 && static_cast<std::size_t>(idx) < controller_->parameters.size() &&
+        controller_->parameters[idx].name == name) {
+      return idx;
+    }
+  }
+  return controller_->FindParameter(name);
+}
+
+bool Animator::ConditionsHold(std::size_t transition) const {
+  const AnimatorStateTransition& t = controller_->transitions[transition];
+  for (std::size_t k = 0; k < t.conditions.size(); ++k) {
+    const AnimatorCondition& c = t.conditions[k];
+    const int idx = ConditionParameter(transition, k);
     if (idx < 0) {
       Warn(StringToHash(c.parameter),
            "a transition to '" + t.to + "' tests the unknown parameter '" + c.parameter + "'");
@@ -448,24 +509,29 @@ void Animator::StartTransition(const AnimatorStateTransition& t, int destination
 }
 
 void Animator::CheckTransitions() {
+  // Compared as a string so that most names differ by their length alone.
+  static const std::string anyState(kAnyState);
   const auto& states = controller_->states;
-  for (const AnimatorStateTransition& t : controller_->transitions) {
-    if (t.from != kAnyState) continue;
-    const int to = controller_->FindState(t.to);
+  const auto& transitions = controller_->transitions;
+  for (std::size_t i = 0; i < transitions.size(); ++i) {
+    const AnimatorStateTransition& t = transitions[i];
+    if (t.from != anyState) continue;
+    const int to = TransitionTarget(i);
     if (to < 0) continue;
     const int active = inTransition_ ? next_.state : current_.state;
     if (to == active && !t.canTransitionToSelf) continue;
-    if (!ConditionsHold(t)) continue;
+    if (!ConditionsHold(i)) continue;
     StartTransition(t, to);
     return;
   }
   if (inTransition_ || current_.state < 0) return;
   const std::string& from = states[current_.state].name;
-  for (const AnimatorStateTransition& t : controller_->transitions) {
+  for (std::size_t i = 0; i < transitions.size(); ++i) {
+    const AnimatorStateTransition& t = transitions[i];
     if (t.from != from) continue;
-    const int to = controller_->FindState(t.to);
+    const int to = TransitionTarget(i);
     if (to < 0) continue;
-    if (!ExitTimeReached(t) || !ConditionsHold(t)) continue;
+    if (!ExitTimeReached(t) || !ConditionsHold(i)) continue;
     StartTransition(t, to);
     return;
   }

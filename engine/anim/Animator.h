@@ -152,7 +152,7 @@ class Animator : public Behaviour {
   float StateSpeed(int state) const;
   float Normalized(const StateRun& run) const;
   AnimatorStateInfo InfoOf(const StateRun& run) const;
-  bool ConditionsHold(const AnimatorStateTransition& t) const;
+  bool ConditionsHold(std::size_t transition) const;
   bool ExitTimeReached(const AnimatorStateTransition& t) const;
   void StartTransition(const AnimatorStateTransition& t, int destination);
   void CheckTransitions();
@@ -161,7 +161,23 @@ class Animator : public Behaviour {
 
   const AnimatorController* controller_ = nullptr;  // what the runtime state was built for
   std::vector<ParamValue> values_;
-  std::unordered_map<int, int> paramIndex_;  // name hash -> parameter index
+  // Name hash -> parameter index, one entry per hash (the last parameter of a name wins); a
+  // controller has a handful, so a scan beats a hash table.
+  struct ParamKey {
+    int hash;
+    int index;
+  };
+  std::vector<ParamKey> paramIndex_;
+  int FindParam(int hash) const;
+  // Per transition of the controller: its destination state and, from conditionBegin_, the
+  // parameter of each condition, resolved by name once (checked against the names on use, so
+  // an edited controller is looked up again).
+  std::vector<int> transitionTo_;
+  std::vector<int> conditionBegin_;
+  std::vector<int> conditionParam_;
+  void ResolveTransitions();
+  int TransitionTarget(std::size_t transition);
+  int ConditionParameter(std::size_t transition, std::size_t condition) const;
   StateRun current_, next_;
   bool inTransition_ = false;
   bool transitionFromAny_ = false;

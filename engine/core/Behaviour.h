@@ -41,6 +41,14 @@ class Behaviour : public Component {
   // Enabled, on an object active in the hierarchy, and OnEnable has run.
   bool isActiveAndEnabled() const { return enableCalled_; }
 
+  // Whether the engine calls this behaviour's FixedUpdate, Update and LateUpdate (true by
+  // default; independent of `enabled`, no OnEnable/OnDisable). A behaviour with nothing to do
+  // for a while switches them off instead of returning early every frame, and on again when
+  // it has work: it keeps its place in the order of calls, and a switch made during a loop
+  // over a list takes effect when the loop reaches it.
+  bool tickEnabled() const { return tickEnabled_; }
+  void SetTickEnabled(bool value);
+
   RoutineHandle StartRoutine(Routine routine);
   void StopRoutine(RoutineHandle handle);
   void StopAllRoutines();
@@ -73,6 +81,7 @@ class Behaviour : public Component {
   bool enableCalled_ = false;
   bool started_ = false;
   bool startQueued_ = false;
+  bool tickEnabled_ = true;
   // Positions in the scene's lists (all, fixed, update, late); -1 when not listed.
   int32_t listIndex_[4] = {-1, -1, -1, -1};
 };

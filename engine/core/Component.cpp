@@ -7,8 +7,6 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-
 const std::string& Component::name() const { return gameObject_->name(); }
 
 void Component::SetName(std::string name) { gameObject_->SetName(std::move(name)); }
@@ -23,6 +21,12 @@ void Behaviour::SetEnabled(bool value) {
   } else {
     GameObject::DisableBehaviour(*this);
   }
+}
+
+void Behaviour::SetTickEnabled(bool value) {
+  if (tickEnabled_ == value) return;
+  tickEnabled_ = value;
+  gameObject().scene().SetTicking(*this, value);
 }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {

@@ -17,7 +17,9 @@ class Component : public Object {
   ~Component() override;
 
   GameObject& gameObject() const { return *gameObject_; }
-  Transform& transform() const;
+  // Held directly (kept in step when the object's Transform is replaced) so hot paths reach
+  // the Transform without going through the GameObject.
+  Transform& transform() const { return *transform_; }
 
   // A component is named after its GameObject.
   const std::string& name() const override;
@@ -42,6 +44,7 @@ class Component : public Object {
   friend class GameObject;
   friend class Scene;
   GameObject* gameObject_ = nullptr;
+  Transform* transform_ = nullptr;
   const TypeInfo* type_ = nullptr;
 };
 

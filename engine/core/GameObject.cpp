@@ -44,9 +44,10 @@ Component& GameObject::AddComponent(const TypeInfo& type) {
 Component& GameObject::Attach(std::unique_ptr<Component> component, const TypeInfo& type) {
   Component& c = *component;
   c.gameObject_ = this;
+  c.transform_ = transform_;
   c.type_ = &type;
   components_.push_back(std::move(component));
-  if (auto* b = dynamic_cast<Behaviour*>(&c); b != nullptr && !scene_->isAssetScene()) {
+  if (auto* b = detail::AsBehaviour(&c); b != nullptr && !scene_->isAssetScene()) {
     scene_->AddBehaviour(*b);
     if (activeInHierarchy_ && !destroying_) ActivateComponent(c);
   }
@@ -58,6 +59,7 @@ Transform& GameObject::ReplaceTransform(std::unique_ptr<Transform> replacement,
   Transform& old = *transform_;
   Transform& t = *replacement;
   t.gameObject_ = this;
+  t.transform_ = &t;
   t.type_ = &type;
   t.localPosition_ = old.localPosition_;
   t.localRotation_ = old.localRotation_;
@@ -75,13 +77,14 @@ Transform& GameObject::ReplaceTransform(std::unique_ptr<Transform> replacement,
     }
   }
   transform_ = &t;
+  for (auto& c : components_) c->transform_ = &t;
   components_[0] = std::move(replacement);  // deletes the old Transform
   t.MarkDirty();
   return t;
 }
 
 void GameObject::ActivateComponent(Component& component) {
-  auto* b = dynamic_cast<Behaviour*>(&component);
+  auto* b = detail::AsBehaviour(&component);
   if (b == nullptr) return;
   Ref<Behaviour> alive(b);
   if (!b->awoken_) {
@@ -115,7 +118,7 @@ void GameObject::PropagateActive(bool parentActive) {
       if (!alive || activeInHierarchy_ != now) return;
       if (now) {
         ActivateComponent(*components_[i]);
-      } else if (auto* b = dynamic_cast<Behaviour*>(components_[i].get())) {
+      } else if (auto* b = detail::AsBehaviour(components_[i].get())) {
         scene_->routines().StopAll(*b);
         DisableBehaviour(*b);
       }

@@ -97,6 +97,29 @@ class GameObject : public Object {
 
 // ---- templates ----
 
+namespace detail {
+// The component as a T, or nullptr. A component's type record names its exact type, so the
+// answer is learnt once per (type, T) and later look-ups compare no type names.
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_base_of_v<Component, T>) {
+    const TypeInfo& type = c->type();
+    const uint32_t query = TypeQueryIndex<T>();
+    if (query < type.isA.size() && type.isA[query] != 0) {
+      return type.isA[query] > 0 ? static_cast<T*>(c) : nullptr;
+    }
+    T* t = dynamic_cast<T*>(c);
+    LearnIsA(type, query, t != nullptr);
+    return t;
+  } else {
+    return dynamic_cast<T*>(c);  // an interface beside Component: a cross-cast
+  }
+}
+inline Behaviour* AsBehaviour(Component* c) {
+  return c->type().isBehaviour ? static_cast<Behaviour*>(c) : nullptr;
+}
+}  // namespace detail
+
 template <class T>
 TypeInfo& TypeOf() {
   static TypeInfo& info = []() -> TypeInfo& {
@@ -110,6 +133,7 @@ TypeInfo& TypeOf() {
     if constexpr (std::is_base_of_v<Component, T>) {
       t.isComponent = true;
       t.isTransform = std::is_base_of_v<Transform, T>;
+      t.isBehaviour = std::is_base_of_v<Behaviour, T>;
       if constexpr (std::is_base_of_v<Behaviour, T>) {
         // A type overrides a callback when &T::X no longer names Behaviour's own.
         if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>)
@@ -144,7 +168,7 @@ T& GameObject::AddComponent() {
 template <class T>
 T* GameObject::GetComponent() const {
   for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (auto* t = detail::ComponentAs<T>(c.get())) return t;
   }
   return nullptr;
 }
@@ -153,7 +177,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> result;
   for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get())) result.push_back(t);
+    if (auto* t = detail::ComponentAs<T>(c.get())) result.push_back(t);
   }
   return result;
 }
@@ -199,7 +223,7 @@ template <class T, class Fn>
 void GameObject::ForEachComponentInChildren(bool includeInactive, Fn&& fn) const {
   VisitHierarchy(includeInactive, [&](const GameObject& go) {
     for (const auto& c : go.components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) fn(*t);
+      if (auto* t = detail::ComponentAs<T>(c.get())) fn(*t);
     }
     return true;
   });
@@ -219,7 +243,7 @@ template <class Fn>
 void GameObject::ForEachBehaviour(Fn&& fn, const char* callbackName) {
   // Index loop: a callback may add components to this object.
   for (std::size_t i = 0; i < components_.size(); ++i) {
-    if (auto* b = dynamic_cast<Behaviour*>(components_[i].get())) {
+    if (auto* b = detail::AsBehaviour(components_[i].get())) {
       detail::Guarded(callbackName, b, [&] { fn(*b); });
     }
   }

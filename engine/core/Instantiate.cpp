@@ -47,13 +47,14 @@ GameObject& BuildSkeleton(const GameObject& original, Scene& scene, Transform* p
 
 void CopyComponent(const Component& from, Component& to, const CloneRemap& remap) {
   const TypeInfo& type = from.type();
-  if (auto* t = dynamic_cast<const Transform*>(&from)) {
+  if (type.isTransform) {
+    const auto& t = static_cast<const Transform&>(from);
     auto& dst = static_cast<Transform&>(to);
-    dst.SetLocalPositionAndRotation(t->localPosition(), t->localRotation());
-    dst.SetLocalScale(t->localScale());
+    dst.SetLocalPositionAndRotation(t.localPosition(), t.localRotation());
+    dst.SetLocalScale(t.localScale());
   }
-  if (auto* b = dynamic_cast<const Behaviour*>(&from)) {
-    static_cast<Behaviour&>(to).SetEnabled(b->enabled());
+  if (type.isBehaviour) {
+    static_cast<Behaviour&>(to).SetEnabled(static_cast<const Behaviour&>(from).enabled());
   }
   if (type.hasReflect && !type.fieldsBuilt) {
     static std::unordered_set<const TypeInfo*> warned;

@@ -20,8 +20,20 @@ Scene::~Scene() {
     root.destroying_ = false;  // even one caught mid-destroy by an exception goes now
     DestroyGameObjectNow(root);
   }
+  // In creation order; a system's destructor still finds the ones not yet gone.
+  for (auto& system : systems_) {
+    for (SceneSystem*& slot : systemBySlot_) {
+      if (slot == system.get()) slot = nullptr;
+    }
+    system.reset();
+  }
   systems_.clear();
   if (active_ == this) active_ = nullptr;
+}
+
+uint32_t Scene::NextSystemSlot() {
+  static uint32_t next = 0;
+  return next++;
 }
 
 GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
@@ -35,6 +47,7 @@ GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
   auto transform = std::make_unique<Transform>();
   Transform& t = *transform;
   t.gameObject_ = &go;
+  t.transform_ = &t;
   t.type_ = &TypeOf<Transform>();
   go.transform_ = &t;
   go.components_.push_back(std::move(transform));
@@ -74,7 +87,7 @@ void Scene::RemoveRoot(Transform& root) { std::erase(roots_, &root); }
 void Scene::AddBehaviour(Behaviour& b) {
   auto add = [&](List list) {
     b.listIndex_[list] = static_cast<int32_t>(lists_[list].size());
-    lists_[list].push_back(&b);
+    lists_[list].push_back({&b, b.tickEnabled_});
   };
   add(kAll);
   const uint32_t calls = b.type().callbacks;
@@ -86,7 +99,7 @@ void Scene::AddBehaviour(Behaviour& b) {
 void Scene::RemoveBehaviour(Behaviour& b) {
   for (int list = 0; list < 4; ++list) {
     if (b.listIndex_[list] >= 0) {
-      lists_[list][static_cast<std::size_t>(b.listIndex_[list])] = nullptr;
+      lists_[list][static_cast<std::size_t>(b.listIndex_[list])] = {nullptr, false};
       b.listIndex_[list] = -1;
       listsDirty_ = true;
     }
@@ -96,10 +109,20 @@ void Scene::RemoveBehaviour(Behaviour& b) {
 void Scene::CompactLists() {
   for (int list = 0; list < 4; ++list) {
     auto& v = lists_[list];
-    std::erase(v, nullptr);
-    for (std::size_t i = 0; i < v.size(); ++i) v[i]->listIndex_[list] = static_cast<int32_t>(i);
+    std::erase_if(v, [](const Entry& e) { return e.behaviour == nullptr; });
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      v[i].behaviour->listIndex_[list] = static_cast<int32_t>(i);
+    }
   }
   listsDirty_ = false;
+}
+
+void Scene::SetTicking(Behaviour& b, bool ticking) {
+  for (int list = kFixed; list <= kLate; ++list) {
+    if (b.listIndex_[list] >= 0) {
+      lists_[list][static_cast<std::size_t>(b.listIndex_[list])].ticking = ticking;
+    }
+  }
 }
 
 void Scene::QueueStart(Behaviour& b) {
@@ -125,8 +148,10 @@ void Scene::RunList(List list, void (Behaviour::*callback)(), const char* name) 
   auto& v = lists_[list];
   // Behaviours added during the loop are appended; they have not started, so they wait.
   for (std::size_t i = 0; i < v.size(); ++i) {
-    Behaviour* b = v[i];
-    if (b != nullptr && b->started_ && b->enableCalled_) {
+    const Entry e = v[i];      // a copy: callbacks may grow the list
+    if (!e.ticking) continue;  // asleep, or removed
+    Behaviour* b = e.behaviour;
+    if (b->started_ && b->enableCalled_) {
       detail::Guarded(name, b, [b, callback] { (b->*callback)(); });
     }
   }
@@ -200,7 +225,7 @@ void Scene::DestroyGameObjectNow(GameObject& go) {
       GameObject& g = **it;
       if (!g.activeInHierarchy_) continue;
       for (auto& c : g.components_) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        if (auto* b = detail::AsBehaviour(c.get())) {
           routines_.StopAll(*b);
           GameObject::DisableBehaviour(*b);
         }
@@ -211,7 +236,7 @@ void Scene::DestroyGameObjectNow(GameObject& go) {
   if (runtime) {
     PostOrder(go, [&](GameObject& g) {
       for (auto& c : g.components_) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b != nullptr && b->awoken_) {
+        if (auto* b = detail::AsBehaviour(c.get()); b != nullptr && b->awoken_) {
           routines_.StopAll(*b);
           detail::Guarded("OnDestroy", b, [b] { b->OnDestroy(); });
         }
@@ -236,7 +261,7 @@ void Scene::DeleteHierarchy(GameObject& go) {
   }
   go.transform().children_.clear();
   for (auto& c : go.components_) {
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) RemoveBehaviour(*b);
+    if (auto* b = detail::AsBehaviour(c.get())) RemoveBehaviour(*b);
   }
   // Swap-remove from the object list; the unique_ptr deletes the object.
   const std::size_t index = go.sceneIndex_;
@@ -250,7 +275,7 @@ void Scene::DeleteHierarchy(GameObject& go) {
 
 void Scene::DestroyComponentNow(Component& component) {
   GameObject& go = component.gameObject();
-  if (auto* b = dynamic_cast<Behaviour*>(&component); b != nullptr && !isAssetScene()) {
+  if (auto* b = detail::AsBehaviour(&component); b != nullptr && !isAssetScene()) {
     routines_.StopAll(*b);
     GameObject::DisableBehaviour(*b);
     if (b->awoken_) detail::Guarded("OnDestroy", b, [b] { b->OnDestroy(); });

@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -85,6 +84,7 @@ class Scene {
   void DestroyGameObjectNow(GameObject& go);
   void DestroyComponentNow(Component& component);
   void DeleteHierarchy(GameObject& go);
+  void SetTicking(Behaviour& behaviour, bool ticking);
   void RunList(List list, void (Behaviour::*callback)(), const char* name);
   void CompactLists();
 
@@ -92,7 +92,13 @@ class Scene {
   Kind kind_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Transform*> roots_;
-  std::vector<Behaviour*> lists_[4];
+  // A list entry carries the behaviour's tick switch so that the loops skip sleeping
+  // behaviours without touching them.
+  struct Entry {
+    Behaviour* behaviour;  // nullptr once removed (until the end-of-frame compaction)
+    bool ticking;
+  };
+  std::vector<Entry> lists_[4];
   bool listsDirty_ = false;
   std::vector<Ref<Behaviour>> pendingStart_;
   struct PendingDestroy {
@@ -101,8 +107,15 @@ class Scene {
   };
   std::vector<PendingDestroy> destroys_;
   RoutineScheduler routines_;
-  std::vector<std::unique_ptr<SceneSystem>> systems_;
-  std::vector<std::type_index> systemTypes_;
+  std::vector<std::unique_ptr<SceneSystem>> systems_;  // in creation order, for the hooks
+  // Indexed by SystemSlot<S>(): look-ups run every query, so they compare no type names.
+  std::vector<SceneSystem*> systemBySlot_;
+  static uint32_t NextSystemSlot();
+  template <class S>
+  static uint32_t SystemSlot() {
+    static const uint32_t slot = NextSystemSlot();
+    return slot;
+  }
   bool closing_ = false;
   bool presented_ = true;
   static inline Scene* active_ = nullptr;
@@ -137,24 +150,24 @@ S& Scene::GetOrAddSystem() {
   if (S* existing = GetSystem<S>()) return *existing;
   auto system = std::make_unique<S>(*this);
   S& ref = *system;
+  const uint32_t slot = SystemSlot<S>();
+  if (systemBySlot_.size() <= slot) systemBySlot_.resize(slot + 1, nullptr);
+  systemBySlot_[slot] = &ref;
   systems_.push_back(std::move(system));
-  systemTypes_.emplace_back(typeid(S));
   return ref;
 }
 
 template <class S>
 S* Scene::GetSystem() const {
-  for (std::size_t i = 0; i < systems_.size(); ++i) {
-    if (systemTypes_[i] == typeid(S)) return static_cast<S*>(systems_[i].get());
-  }
-  return nullptr;
+  const uint32_t slot = SystemSlot<S>();
+  return slot < systemBySlot_.size() ? static_cast<S*>(systemBySlot_[slot]) : nullptr;
 }
 
 template <class Fn>
 void Scene::Broadcast(const char* callbackName, Fn&& fn) {
   auto& all = lists_[kAll];
   for (std::size_t i = 0; i < all.size(); ++i) {
-    Behaviour* b = all[i];
+    Behaviour* b = all[i].behaviour;
     if (b == nullptr || !b->gameObject().activeInHierarchy()) continue;
     detail::Guarded(callbackName, b, [&] { fn(*b); });
   }

@@ -4,6 +4,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -56,8 +57,20 @@ void Transform::SetLocalEulerAngles(const Vector3& degrees) {
 
 const Matrix4x4& Transform::localToWorldMatrix() const {
   if (dirty_) {
-    Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition_) *
-                      glm::mat4_cast(localRotation_) * glm::scale(Matrix4x4(1.0f), localScale_);
+    // translate * rotate * scale, composed directly (the rotation's columns scaled, the
+    // translation as the last column). A position that is not finite goes through the full
+    // product, which spreads it over the whole matrix so that whoever checks it sees it.
+    Matrix4x4 local = glm::mat4_cast(localRotation_);
+    if (std::isfinite(localPosition_.x) && std::isfinite(localPosition_.y) &&
+        std::isfinite(localPosition_.z)) {
+      local[0] *= localScale_.x;
+      local[1] *= localScale_.y;
+      local[2] *= localScale_.z;
+      local[3] = Vector4(localPosition_, 1.0f);
+    } else {
+      local = glm::translate(Matrix4x4(1.0f), localPosition_) * local *
+              glm::scale(Matrix4x4(1.0f), localScale_);
+    }
     localToWorld_ = parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
     dirty_ = false;
   }

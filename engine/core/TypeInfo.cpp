@@ -50,6 +50,17 @@ TypeInfo& TypeSlot(std::type_index type, const std::type_info& /*info*/) {
   return *slot;
 }
 
+uint32_t NextTypeQueryIndex() {
+  static uint32_t next = 0;
+  return next++;
+}
+
+bool LearnIsA(const TypeInfo& type, uint32_t query, bool answer) {
+  if (type.isA.size() <= query) type.isA.resize(query + 1, 0);
+  type.isA[query] = answer ? 1 : -1;
+  return answer;
+}
+
 void RegisterTypeName(TypeInfo& type, std::string name) {
   auto& byName = Types().byName;
   if (!type.name.empty()) {

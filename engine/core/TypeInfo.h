@@ -66,6 +66,7 @@ struct TypeInfo {
   std::type_index type = typeid(void);
   bool isComponent = false;
   bool isTransform = false;
+  bool isBehaviour = false;
   bool hasReflect = false;   // the type declares static Reflect(Fields<T>&)
   bool fieldsBuilt = false;  // RegisterType<T> has filled `fields`
   uint32_t callbacks = 0;
@@ -76,6 +77,11 @@ struct TypeInfo {
   bool (*isInstance)(const Object*) = nullptr;      // the object is a T (or derives from it)
 
   const FieldInfo* FindField(std::string_view field) const;
+
+  // Answers to "is an object of exactly this type also a T?", indexed by the dense number of
+  // each T asked about (detail::TypeQueryIndex): 0 not known yet, 1 yes, -1 no. Filled on
+  // first use so component look-ups need no dynamic_cast.
+  mutable std::vector<int8_t> isA;
 };
 
 namespace detail {
@@ -83,6 +89,16 @@ std::string DemangledShortName(const std::type_info& info);
 TypeInfo& TypeSlot(std::type_index type, const std::type_info& info);
 void RegisterTypeName(TypeInfo& type, std::string name);
 void FinishComponentType(TypeInfo& info);  // fills addTo; defined where GameObject is complete
+
+// A dense number for each type that component look-ups ask about, from 0.
+uint32_t NextTypeQueryIndex();
+template <class T>
+uint32_t TypeQueryIndex() {
+  static const uint32_t index = NextTypeQueryIndex();
+  return index;
+}
+// Records and returns the answer for (type, query).
+bool LearnIsA(const TypeInfo& type, uint32_t query, bool answer);
 
 template <class T>
 concept HasReflect = requires {

@@ -132,14 +132,21 @@ void Character::FixedUpdate() { UpdateFire(engine::Time::deltaTime()); }
 
 void Character::UpdateAnimation() {
   if (!anim) return;
-  anim->SetFloat("y", transform().position().y);
+  // Set every frame: by id, hashed once.
+  static const int kY = engine::Animator::StringToHash("y");
+  static const int kRunningSpeed = engine::Animator::StringToHash("RunningSpeed");
+  static const int kHasPlanks = engine::Animator::StringToHash("HasPlanks");
+  static const int kInJump = engine::Animator::StringToHash("InJump");
+  static const int kLastDropDelay = engine::Animator::StringToHash("LastDropDelay");
+  engine::Animator& a = *anim;
+  a.SetFloat(kY, transform().position().y);
   const bool running = swerve && swerve->IsMoving() && swerve->CanRun;
-  anim->SetFloat("RunningSpeed", running ? swerve->CurrentSpeed() : 0.0f);
+  a.SetFloat(kRunningSpeed, running ? swerve->CurrentSpeed() : 0.0f);
   if (bridgeCreator) {
-    anim->SetBool("HasPlanks",
-                  bridgeCreator->inventory && bridgeCreator->inventory->GetPlateformCount() > 0);
-    anim->SetBool("InJump", bridgeCreator->inJump);
-    anim->SetFloat("LastDropDelay", engine::Time::time() - bridgeCreator->lastDropTime);
+    a.SetBool(kHasPlanks,
+              bridgeCreator->inventory && bridgeCreator->inventory->GetPlateformCount() > 0);
+    a.SetBool(kInJump, bridgeCreator->inJump);
+    a.SetFloat(kLastDropDelay, engine::Time::time() - bridgeCreator->lastDropTime);
   }
 }
 

@@ -204,7 +204,12 @@ void PlatformInventory::Sway(float dt) {
   const float distance = glm::length(delta);
   if (distance > maxDelta && distance > 0.0f) currentTop = top - delta / distance * maxDelta;
 
-  const engine::Quaternion rotation = transform().rotation();
+  // The planks hang under this transform: their local pose comes from one inverse of its
+  // matrix and rotation for the whole column rather than one per plank.
+  engine::Transform& self = transform();
+  const engine::Quaternion rotation = self.rotation();
+  const engine::Matrix4x4 toLocal = self.worldToLocalMatrix();
+  const engine::Quaternion localRotation = glm::inverse(rotation) * rotation;
   for (int32_t i = 0; i < count; ++i) {
     const engine::Ref<PlatformInInventory>& plank = platforms[static_cast<std::size_t>(i)];
     if (!plank) continue;
@@ -217,7 +222,13 @@ void PlatformInventory::Sway(float dt) {
                                           static_cast<float>(count - stackCurveStartIdx));
       placed = straight + (bent - straight) * w;
     }
-    plank->transform().SetPositionAndRotation(placed, rotation);
+    engine::Transform& plankTransform = plank->transform();
+    if (plankTransform.parent() == &self) {
+      plankTransform.SetLocalPositionAndRotation(
+          engine::Vector3(toLocal * engine::Vector4(placed, 1.0f)), localRotation);
+    } else {
+      plankTransform.SetPositionAndRotation(placed, rotation);
+    }
   }
 }
 

@@ -18,9 +18,12 @@ class PlatformPickup : public engine::Behaviour {
  public:
   engine::Ref<engine::GameObject> fullObject;  // destroyed when taken
   engine::Event<> onPicked;
+  engine::Event<> onDestroyed;  // however it goes, taken or not
 
   bool Picked() const { return picked; }
   void WasPickedUp();
+
+  void OnDestroy() override { onDestroyed.Invoke(); }
 
   static void Reflect(engine::Fields<PlatformPickup>& f);
 

@@ -32,16 +32,29 @@ void PlatformSpawner::Spawn(bool /*playFx*/) {
     currentPickup->onPicked.AddListener([self] {
       if (self) self->OnPicked();
     });
+    currentPickup->onDestroyed.AddListener([self] {
+      if (self) self->SetTickEnabled(true);
+    });
+    SleepWhileHeld();
   }
+}
+
+void PlatformSpawner::SleepWhileHeld() {
+  // Only a pickup that woke runs OnDestroy, which is what wakes the spawner again.
+  if (currentPickup->isActiveAndEnabled()) SetTickEnabled(false);
 }
 
 void PlatformSpawner::OnPicked() {
   currentPickup.Reset();
   lastPickTime = engine::Time::time();
+  SetTickEnabled(true);
 }
 
 void PlatformSpawner::Update() {
-  if (currentPickup && !currentPickup->gameObject().isDestroying()) return;
+  if (currentPickup && !currentPickup->gameObject().isDestroying()) {
+    SleepWhileHeld();  // woken by another pickup than the one it holds
+    return;
+  }
   const CoreDef* def = GetCoreDef();
   const float delay = def != nullptr ? def->respawnPickupDelay : 0.0f;
   if (engine::Time::time() - lastPickTime > delay) Spawn(true);

@@ -1,6 +1,8 @@
 #pragma once
 // PlatformSpawner: keeps one plank pickup at its spot. The section set-up spawns the first
 // one; after a runner took it, a new one comes CoreDef::respawnPickupDelay seconds later.
+// While its pickup lies there the spawner has nothing to do and sleeps (no Update calls); the
+// pickup wakes it when taken or destroyed.
 
 #include "engine/core/Ref.h"
 #include "game/foundation/PrefabSpawner.h"
@@ -23,6 +25,9 @@ class PlatformSpawner : public CoreBehaviour {
   void Update() override;
 
   static void Reflect(engine::Fields<PlatformSpawner>& f);
+
+ private:
+  void SleepWhileHeld();
 };
 
 }  // namespace game

@@ -87,6 +87,36 @@ TEST_F(AnimatorTest, TriggersStayUntilATransitionUsesThemOrTheyAreReset) {
   EXPECT_TRUE(a.GetBool("Other"));
 }
 
+// The animator remembers which state and parameters its transitions name; a controller
+// edited while in use (states reordered, a transition added, a condition pointed at another
+// parameter) must still be followed by name.
+TEST_F(AnimatorTest, TransitionsFollowAControllerEditedInUse) {
+  AnimatorController& c = Controller();
+  c.AddParameter("Go", PT::Trigger);
+  c.AddParameter("Stop", PT::Trigger);
+  c.AddState("Wait");
+  c.AddState("Run");
+  c.AddState("Rest");
+  c.AddTransition("Wait", "Run").When("Go").Duration(0.0f);
+  Animator& a = Animate(c);
+  Step();
+  EXPECT_EQ(a.currentStateName(), "Wait");
+  std::swap(c.states[1], c.states[2]);  // "Run" now at another index
+  a.SetTrigger("Go");
+  Step();
+  EXPECT_EQ(a.currentStateName(), "Run");
+  c.AddTransition("Run", "Rest").When("Go").Duration(0.0f);
+  Step();
+  EXPECT_EQ(a.currentStateName(), "Run");
+  c.transitions[1].conditions[0].parameter = "Stop";
+  a.SetTrigger("Go");
+  Step();
+  EXPECT_EQ(a.currentStateName(), "Run");
+  a.SetTrigger("Stop");
+  Step();
+  EXPECT_EQ(a.currentStateName(), "Rest");
+}
+
 TEST_F(AnimatorTest, ConditionsOnFloatsIntsAndBoolsAllHaveToHold) {
   AnimatorController& c = Controller();
   c.AddParameter("Speed", PT::Float);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,21 @@ TEST_F(FrameLoopTest, PhasesRunInTheDocumentedOrder) {
                                       "system.update", "LateUpdate", "system.late", "render"}));
 }
 
+TEST_F(FrameLoopTest, EachSceneFindsOnlyItsOwnSystemOfEachType) {
+  struct OtherSystem : engine::SceneSystem {
+    explicit OtherSystem(engine::Scene&) {}
+  };
+  engine::Scene other("Other");
+  EXPECT_EQ(other.GetSystem<PhaseSystem>(), nullptr);
+  auto& phase = other.GetOrAddSystem<PhaseSystem>();
+  EXPECT_EQ(other.GetSystem<OtherSystem>(), nullptr);
+  auto& second = other.GetOrAddSystem<OtherSystem>();
+  EXPECT_EQ(other.GetSystem<PhaseSystem>(), &phase);
+  EXPECT_EQ(other.GetSystem<OtherSystem>(), &second);
+  EXPECT_EQ(scene().GetSystem<OtherSystem>(), nullptr);
+  EXPECT_NE(scene().GetSystem<PhaseSystem>(), &phase);
+}
+
 TEST_F(FrameLoopTest, ClocksAdvanceAndLongFramesAreClamped) {
   Step(60);
   EXPECT_EQ(Time::frameCount(), 60u);
@@ -71,6 +87,71 @@ TEST_F(FrameLoopTest, FixedStepsAreDeterministicForAFrameDuration) {
   engine_.RunFrames(600, 1.0f / 60.0f);  // 10 s
   EXPECT_EQ(c.n, 500);
   EXPECT_NEAR(Time::fixedTime(), 10.0f, 1e-3f);
+}
+
+// Sleeping behaviours get no per-frame calls, keep their place in the order when woken (even
+// after the lists were compacted around them), and a switch made during a loop counts when
+// the loop reaches them. `enabled` and OnEnable/OnDisable are not involved.
+TEST_F(FrameLoopTest, SleepingBehavioursKeepTheirPlaceInTheOrder) {
+  struct Ticker : engine::Behaviour {
+    std::string id;
+    std::vector<std::string>* log = nullptr;
+    std::function<void()> onUpdate;
+    int enables = 0, disables = 0;
+    void OnEnable() override { ++enables; }
+    void OnDisable() override { ++disables; }
+    void FixedUpdate() override { log->push_back(id + ".fixed"); }
+    void Update() override {
+      log->push_back(id);
+      if (onUpdate) onUpdate();
+    }
+    void LateUpdate() override { log->push_back(id + ".late"); }
+  };
+  std::vector<std::string> log;
+  auto make = [&](const char* id) -> Ticker& {
+    Ticker& t = scene().CreateGameObject(id).AddComponent<Ticker>();
+    t.id = id;
+    t.log = &log;
+    return t;
+  };
+  Ticker& doomed = make("x");
+  Ticker& a = make("a");
+  Ticker& b = make("b");
+  Ticker& c = make("c");
+  Step(1, 1.0f / 60.0f);  // Start
+  auto frame = [&] {
+    log.clear();
+    Step(1, 0.02f);
+    return log;
+  };
+  using Log = std::vector<std::string>;
+
+  b.SetTickEnabled(false);
+  scene().DestroyImmediate(doomed.gameObject());  // compaction at the end of the frame
+  EXPECT_EQ(frame(), (Log{"a.fixed", "c.fixed", "a", "c", "a.late", "c.late"}));
+  EXPECT_FALSE(b.tickEnabled());
+  EXPECT_TRUE(b.enabled());
+  EXPECT_TRUE(b.isActiveAndEnabled());
+  EXPECT_EQ(b.disables, 0);
+
+  // Woken by one that runs before it: called in the same loop, at its own place.
+  a.onUpdate = [&] { b.SetTickEnabled(true); };
+  EXPECT_EQ(frame(), (Log{"a.fixed", "c.fixed", "a", "b", "c", "a.late", "b.late", "c.late"}));
+  a.onUpdate = nullptr;
+
+  // Put to sleep by one that runs after it: this loop has already called it.
+  c.onUpdate = [&] { b.SetTickEnabled(false); };
+  EXPECT_EQ(frame(), (Log{"a.fixed", "b.fixed", "c.fixed", "a", "b", "c", "a.late", "c.late"}));
+  c.onUpdate = nullptr;
+
+  // Asleep while disabled and re-enabled: OnEnable runs, the calls stay off.
+  b.SetEnabled(false);
+  b.SetEnabled(true);
+  EXPECT_EQ(b.enables, 2);
+  EXPECT_EQ(frame(), (Log{"a.fixed", "c.fixed", "a", "c", "a.late", "c.late"}));
+  b.SetTickEnabled(true);
+  EXPECT_EQ(frame(),
+            (Log{"a.fixed", "b.fixed", "c.fixed", "a", "b", "c", "a.late", "b.late", "c.late"}));
 }
 
 }  // namespace

@@ -16,6 +16,18 @@ class Probe : public engine::Behaviour {
 
 class ObjectTest : public sbtest::EngineTest {};
 
+// A small family for the type look-ups: a base, two derived types, and an interface beside
+// Component.
+class Shape : public engine::Behaviour {};
+class Round : public Shape {};
+class Square : public Shape {};
+class Tagged {
+ public:
+  virtual ~Tagged() = default;
+};
+class RoundTagged : public Round, public Tagged {};
+class Panel : public engine::Transform {};
+
 TEST_F(ObjectTest, InstanceIdsAreUniqueAndNonZero) {
   GameObject& a = scene().CreateGameObject("a");
   GameObject& b = scene().CreateGameObject("b");
@@ -68,6 +80,49 @@ TEST_F(ObjectTest, RefCastsAndCompares) {
   EXPECT_EQ(asComponent.As<Probe>().Get(), &probe);
   EXPECT_FALSE(asComponent.As<engine::Transform>());
   EXPECT_TRUE(asComponent == &probe);
+}
+
+// The answers are learnt per exact type on first use: every later object of that type, and
+// every other query, must still get its own answer.
+TEST_F(ObjectTest, ComponentLookupsAnswerByExactTypeAndItsBases) {
+  for (int pass = 0; pass < 2; ++pass) {
+    GameObject& go = scene().CreateGameObject("go");
+    Probe& probe = go.AddComponent<Probe>();
+    Square& square = go.AddComponent<Square>();
+    RoundTagged& roundTagged = go.AddComponent<RoundTagged>();
+    EXPECT_EQ(go.GetComponent<Probe>(), &probe);
+    EXPECT_EQ(go.GetComponent<Shape>(), &square);  // first in order
+    EXPECT_EQ(go.GetComponent<Square>(), &square);
+    EXPECT_EQ(go.GetComponent<Round>(), &roundTagged);
+    EXPECT_EQ(go.GetComponent<Tagged>(), static_cast<Tagged*>(&roundTagged));
+    EXPECT_EQ(go.GetComponent<engine::Behaviour>(), &probe);
+    EXPECT_EQ(go.GetComponent<engine::Component>(), &go.transform());
+    EXPECT_EQ(go.GetComponents<Shape>().size(), 2u);
+    EXPECT_EQ(go.GetComponents<engine::Behaviour>().size(), 3u);
+    EXPECT_EQ(go.GetComponent<Panel>(), nullptr);
+    GameObject& other = scene().CreateGameObject("other");
+    EXPECT_EQ(other.GetComponent<Shape>(), nullptr);
+    EXPECT_EQ(other.GetComponent<Tagged>(), nullptr);
+  }
+}
+
+// Every component reaches its object's Transform directly; replacing the Transform with a
+// derived one must move them all over, the ones added before and after.
+TEST_F(ObjectTest, ComponentsFollowAReplacedTransform) {
+  GameObject& parent = scene().CreateGameObject("parent");
+  parent.transform().SetPosition(engine::Vector3(1.0f, 0.0f, 0.0f));
+  GameObject& go = scene().CreateGameObject("go", &parent.transform());
+  Probe& before = go.AddComponent<Probe>();
+  EXPECT_EQ(&before.transform(), &go.transform());
+  Panel& panel = go.AddComponent<Panel>();
+  Square& after = go.AddComponent<Square>();
+  EXPECT_EQ(&go.transform(), &panel);
+  EXPECT_EQ(&before.transform(), &panel);
+  EXPECT_EQ(&after.transform(), &panel);
+  EXPECT_EQ(&panel.transform(), &panel);
+  EXPECT_EQ(go.GetComponent<engine::Transform>(), &panel);
+  EXPECT_EQ(before.transform().parent(), &parent.transform());
+  EXPECT_FLOAT_EQ(before.transform().position().x, 1.0f);
 }
 
 TEST_F(ObjectTest, ComponentNameIsItsObjectName) {

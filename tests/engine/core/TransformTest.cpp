@@ -1,4 +1,9 @@
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 #include "engine/core/Scene.h"
 #include "engine/math/Quat.h"
@@ -38,6 +43,26 @@ TEST_F(TransformTest, ChildWorldPoseComposesParentTranslationRotationScale) {
   ExpectNear(parent.TransformDirection({0, 0, 1}), {1, 0, 0});
   ExpectNear(parent.TransformVector({0, 0, 1}), {2, 0, 0});
   ExpectNear(child.lossyScale(), {2, 2, 2});
+}
+
+// The matrix is translate * rotate * scale whatever the scale; a position that is not finite
+// spreads over the whole matrix rather than hiding in its last column.
+TEST_F(TransformTest, MatrixIsTranslateRotateScaleAndCarriesANonFinitePositionEverywhere) {
+  Transform& t = Make("T");
+  t.SetLocalPosition({1, 2, 3});
+  t.SetLocalRotation(Euler(30, 45, 10));
+  t.SetLocalScale({2, 0.5f, -3});
+  const engine::Matrix4x4 want = glm::translate(engine::Matrix4x4(1.0f), Vector3(1, 2, 3)) *
+                                 glm::mat4_cast(t.localRotation()) *
+                                 glm::scale(engine::Matrix4x4(1.0f), Vector3(2, 0.5f, -3));
+  for (int c = 0; c < 4; ++c) {
+    for (int r = 0; r < 4; ++r) EXPECT_NEAR(t.localToWorldMatrix()[c][r], want[c][r], 1e-6f);
+  }
+  ExpectNear(t.TransformPoint({1, 1, 1}), Vector3(want * engine::Vector4(1, 1, 1, 1)));
+
+  t.SetLocalPosition({std::numeric_limits<float>::quiet_NaN(), 0, 0});
+  for (int c = 0; c < 4; ++c) EXPECT_TRUE(std::isnan(t.localToWorldMatrix()[c][0])) << c;
+  EXPECT_TRUE(std::isnan(t.position().y));
 }
 
 TEST_F(TransformTest, SetParentKeepsWorldPoseOrLocalValues) {

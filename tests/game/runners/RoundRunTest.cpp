@@ -50,9 +50,11 @@ TEST_F(RoundRunTest, SpawnersBringAPlankBackAfterTheDelayAndNeverTwo) {
   };
   ASSERT_TRUE(s.currentPickup);
   EXPECT_EQ(pickupsUnder(), 1u);
+  EXPECT_FALSE(s.tickEnabled()) << "nothing to do while its pickup lies there";
   s.currentPickup->WasPickedUp();
   const float takenAt = engine::Time::time();
   EXPECT_FALSE(s.currentPickup);
+  EXPECT_TRUE(s.tickEnabled());
   Step();
   EXPECT_EQ(pickupsUnder(), 0u);
   while (engine::Time::time() - takenAt <= 0.5f) {
@@ -61,8 +63,18 @@ TEST_F(RoundRunTest, SpawnersBringAPlankBackAfterTheDelayAndNeverTwo) {
   }
   Step();
   ASSERT_TRUE(s.currentPickup);
+  EXPECT_FALSE(s.tickEnabled());
   Step(120);
   EXPECT_EQ(pickupsUnder(), 1u) << "one pickup at a time";
+
+  // A pickup that goes without being taken wakes its spawner too, which brings one back.
+  engine::Destroy(s.currentPickup->gameObject());
+  Step();
+  EXPECT_FALSE(s.currentPickup);
+  Step();
+  ASSERT_TRUE(s.currentPickup);
+  EXPECT_EQ(pickupsUnder(), 1u);
+  EXPECT_FALSE(s.tickEnabled());
 }
 
 // Every runner stands still but the player, which runs straight ahead from its start slot: it
