@@ -17,9 +17,9 @@ namespace game {
 
 class LoosePlank : public engine::Behaviour {
  public:
-  float maxRestSpeed = 0.15f;        // units per second
-  float maxRestAngularSpeed = 0.5f;  // radians per second
-  float restDuration = 1.0f;         // seconds of game time below both speeds
+  float maxRestSpeed = 0.3f;         // units per second
+  float maxRestAngularSpeed = 1.0f;  // radians per second
+  float restDuration = 0.5f;         // seconds of game time below both speeds
 
   void Awake() override;
   void FixedUpdate() override;
