@@ -99,25 +99,24 @@ void BridgeCreator::FixedUpdate() {
     transform().SetPosition(feet);
   }
 
-  const bool groundFeet =
-      engine::Physics::CheckSphere(feet, groundCheckerRadius, groundMask, kSolidOnly);
-  const bool bridgeFeet =
-      engine::Physics::CheckSphere(feet, groundCheckerRadius, bridgeMask, kSolidOnly);
-  bool groundAhead = false;
-  bool bridgeAhead = false;
+  // The probes, in the order that settles it: ground under the feet or ahead makes it ground
+  // whatever else is there, so the later ones are asked only when the earlier found nothing.
+  engine::Vector3 ahead(0.0f), below(0.0f);
   if (emptyChecker) {
     // The probe point moves with the runner's body, which this step may already have moved.
-    const engine::Vector3 ahead = feet + (emptyChecker->position() - transform().position());
-    const engine::Vector3 below = ahead - engine::Vector3(0.0f, bridgeCheckSafeY, 0.0f);
-    groundAhead = engine::Physics::CheckCapsule(ahead, below, emptyBridgeCheckerRadius, groundMask,
-                                                kSolidOnly);
-    bridgeAhead = engine::Physics::CheckCapsule(ahead, below, emptyBridgeCheckerRadius, bridgeMask,
-                                                kSolidOnly);
+    ahead = feet + (emptyChecker->position() - transform().position());
+    below = ahead - engine::Vector3(0.0f, bridgeCheckSafeY, 0.0f);
   }
+  auto probe = [&](int mask) {
+    return engine::Physics::CheckSphere(feet, groundCheckerRadius, mask, kSolidOnly) ||
+           (emptyChecker && engine::Physics::CheckCapsule(ahead, below, emptyBridgeCheckerRadius,
+                                                          mask, kSolidOnly));
+  };
+  onGround = probe(groundMask);
+  const bool bridge = !onGround && probe(bridgeMask);
 
-  onGround = groundFeet || groundAhead;
-  if (onGround || bridgeFeet || bridgeAhead) {
-    onBridge = (bridgeFeet || bridgeAhead) && !onGround;
+  if (onGround || bridge) {
+    onBridge = bridge;
   } else if (!hasPlanks) {
     if (const CoreDef* def = GetCoreDef()) {
       Jump(engine::Vector3(0.0f, def->GetPlayerDef().jumpStrength, 0.0f));
