@@ -77,7 +77,15 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
   return localToWorld_;
 }
 
-Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+const Matrix4x4& Transform::WorldToLocal() const {
+  if (dirty_ || worldToLocalVersion_ != version_) {
+    worldToLocal_ = glm::inverse(localToWorldMatrix());
+    worldToLocalVersion_ = version_;
+  }
+  return worldToLocal_;
+}
+
+Matrix4x4 Transform::worldToLocalMatrix() const { return WorldToLocal(); }
 
 Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
 
@@ -121,7 +129,7 @@ Vector3 Transform::TransformPoint(const Vector3& point) const {
   return Vector3(localToWorldMatrix() * glm::vec4(point, 1.0f));
 }
 Vector3 Transform::InverseTransformPoint(const Vector3& point) const {
-  return Vector3(worldToLocalMatrix() * glm::vec4(point, 1.0f));
+  return Vector3(WorldToLocal() * glm::vec4(point, 1.0f));
 }
 Vector3 Transform::TransformDirection(const Vector3& direction) const {
   return rotation() * direction;
@@ -133,7 +141,7 @@ Vector3 Transform::TransformVector(const Vector3& vector) const {
   return Vector3(localToWorldMatrix() * glm::vec4(vector, 0.0f));
 }
 Vector3 Transform::InverseTransformVector(const Vector3& vector) const {
-  return Vector3(worldToLocalMatrix() * glm::vec4(vector, 0.0f));
+  return Vector3(WorldToLocal() * glm::vec4(vector, 0.0f));
 }
 
 void Transform::Translate(const Vector3& delta, bool worldSpace) {

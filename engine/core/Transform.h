@@ -97,6 +97,12 @@ class Transform : public Component {
   mutable bool dirty_ = true;          // localToWorld_ is stale
   mutable bool rotationDirty_ = true;  // worldRotation_ is stale
   uint64_t version_ = 0;
+  // The inverse of localToWorld_ as it was at worldToLocalVersion_: every change to the matrix
+  // moves version_ on or leaves the matrix stale, so a clean matrix at the same version still
+  // has this inverse. Children placed in world space reuse it for one parent.
+  const Matrix4x4& WorldToLocal() const;
+  mutable Matrix4x4 worldToLocal_{1.0f};
+  mutable uint64_t worldToLocalVersion_ = ~uint64_t{0};
 };
 
 }  // namespace engine
