@@ -78,11 +78,13 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
 }
 
 const Matrix4x4& Transform::WorldToLocal() const {
-  if (dirty_ || worldToLocalVersion_ != version_) {
-    worldToLocal_ = glm::inverse(localToWorldMatrix());
-    worldToLocalVersion_ = version_;
+  if (!worldToLocal_) worldToLocal_ = std::make_unique<WorldToLocalCache>();
+  WorldToLocalCache& cache = *worldToLocal_;
+  if (dirty_ || cache.version != version_) {
+    cache.matrix = glm::inverse(localToWorldMatrix());
+    cache.version = version_;
   }
-  return worldToLocal_;
+  return cache.matrix;
 }
 
 Matrix4x4 Transform::worldToLocalMatrix() const { return WorldToLocal(); }
