@@ -77,7 +77,17 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
   return localToWorld_;
 }
 
-Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+const Matrix4x4& Transform::WorldToLocal() const {
+  if (!worldToLocal_) worldToLocal_ = std::make_unique<WorldToLocalCache>();
+  WorldToLocalCache& cache = *worldToLocal_;
+  if (dirty_ || cache.version != version_) {
+    cache.matrix = glm::inverse(localToWorldMatrix());
+    cache.version = version_;
+  }
+  return cache.matrix;
+}
+
+Matrix4x4 Transform::worldToLocalMatrix() const { return WorldToLocal(); }
 
 Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
 
@@ -121,7 +131,7 @@ Vector3 Transform::TransformPoint(const Vector3& point) const {
   return Vector3(localToWorldMatrix() * glm::vec4(point, 1.0f));
 }
 Vector3 Transform::InverseTransformPoint(const Vector3& point) const {
-  return Vector3(worldToLocalMatrix() * glm::vec4(point, 1.0f));
+  return Vector3(WorldToLocal() * glm::vec4(point, 1.0f));
 }
 Vector3 Transform::TransformDirection(const Vector3& direction) const {
   return rotation() * direction;
@@ -133,7 +143,7 @@ Vector3 Transform::TransformVector(const Vector3& vector) const {
   return Vector3(localToWorldMatrix() * glm::vec4(vector, 0.0f));
 }
 Vector3 Transform::InverseTransformVector(const Vector3& vector) const {
-  return Vector3(worldToLocalMatrix() * glm::vec4(vector, 0.0f));
+  return Vector3(WorldToLocal() * glm::vec4(vector, 0.0f));
 }
 
 void Transform::Translate(const Vector3& delta, bool worldSpace) {

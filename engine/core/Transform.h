@@ -8,6 +8,7 @@
 // whenever it records a version; then every later move of it or an ancestor shows.
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -97,6 +98,16 @@ class Transform : public Component {
   mutable bool dirty_ = true;          // localToWorld_ is stale
   mutable bool rotationDirty_ = true;  // worldRotation_ is stale
   uint64_t version_ = 0;
+  // The inverse of localToWorld_ as it was at `version`: every change to the matrix moves
+  // version_ on or leaves the matrix stale, so a clean matrix at the same version still has
+  // this inverse. Children placed in world space reuse it for one parent. Made on first use
+  // (most transforms never need one) to keep transforms small.
+  struct WorldToLocalCache {
+    Matrix4x4 matrix{1.0f};
+    uint64_t version = ~uint64_t{0};
+  };
+  const Matrix4x4& WorldToLocal() const;
+  mutable std::unique_ptr<WorldToLocalCache> worldToLocal_;
 };
 
 }  // namespace engine

@@ -65,6 +65,37 @@ TEST_F(TransformTest, MatrixIsTranslateRotateScaleAndCarriesANonFinitePositionEv
   EXPECT_TRUE(std::isnan(t.position().y));
 }
 
+// The world-to-local matrix is kept between uses; every kind of change above or at the
+// transform must still show in it.
+TEST_F(TransformTest, InverseFollowsEveryChangeOfTheChain) {
+  Transform& top = Make("Top");
+  Transform& mid = Make("Mid", &top);
+  Transform& other = Make("Other");
+  other.SetPosition({0, 0, 100});
+  const Vector3 p(1, 2, 3);
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    ExpectNear(mid.InverseTransformPoint(p),
+               Vector3(glm::inverse(mid.localToWorldMatrix()) * engine::Vector4(p, 1.0f)));
+    ExpectNear(mid.TransformPoint(mid.InverseTransformPoint(p)), p);
+  };
+  check("fresh");
+  check("again, unchanged");
+  top.SetLocalPosition({5, 0, 0});
+  check("parent moved");
+  mid.SetLocalRotation(Euler(0, 90, 0));
+  check("own rotation");
+  top.SetLocalScale({2, 1, 1});
+  check("parent scaled");
+  top.SetLocalRotation(Euler(0, 0, 30));
+  (void)mid.position();  // the matrix is clean again before the inverse is asked for
+  check("parent turned, matrix read since");
+  mid.SetParent(&other, false);
+  check("re-parented");
+  other.Translate({0, 1, 0}, true);
+  check("new parent moved");
+}
+
 TEST_F(TransformTest, SetParentKeepsWorldPoseOrLocalValues) {
   Transform& parent = Make("P");
   parent.SetPosition({5, 0, 0});
