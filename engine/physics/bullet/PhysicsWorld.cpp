@@ -126,7 +126,11 @@ using Mode = detail::ColliderProxy::Mode;
 constexpr float kFriction = 0.7745967f;
 constexpr float kSleepLinear = 0.1f;   // units/s under which a body may fall asleep
 constexpr float kSleepAngular = 0.1f;  // radians/s
-constexpr int kGroup = 1;              // PairFilter decides; the default test must pass
+// Broadphase boxes of moving bodies: this much larger than the body all round, and stretched
+// by the distance its velocity covers in this many steps.
+constexpr float kBoxSlack = 0.05f;
+constexpr float kBoxLookAheadSteps = 3.0f;
+constexpr int kGroup = 1;  // PairFilter decides; the default test must pass
 constexpr int kMask = -1;
 
 btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
@@ -829,8 +833,40 @@ struct PhysicsWorld::Impl {
   void RefreshBox(BodyProxy& b) {
     ++epoch;
     b.boxStale = false;
-    if (b.body->isInWorld()) world.updateSingleAabb(b.body.get());
-    for (ColliderProxy* p : b.triggers) world.updateSingleAabb(p->object.get());
+    const btVector3 ahead = b.body->getLinearVelocity() * (kBoxLookAheadSteps * lastStep);
+    if (b.body->isInWorld()) FitBox(*b.body, ahead);
+    for (ColliderProxy* p : b.triggers) FitBox(*p->object, ahead);
+  }
+
+  // A moving object's broadphase box is kept a little larger than the object and stretched the
+  // way it moves, so that it is re-inserted into the tree (with a search for new pairs) every
+  // few steps instead of every step. Pairs found early cost a shape test or a manifold that
+  // finds nothing; queries and trigger tests look at the shapes themselves.
+  void FitBox(btCollisionObject& o, const btVector3& ahead) {
+    btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    if (proxy == nullptr) return;
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    const btVector3 contact(gContactBreakingThreshold, gContactBreakingThreshold,
+                            gContactBreakingThreshold);
+    lo -= contact;
+    hi += contact;
+    if (proxy->m_aabbMin.x() <= lo.x() && proxy->m_aabbMin.y() <= lo.y() &&
+        proxy->m_aabbMin.z() <= lo.z() && proxy->m_aabbMax.x() >= hi.x() &&
+        proxy->m_aabbMax.y() >= hi.y() && proxy->m_aabbMax.z() >= hi.z()) {
+      return;  // still inside its box
+    }
+    const btVector3 slack(kBoxSlack, kBoxSlack, kBoxSlack);
+    lo -= slack;
+    hi += slack;
+    for (int i = 0; i < 3; ++i) {
+      if (ahead[i] > 0.0f) {
+        hi[i] += ahead[i];
+      } else {
+        lo[i] += ahead[i];
+      }
+    }
+    broadphase.setAabb(proxy, lo, hi, &dispatcher);
   }
 
   // Every stale box, or with a query's mask, those of the bodies the query could find.
