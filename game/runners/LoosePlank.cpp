@@ -4,6 +4,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace game {
@@ -11,7 +12,7 @@ namespace game {
 void LoosePlank::Reflect(engine::Fields<LoosePlank>& f) {
   f("maxRestSpeed", &LoosePlank::maxRestSpeed)("maxRestAngularSpeed",
                                                &LoosePlank::maxRestAngularSpeed)(
-      "restDuration", &LoosePlank::restDuration);
+      "restDuration", &LoosePlank::restDuration)("restLayerName", &LoosePlank::restLayerName);
 }
 
 void LoosePlank::Awake() { body_ = gameObject().GetComponent<engine::Rigidbody>(); }
@@ -25,6 +26,9 @@ void LoosePlank::FixedUpdate() {
   // The collider stays: without a body it is a fixed one where the plank lies.
   engine::Destroy(*body_);
   body_.Reset();
+  if (const int layer = engine::LayerMask::NameToLayer(restLayerName); layer >= 0) {
+    gameObject().SetLayer(layer);
+  }
   SetEnabled(false);
 }
 

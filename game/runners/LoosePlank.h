@@ -1,8 +1,12 @@
 #pragma once
-// LoosePlank: a plank thrown off a runner's stack. It flies, lands and may pile up on others;
-// once it has lain still for a moment its body is taken away and it stays where it came to
-// rest as a fixed obstacle for later planks. Piles of planks at the finish then cost nothing
-// to simulate, instead of keeping one another awake for the rest of the round.
+// LoosePlank: a plank thrown off a runner's stack. It flies and lands; once it has lain still
+// for a moment its body is taken away and it stays where it came to rest as a fixed obstacle,
+// on the layer named restLayerName when the project has one. Piles of planks at the finish
+// then cost nothing to simulate, instead of keeping one another awake for the rest of the
+// round. (The course has flying planks pass through each other and land on resting ones: a
+// thrown stack would otherwise start as a pile in the air.)
+
+#include <string>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
@@ -20,6 +24,7 @@ class LoosePlank : public engine::Behaviour {
   float maxRestSpeed = 0.3f;         // units per second
   float maxRestAngularSpeed = 1.0f;  // radians per second
   float restDuration = 0.5f;         // seconds of game time below both speeds
+  std::string restLayerName = "RestingDebris";
 
   void Awake() override;
   void FixedUpdate() override;

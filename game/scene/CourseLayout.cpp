@@ -86,8 +86,10 @@ void CourseLayers::Configure() {
   engine::LayerMask::SetLayerName(Pickup, "Pickup");
   engine::LayerMask::SetLayerName(Debris, "Debris");
   engine::LayerMask::SetLayerName(Hitbox, "Hitbox");
+  engine::LayerMask::SetLayerName(RestingDebris, "RestingDebris");
   using engine::Physics;
-  for (int layer : {Runner, Pickup}) Physics::IgnoreLayerCollision(Debris, layer);
+  for (int layer : {Runner, Pickup, Debris}) Physics::IgnoreLayerCollision(Debris, layer);
+  for (int layer : {Runner, Pickup}) Physics::IgnoreLayerCollision(RestingDebris, layer);
   for (int layer = 0; layer < 32; ++layer) {
     if (layer != Debris) Physics::IgnoreLayerCollision(Water, layer);
     if (layer != Runner && layer != Hitbox) Physics::IgnoreLayerCollision(Hitbox, layer);

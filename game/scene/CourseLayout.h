@@ -72,9 +72,10 @@ struct CourseLayers {
   static constexpr int PathFindingPath = 10;
   static constexpr int Runner = 11;
   static constexpr int Pickup = 12;
-  // Thrown planks: they land on the course and bridges and pile up, but runners run through
-  // them, so a pile sleeps apart from the runners around it.
+  // Thrown planks: they land on the course, bridges and planks that came to rest (which move to
+  // RestingDebris), not on each other in flight; runners run through them.
   static constexpr int Debris = 13;
+  static constexpr int RestingDebris = 15;
   // A runner's knock-out reach: it meets runners only.
   static constexpr int Hitbox = 14;
   // Under the water: the sea floor that thrown planks sink to. Nothing else meets it.

@@ -3,6 +3,8 @@
 #include <glm/geometric.hpp>
 
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/runners/PlatformInInventory.h"
 #include "tests/game/runners/RunnerFixture.h"
@@ -143,6 +145,7 @@ TEST_F(StackTest, ThrowAllLaunchesEveryPlankHarderThanTheLast) {
 
 // Thrown planks land, come to rest and stay there as fixed obstacles, no longer simulated.
 TEST_F(StackTest, ThrownPlanksComeToRestAndStayWhereTheyLie) {
+  engine::LayerMask::SetLayerName(15, "RestingDebris");
   Ground(-10.0f, 30.0f);
   game::Character& thrower = Runner(0.0f, 6, false);
   std::vector<engine::GameObject*> planks;
@@ -156,6 +159,7 @@ TEST_F(StackTest, ThrownPlanksComeToRestAndStayWhereTheyLie) {
   for (auto* go : planks) {
     EXPECT_EQ(go->GetComponent<engine::Rigidbody>(), nullptr) << "still simulated";
     EXPECT_NE(go->GetComponent<engine::BoxCollider>(), nullptr);
+    EXPECT_EQ(go->layer(), 15) << "on the layer of planks at rest";
     const Vector3 p = go->transform().position();
     EXPECT_GT(p.y, -0.1f) << "on the ground, not in it";
     EXPECT_LT(p.y, 1.0f);
@@ -166,6 +170,7 @@ TEST_F(StackTest, ThrownPlanksComeToRestAndStayWhereTheyLie) {
     EXPECT_LT(glm::distance(planks[i]->transform().position(), rest[i]), 1e-4f)
         << "left where it lay";
   }
+  engine::Physics::ResetSettings();
 }
 
 }  // namespace
