@@ -293,28 +293,37 @@ bool ConvexOverlap(const btConvexShape& a, const btTransform& ta, const btConvex
   return touching ? gap <= kTouchSlop : gap < -kTouchSlop;
 }
 
-// Calls `hit(childIndex)` for each convex part of `object` that overlaps the convex `shape`
-// at `pose`: the children of a body's compound by index, any other convex shape as -1.
+// Calls `part(childIndex, shape, worldPose)` for each convex part of `object`: the children of
+// a body's compound by index, any other convex shape as -1. Stops, returning false, when `part`
+// does.
 template <class Fn>
-void ForEachOverlap(const btConvexShape& shape, const btTransform& pose,
-                    const btCollisionObject& object, bool touching, Fn&& hit) {
-  const btCollisionShape* other = object.getCollisionShape();
+bool ForEachConvexPart(const btCollisionObject& object, Fn&& part) {
+  const btCollisionShape* shape = object.getCollisionShape();
   const btTransform& world = object.getWorldTransform();
-  if (other->isCompound()) {
-    const auto* compound = static_cast<const btCompoundShape*>(other);
+  if (shape->isCompound()) {
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
     for (int i = 0; i < compound->getNumChildShapes(); ++i) {
       const btCollisionShape* child = compound->getChildShape(i);
       if (!child->isConvex()) continue;
-      if (ConvexOverlap(shape, pose, *static_cast<const btConvexShape*>(child),
-                        world * compound->getChildTransform(i), touching)) {
-        if (!hit(i)) return;
+      if (!part(i, *static_cast<const btConvexShape*>(child),
+                world * compound->getChildTransform(i))) {
+        return false;
       }
     }
-  } else if (other->isConvex()) {
-    if (ConvexOverlap(shape, pose, *static_cast<const btConvexShape*>(other), world, touching)) {
-      hit(-1);
-    }
+    return true;
   }
+  if (!shape->isConvex()) return true;
+  return part(-1, *static_cast<const btConvexShape*>(shape), world);
+}
+
+// Calls `hit(childIndex)` for each convex part of `object` that overlaps the convex `shape`
+// at `pose` (see ForEachConvexPart).
+template <class Fn>
+void ForEachOverlap(const btConvexShape& shape, const btTransform& pose,
+                    const btCollisionObject& object, bool touching, Fn&& hit) {
+  ForEachConvexPart(object, [&](int i, const btConvexShape& other, const btTransform& world) {
+    return !ConvexOverlap(shape, pose, other, world, touching) || hit(i);
+  });
 }
 
 bool IsTriggerRecord(const Record* r) {
@@ -1318,26 +1327,11 @@ struct PhysicsWorld::Impl {
       const btCollisionObject& o = *object;
       const Record* record = RecordOf(&o);
       if (!AcceptsRecord(record, mask, hitTriggers)) continue;
-      const btCollisionShape* shape = o.getCollisionShape();
-      const btTransform& world = o.getWorldTransform();
-      if (shape->isCompound()) {
-        const auto* compound = static_cast<const btCompoundShape*>(shape);
-        for (int i = 0; i < compound->getNumChildShapes(); ++i) {
-          const btCollisionShape* child = compound->getChildShape(i);
-          if (!child->isConvex()) continue;
-          if (QueryTouches(p, q, r, *static_cast<const btConvexShape*>(child),
-                           world * compound->getChildTransform(i)) &&
-              !add(record, i)) {
-            return;
-          }
-        }
-        continue;
-      }
-      if (!shape->isConvex()) continue;
-      if (QueryTouches(p, q, r, *static_cast<const btConvexShape*>(shape), world) &&
-          !add(record, -1)) {
-        return;
-      }
+      const bool goOn =
+          ForEachConvexPart(o, [&](int i, const btConvexShape& shape, const btTransform& world) {
+            return !QueryTouches(p, q, r, shape, world) || add(record, i);
+          });
+      if (!goOn) return;
     }
   }
 
