@@ -21,6 +21,7 @@
 
 #include "engine/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletCollisionCommon.h>
@@ -393,14 +394,80 @@ class LineCollector : public btIDebugDraw {
   int mode_ = DBG_DrawWireframe;
 };
 
+// Bullet's island passes, over the dynamic bodies alone. Bullet's own go over every collision
+// object twice a step to hand out island tags, and a course has hundreds of static ones. The
+// bodies are numbered in the order of the world's array, as Bullet numbers them, so islands
+// and the solver's order come out the same. Static objects keep the tag -1 and the companion
+// id -1 they are created with: both only say "not a body" to the solver.
+class Islands : public btSimulationIslandManager {
+ public:
+  void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
+    const auto& bodies = static_cast<btDiscreteDynamicsWorld*>(world)->getNonStaticRigidBodies();
+    dynamic_.clear();
+    for (int i = 0; i < bodies.size(); ++i) {
+      btRigidBody* body = bodies[i];
+      body->setCompanionId(-1);
+      body->setHitFraction(1.0f);
+      if (!body->isStaticOrKinematicObject()) dynamic_.push_back(body);
+    }
+    std::sort(dynamic_.begin(), dynamic_.end(), [](const btRigidBody* a, const btRigidBody* b) {
+      return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+    });
+    for (std::size_t i = 0; i < dynamic_.size(); ++i) {
+      dynamic_[i]->setIslandTag(static_cast<int>(i));
+    }
+    initUnionFind(static_cast<int>(dynamic_.size()));
+    findUnions(dispatcher, world);
+  }
+
+  void storeIslandActivationState(btCollisionWorld* world) override {
+    for (std::size_t i = 0; i < dynamic_.size(); ++i) {
+      const int index = static_cast<int>(i);
+      dynamic_[i]->setIslandTag(getUnionFind().find(index));
+      getUnionFind().getElement(index).m_sz = dynamic_[i]->getWorldArrayIndex();
+      dynamic_[i]->setCompanionId(-1);
+    }
+    const auto& bodies = static_cast<btDiscreteDynamicsWorld*>(world)->getNonStaticRigidBodies();
+    for (int i = 0; i < bodies.size(); ++i) {
+      if (bodies[i]->isStaticOrKinematicObject()) {
+        bodies[i]->setIslandTag(-1);
+        bodies[i]->setCompanionId(-2);
+      }
+    }
+  }
+
+ private:
+  std::vector<btRigidBody*> dynamic_;
+};
+
 // Every pose change goes through Impl, which brings the object's box up to date (static
 // colliders at once; bodies and their triggers once before the step, see Impl::Moved), so the
 // boxes are current when a step starts and Bullet's own pass over every active object before
 // its collision detection would only repeat that work.
 class World : public btDiscreteDynamicsWorld {
  public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  World(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+        btCollisionConfiguration* config)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+    m_islandManager = &islands_;
+    m_ownsIslandManager = false;
+  }
   void updateAabbs() override {}
+  // Bullet's own pass looks at every collision object, static ones included, for the few
+  // kinematic bodies; those are all among the non-static bodies.
+  void saveKinematicState(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) {
+        body->saveKinematicState(timeStep);
+      }
+    }
+  }
+
+ private:
+  Islands islands_;
 };
 
 struct TriggerPair {
@@ -435,7 +502,10 @@ std::unique_ptr<btCollisionShape> detail::MakeShape(const WorldShape& s) {
 
 struct PhysicsWorld::Impl {
   explicit Impl(PhysicsWorld& owner)
-      : self(owner), dispatcher(&config, *this), world(&dispatcher, &broadphase, &solver, &config) {
+      : self(owner),
+        config(PoolSizes()),
+        dispatcher(&config, *this),
+        world(&dispatcher, &broadphase, &solver, &config) {
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);
     gravity = detail::Settings().gravity;
@@ -1029,7 +1099,20 @@ struct PhysicsWorld::Impl {
     fresh.clear();
     SyncSettings();
     for (std::size_t i = 0; i < bodies.size(); ++i) SyncBody(*bodies[i]);
-    for (std::size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i]);
+    // The check of every collider reads four objects apiece, scattered over the heap: they
+    // are fetched a few colliders ahead so that their reads overlap.
+    constexpr std::size_t kAhead = 8;
+    const std::size_t n = colliders.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i + 2 * kAhead < n) __builtin_prefetch(colliders[i + 2 * kAhead].get());
+      if (i + kAhead < n) {
+        const ColliderProxy& next = *colliders[i + kAhead];
+        __builtin_prefetch(next.owner);
+        __builtin_prefetch(next.gameObject);
+        __builtin_prefetch(next.transform);
+      }
+      SyncCollider(*colliders[i]);
+    }
   }
 
   void WriteBack() {
@@ -1374,6 +1457,16 @@ struct PhysicsWorld::Impl {
     }
     Impl& impl;
   };
+
+  // Bullet's pools of contact manifolds and pair algorithms, allocated and linked up front
+  // with every world. A round needs far fewer than its 4096 of each; past a pool's size
+  // Bullet allocates from the heap.
+  static btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+  }
 
   btDefaultCollisionConfiguration config;
   Dispatcher dispatcher;
