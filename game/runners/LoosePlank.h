@@ -23,7 +23,7 @@ class LoosePlank : public engine::Behaviour {
  public:
   float maxRestSpeed = 0.3f;         // units per second
   float maxRestAngularSpeed = 1.0f;  // radians per second
-  float restDuration = 0.5f;         // seconds of game time below both speeds
+  float restDuration = 0.25f;        // seconds of game time below both speeds
   std::string restLayerName = "RestingDebris";
 
   void Awake() override;

@@ -162,11 +162,12 @@ GameObject& Slab(engine::AssetDb& assets, GameObject& parent, const std::string&
   return go;
 }
 
-// The floor of the water under a stretch of course, deep below the volumes that end a
-// runner's fall: thrown planks that miss the course sink to it and come to rest there.
+// The floor of the water under a stretch of course, a little below its surface: thrown planks
+// that miss the course sink to it and come to rest there soon. Only debris meets it, so a
+// runner falls through it into the volume that ends its fall.
 void SeaFloor(engine::AssetDb& assets, GameObject& parent, float middle, float length) {
   GameObject& floor =
-      Child(assets, parent, "SeaFloor", Vector3(0.0f, -8.5f, middle), CourseLayers::Water);
+      Child(assets, parent, "SeaFloor", Vector3(0.0f, -1.6f, middle), CourseLayers::Water);
   AddBox(floor, Vector3(200.0f, 1.0f, length), Vector3(0.0f), false);
 }
 

@@ -127,6 +127,9 @@ using Mode = detail::ColliderProxy::Mode;
 constexpr float kFriction = 0.7745967f;
 constexpr float kSleepLinear = 0.1f;   // units/s under which a body may fall asleep
 constexpr float kSleepAngular = 0.1f;  // radians/s
+// The solver stops iterating once no contact's velocity changed by more than 1 mm/s in the
+// last pass (Bullet compares the square).
+constexpr float kSolverResidual = 1e-6f;
 // Broadphase boxes of moving bodies: this much larger than the body all round, and stretched
 // by the distance its velocity covers in this many steps.
 constexpr float kBoxSlack = 0.05f;
@@ -508,6 +511,7 @@ struct PhysicsWorld::Impl {
         world(&dispatcher, &broadphase, &solver, &config) {
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);
+    world.getSolverInfo().m_leastSquaresResidualThreshold = kSolverResidual;
     gravity = detail::Settings().gravity;
     matrixVersion = detail::Settings().matrixVersion;
     world.setGravity(ToBt(gravity));
