@@ -127,9 +127,9 @@ using Mode = detail::ColliderProxy::Mode;
 constexpr float kFriction = 0.7745967f;
 constexpr float kSleepLinear = 0.1f;   // units/s under which a body may fall asleep
 constexpr float kSleepAngular = 0.1f;  // radians/s
-// The solver stops iterating once no contact's velocity changed by more than 1 mm/s in the
-// last pass (Bullet compares the square).
-constexpr float kSolverResidual = 1e-6f;
+// The solver stops iterating once no contact's velocity changed by more than 1 cm/s in the
+// last pass (Bullet compares the square); resting contacts, warm-started, settle in one or two.
+constexpr float kSolverResidual = 1e-4f;
 // Broadphase boxes of moving bodies: this much larger than the body all round, and stretched
 // by the distance its velocity covers in this many steps.
 constexpr float kBoxSlack = 0.05f;
