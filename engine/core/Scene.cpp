@@ -101,18 +101,27 @@ void Scene::RemoveBehaviour(Behaviour& b) {
     if (b.listIndex_[list] >= 0) {
       lists_[list][static_cast<std::size_t>(b.listIndex_[list])] = {nullptr, false};
       b.listIndex_[list] = -1;
+      ++holes_[list];
       listsDirty_ = true;
     }
   }
 }
 
 void Scene::CompactLists() {
+  auto removed = [](const Entry& e) { return e.behaviour == nullptr; };
   for (int list = 0; list < 4; ++list) {
     auto& v = lists_[list];
-    std::erase_if(v, [](const Entry& e) { return e.behaviour == nullptr; });
-    for (std::size_t i = 0; i < v.size(); ++i) {
+    // The loops step over gaps; closing them moves every later behaviour and writes its new
+    // index, so a list waits until a quarter of it is gaps. Entries before the first gap keep
+    // their places and their indices.
+    if (holes_[list] == 0 || holes_[list] * 4 < v.size()) continue;
+    const auto gap = std::find_if(v.begin(), v.end(), removed);
+    const auto first = static_cast<std::size_t>(gap - v.begin());
+    v.erase(std::remove_if(gap, v.end(), removed), v.end());
+    for (std::size_t i = first; i < v.size(); ++i) {
       v[i].behaviour->listIndex_[list] = static_cast<int32_t>(i);
     }
+    holes_[list] = 0;
   }
   listsDirty_ = false;
 }

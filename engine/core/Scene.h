@@ -95,10 +95,11 @@ class Scene {
   // A list entry carries the behaviour's tick switch so that the loops skip sleeping
   // behaviours without touching them.
   struct Entry {
-    Behaviour* behaviour;  // nullptr once removed (until the end-of-frame compaction)
+    Behaviour* behaviour;  // nullptr once removed (until the list is compacted)
     bool ticking;
   };
   std::vector<Entry> lists_[4];
+  std::size_t holes_[4] = {};  // removed entries not yet closed up
   bool listsDirty_ = false;
   std::vector<Ref<Behaviour>> pendingStart_;
   struct PendingDestroy {
