@@ -84,6 +84,20 @@ struct ColliderProxy : Record {
   std::string problem;                              // last reported, "" when fine
 };
 
+// What the per-step check of a collider compares, mirrored from its proxy into one array that
+// the check walks in order. Only a collider whose object, Transform or fields moved on since
+// (or a pending one to place) has its proxy read.
+struct ColliderWatch {
+  Collider* owner = nullptr;
+  GameObject* gameObject = nullptr;
+  Transform* transform = nullptr;
+  uint64_t version = 0;
+  LocalShape local;
+  int layer = 0;
+  bool isTrigger = false;
+  bool retry = false;  // pending with a valid shape: placed at the next sync
+};
+
 struct BodyProxy : Record {
   BodyProxy() : Record(Kind::Body) {}
 
@@ -119,6 +133,7 @@ namespace {
 
 using detail::BodyProxy;
 using detail::ColliderProxy;
+using detail::ColliderWatch;
 using detail::Record;
 using Mode = detail::ColliderProxy::Mode;
 
@@ -609,7 +624,10 @@ struct PhysicsWorld::Impl {
     const bool ok = c.GetWorldShape(shape, &problem);
     Report(c, p.problem, ok ? std::string() : problem);
     p.invalid = !ok;
-    if (!ok) return;
+    if (!ok) {
+      Mirror(p);
+      return;
+    }
     p.world = shape;
     p.shape = detail::MakeShape(shape);
     BodyProxy* body = FindBody(c);
@@ -624,6 +642,7 @@ struct PhysicsWorld::Impl {
       body->solids.push_back(&p);
       RebuildShape(*body);
     }
+    Mirror(p);
   }
 
   void MakeStatic(ColliderProxy& p) {
@@ -682,9 +701,20 @@ struct PhysicsWorld::Impl {
     p.body = nullptr;
     p.childIndex = -1;
     p.invalid = false;
+    Mirror(p);
+  }
+
+  void Mirror(const ColliderProxy& p) {
+    watches[p.index] = {p.owner, p.gameObject, p.transform, p.version,
+                        p.local, p.layer,      p.isTrigger, p.mode == Mode::Pending && !p.invalid};
   }
 
   void SyncCollider(ColliderProxy& p) {
+    SyncColliderFields(p);
+    Mirror(p);
+  }
+
+  void SyncColliderFields(ColliderProxy& p) {
     Collider& c = *p.owner;
     Transform& t = *p.transform;
     const bool moved = t.version() != p.version;
@@ -990,7 +1020,10 @@ struct PhysicsWorld::Impl {
     for (auto* list : {&b.solids, &b.triggers}) {
       for (ColliderProxy* p : *list) {
         Transform& ct = *p->transform;
-        if (current[i++] != 0) p->version = ct.version();
+        if (current[i++] != 0) {
+          p->version = ct.version();
+          watches[p->index].version = p->version;
+        }
         (void)ct.localToWorldMatrix();
       }
     }
@@ -1103,20 +1136,31 @@ struct PhysicsWorld::Impl {
     fresh.clear();
     SyncSettings();
     for (std::size_t i = 0; i < bodies.size(); ++i) SyncBody(*bodies[i]);
-    // The check of every collider reads four objects apiece, scattered over the heap: they
+    // The check of every collider reads three objects apiece, scattered over the heap: they
     // are fetched a few colliders ahead so that their reads overlap.
     constexpr std::size_t kAhead = 8;
     const std::size_t n = colliders.size();
     for (std::size_t i = 0; i < n; ++i) {
-      if (i + 2 * kAhead < n) __builtin_prefetch(colliders[i + 2 * kAhead].get());
       if (i + kAhead < n) {
-        const ColliderProxy& next = *colliders[i + kAhead];
+        const ColliderWatch& next = watches[i + kAhead];
         __builtin_prefetch(next.owner);
         __builtin_prefetch(next.gameObject);
         __builtin_prefetch(next.transform);
       }
+      const ColliderWatch& w = watches[i];
+      SB_ASSERT(Mirrors(w, *colliders[i]), "a collider's watch is behind its proxy");
+      if (!w.retry && w.transform->version() == w.version && w.gameObject->layer() == w.layer &&
+          w.owner->isTrigger == w.isTrigger && w.owner->localShape() == w.local) {
+        continue;
+      }
       SyncCollider(*colliders[i]);
     }
+  }
+
+  static bool Mirrors(const ColliderWatch& w, const ColliderProxy& p) {
+    return w.owner == p.owner && w.version == p.version && w.local == p.local &&
+           w.layer == p.layer && w.isTrigger == p.isTrigger &&
+           w.retry == (p.mode == Mode::Pending && !p.invalid);
   }
 
   void WriteBack() {
@@ -1479,7 +1523,8 @@ struct PhysicsWorld::Impl {
   World world;
   PairFilter filter;
   std::vector<std::unique_ptr<ColliderProxy>> colliders;
-  std::vector<ColliderProxy*> fresh;  // added since the last sync
+  std::vector<detail::ColliderWatch> watches;  // watches[i] mirrors colliders[i]
+  std::vector<ColliderProxy*> fresh;           // added since the last sync
   std::vector<std::unique_ptr<BodyProxy>> bodies;
   std::vector<BodyProxy*> stale;   // bodies whose broadphase boxes are behind their poses
   std::vector<TriggerPair> pairs;  // overlaps as of the last step, sorted
@@ -1553,6 +1598,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   proxy->index = m.colliders.size();
   detail::ColliderProxy& p = *proxy;
   m.colliders.push_back(std::move(proxy));
+  m.watches.emplace_back();
   m.fresh.push_back(&p);
   SetProxy(collider, this, &p);
   m.Place(p);
@@ -1569,8 +1615,10 @@ void PhysicsWorld::RemoveCollider(Collider& collider, bool notify) {
   const uint64_t serial = p->serial;
   const std::size_t index = p->index;
   std::swap(m.colliders[index], m.colliders.back());
+  std::swap(m.watches[index], m.watches.back());
   m.colliders[index]->index = index;
   m.colliders.pop_back();  // deletes p
+  m.watches.pop_back();
   if (notify && !m.closing) {
     m.ExitPairsOf(serial);
   } else {
@@ -1660,6 +1708,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb, bool replaceColliders) {
     p->body = nullptr;
     p->childIndex = -1;
     p->invalid = false;
+    m.Mirror(*p);
   }
   b.solids.clear();
   b.triggers.clear();
