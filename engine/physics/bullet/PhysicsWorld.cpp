@@ -557,8 +557,12 @@ struct PhysicsWorld::Impl {
   static btTransform Shift(const BodyProxy& b) {
     return btTransform(btQuaternion::getIdentity(), b.com);
   }
+  // pose * Shift(b) and its inverse, without multiplying by the identity rotation.
+  static btTransform Shifted(const btTransform& pose, const btVector3& by) {
+    return btTransform(pose.getBasis(), pose(by));
+  }
   static btTransform PivotPose(const BodyProxy& b) {
-    return b.body->getWorldTransform() * btTransform(btQuaternion::getIdentity(), -b.com);
+    return Shifted(b.body->getWorldTransform(), -b.com);
   }
   // A Transform moved by code since the last sync is where the body goes at the next step:
   // the body reports that pose already, and moves and teleports start from it, so code that
@@ -920,7 +924,7 @@ struct PhysicsWorld::Impl {
   }
 
   void SetPivot(BodyProxy& b, const btTransform& pivot) {
-    const btTransform w = pivot * Shift(b);
+    const btTransform w = Shifted(pivot, b.com);
     b.body->setWorldTransform(w);
     b.body->setInterpolationWorldTransform(w);
     b.body->activate(true);
@@ -1092,7 +1096,7 @@ struct PhysicsWorld::Impl {
       if (b.kinematic) {
         // Only the world transform moves: Bullet derives the velocity from the interpolation
         // transform (where it was) to this one when the step starts.
-        b.body->setWorldTransform(b.moveTarget * Shift(b));
+        b.body->setWorldTransform(Shifted(b.moveTarget, b.com));
         Moved(b);
         b.movedKinematic = true;
       } else {
