@@ -1,11 +1,14 @@
 // Whole rounds simulated headless, as `stackbridge sim` plays them: the shipped content, the
 // player on autopilot, from the warm-up to won or game over (or the three-minute limit).
 //   realtime_ratio = game time simulated / wall time, on one core       target >= 300 (aim 1,000)
+//   cpu_ratio      = the same against the thread's CPU time (what is left when the machine
+//                    lends the core to others for a while)
 // Building the engine and loading the content are outside the timing.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
@@ -14,11 +17,17 @@
 
 namespace {
 
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void BM_WholeRound(benchmark::State& state) {
   engine::Log::Configure(engine::LogLevel::Error);
   const auto level = static_cast<int64_t>(state.range(0));
   int32_t seed = 1;
-  double gameSeconds = 0.0, wallSeconds = 0.0;
+  double gameSeconds = 0.0, wallSeconds = 0.0, cpuSeconds = 0.0;
   uint64_t frames = 0;
   size_t runners = 0;
   for (auto _ : state) {
@@ -29,7 +38,9 @@ void BM_WholeRound(benchmark::State& state) {
     game::LoadGameContent(engine, SB_CONTENT_DIR);
     game::BuildMainScene(engine);
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuSeconds();
     const game::SimRound round = game::SimulateRound(engine, level, seed++, {});
+    cpuSeconds += ThreadCpuSeconds() - cpuStart;
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(wall);
@@ -40,6 +51,7 @@ void BM_WholeRound(benchmark::State& state) {
     engine.Quit();
   }
   state.counters["realtime_ratio"] = gameSeconds / wallSeconds;
+  state.counters["cpu_ratio"] = gameSeconds / cpuSeconds;
   state.counters["runners"] =
       static_cast<double>(runners) / static_cast<double>(state.iterations());
   state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
