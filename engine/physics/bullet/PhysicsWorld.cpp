@@ -473,6 +473,20 @@ class World : public btDiscreteDynamicsWorld {
     m_ownsIslandManager = false;
   }
   void updateAabbs() override {}
+  // Continuous collision: Bullet integrates every body once more to compare its motion with
+  // the body's threshold. No body here sets one, and then the pass only resets hit fractions.
+  void createPredictiveContacts(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0.0f) {
+        btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+        return;
+      }
+    }
+    releasePredictiveContacts();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
+    }
+  }
   // Bullet's own pass looks at every collision object, static ones included, for the few
   // kinematic bodies; those are all among the non-static bodies.
   void saveKinematicState(btScalar timeStep) override {
