@@ -571,7 +571,8 @@ struct PhysicsWorld::Impl {
   static btTransform Shift(const BodyProxy& b) {
     return btTransform(btQuaternion::getIdentity(), b.com);
   }
-  // pose * Shift(b) and its inverse, without multiplying by the identity rotation.
+  // pose * (identity, by): the pose moved by `by` in its own frame, without a product with the
+  // identity rotation. With a body's centre of mass it goes between pivot and body poses.
   static btTransform Shifted(const btTransform& pose, const btVector3& by) {
     return btTransform(pose.getBasis(), pose(by));
   }
@@ -728,11 +729,11 @@ struct PhysicsWorld::Impl {
   }
 
   void SyncCollider(ColliderProxy& p) {
-    SyncColliderFields(p);
+    UpdateProxy(p);
     Mirror(p);
   }
 
-  void SyncColliderFields(ColliderProxy& p) {
+  void UpdateProxy(ColliderProxy& p) {
     Collider& c = *p.owner;
     Transform& t = *p.transform;
     const bool moved = t.version() != p.version;
