@@ -591,7 +591,7 @@ struct PhysicsWorld::Impl {
   BodyProxy* FindBody(const Collider& c) const {
     for (const Transform* t = &c.transform(); t != nullptr; t = t->parent()) {
       for (const auto& component : t->gameObject().components()) {
-        auto* rb = dynamic_cast<Rigidbody*>(component.get());
+        auto* rb = detail::ComponentAs<Rigidbody>(component.get());
         if (rb != nullptr && WorldOf(*rb) == &self) return ProxyOf(*rb);
       }
     }
