@@ -38,6 +38,31 @@ TEST_F(RigidbodyTest, SphereDroppedOnBoxComesToRestOnTop) {
   EXPECT_FALSE(body.IsSleeping());
 }
 
+// Bodies that touch form one island: they fall asleep together and a push on one wakes the
+// other at the next step, while a resting body elsewhere sleeps on. Static objects added
+// between the bodies in the world take no part.
+TEST_F(RigidbodyTest, TouchingBodiesSleepAndWakeTogether) {
+  Box("Table", {0, 0.5f, 0}, {4, 1, 4});
+  auto crate = [&](const std::string& name, const Vector3& at) -> Rigidbody& {
+    Rigidbody& body = Box(name, at, {1, 1, 1}).gameObject().AddComponent<Rigidbody>();
+    Box(name + "Marker", at + Vector3(0, 0, 20), {1, 1, 1});  // a static object in between
+    return body;
+  };
+  Rigidbody& bottom = crate("Bottom", {0, 1.5f, 0});
+  Box("FarTable", {10, 0.5f, 0}, {4, 1, 4});
+  Rigidbody& far = crate("Far", {10, 1.5f, 0});
+  Rigidbody& top = crate("Top", {0, 2.5f, 0});
+  Fixed(400);
+  ASSERT_TRUE(bottom.IsSleeping() && top.IsSleeping() && far.IsSleeping());
+  EXPECT_NEAR(top.transform().position().y, 2.5f, 0.05f) << "resting on the bottom crate";
+
+  bottom.AddForce({0.5f, 0, 0}, ForceMode::VelocityChange);
+  Fixed();
+  EXPECT_FALSE(bottom.IsSleeping());
+  EXPECT_FALSE(top.IsSleeping()) << "woken with the crate it rests on";
+  EXPECT_TRUE(far.IsSleeping()) << "on a table of its own";
+}
+
 TEST_F(RigidbodyTest, ForceModesChangeVelocityByTheirRules) {
   Physics::SetGravity({0, 0, 0});
   struct Case {
