@@ -14,12 +14,16 @@
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/SpriteFactory.h"
 #include "engine/ui/UiTypes.h"
 #include "game/foundation/FoundationTypes.h"
 #include "game/foundation/PoolsManager.h"
 #include "game/meta/ABFeaturesController.h"
 #include "game/meta/ABFeaturesProviders.h"
+#include "game/meta/MetaDef.h"
 #include "game/meta/MetaTypes.h"
 #include "game/round/CoreController.h"
 #include "game/round/CoreDefProvider.h"
@@ -31,7 +35,9 @@
 #include "game/runners/InputController.h"
 #include "game/runners/RunnerTypes.h"
 #include "game/scene/CourseLayout.h"
+#include "game/scene/SkinLooks.h"
 #include "game/services/ServicesTypes.h"
+#include "game/ui/UIRunnerLabels.h"
 #include "game/ui/UiTypes.h"
 
 namespace game {
@@ -77,14 +83,27 @@ void RegisterTypes() {
 
 int LoadGameContent(engine::Engine& engine, const std::filesystem::path& contentDir) {
   engine::AssetDb& assets = engine.assets();
+  BuildSkinMaterials(assets);
+  BuildFlagSprites(assets);
   BuildCoursePrefabs(assets);
   engine::SpriteFactory::AddDefaultSprites(assets);
   const int sections = LoadSectionLayouts(assets, contentDir);
   const auto load = assets.LoadContent(contentDir);
+  int errors = load.errors;
+  // Definitions that load but can't be used soundly are content errors too, named now rather
+  // than failing in the middle of a round or a purchase.
+  for (const MetaDef* meta : assets.FindAll<MetaDef>()) {
+    for (const std::string& problem : meta->Validate()) {
+      engine::Log::Error("Content error: " + problem);
+      ++errors;
+    }
+  }
+  const int skins = BuildSkinMeshes(assets);
   engine::Log::Info(fmt::format(
-      "Content: {} sections built, {} files, {} assets, {} prefabs, {} errors from {}", sections,
-      load.files, load.assets, load.prefabs, load.errors, contentDir.string()));
-  return load.errors;
+      "Content: {} sections built, {} skins dressed, {} files, {} assets, {} prefabs, {} errors "
+      "from {}",
+      sections, skins, load.files, load.assets, load.prefabs, errors, contentDir.string()));
+  return errors;
 }
 
 void BuildMainScene(engine::Engine& engine) {
@@ -146,7 +165,16 @@ void BuildMainScene(engine::Engine& engine) {
   core.rankingController = &ranking;
   core.dynamicCont = &dynamicCont.transform();
   core.staticContainer = &staticCont.transform();
+  // Every skin of the catalogue dresses the AI runners.
+  if (auto* meta = assets.Find<MetaDef>("MetaDef")) core.SetAllAvailableSkins(meta->playerSkins);
   round.AddComponent<HeadlessCountdown>().core = &core;
+
+  // The runners' name labels, under every screen.
+  engine::GameObject& labels = scene.CreateGameObject("RunnerLabels", &game.transform());
+  labels.AddComponent<engine::RectTransform>();
+  labels.AddComponent<engine::Canvas>().sortingOrder = -10;
+  labels.AddComponent<engine::CanvasScaler>();
+  labels.AddComponent<UIRunnerLabels>().core = &core;
   scene.CreateGameObject("Input", &game.transform()).AddComponent<InputController>().core = &core;
 }
 
