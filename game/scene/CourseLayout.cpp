@@ -516,6 +516,9 @@ GameObject& BuildRunner(engine::AssetDb& assets, const char* name, bool player) 
   character.bridgeCreator = &bridge;
   character.obstacleOvercomer = &overcomer;
   character.WinHandler = &win;
+  // A knocked-out runner (1 kg) leaves at about 7 units/s up and 7 along its attacker's
+  // heading: thrown clear of the course rather than dropped where it stood.
+  character.ejectionForce = 7.0f;
 
   // The jointed body, posed from the animator's state; recolouring its torso recolours it all.
   GameObject& figure = Child(assets, root, "Figure", Vector3(0.0f), CourseLayers::Runner);
