@@ -1,7 +1,7 @@
 #include "game/ui/UiTypes.h"
 
 #include "engine/core/Reflection.h"
-#include "game/ui/UIInputBlocker.h"
+#include "game/foundation/UIInputBlocker.h"
 
 namespace game {
 
