@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/AssetDb.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
@@ -20,6 +22,8 @@
 #include "engine/ui/Toggle.h"
 #include "game/services/LocalizedText.h"
 #include "game/services/TextWrapper.h"
+#include "game/ui/UIMenuAnimations.h"
+#include "game/ui/UIMenuBase.h"
 
 namespace game {
 
@@ -256,6 +260,21 @@ engine::InputField& ScreenBuilder::TextField(engine::Component& parent, const st
                 .GetComponent<engine::Text>();
   if (onEndEdit) input.onEndEdit.AddListener(std::move(onEndEdit));
   return input;
+}
+
+engine::GameObject& ScreenBuilder::ScreenNode(engine::Component& parent, const std::string& name,
+                                              const Place& place) {
+  engine::GameObject& go = Node(parent, name, place).gameObject();
+  go.AddComponent<engine::CanvasGroup>();
+  return go;
+}
+
+void ScreenBuilder::Animate(UIMenuBase& menu) {
+  auto& animator = menu.gameObject().AddComponent<engine::Animator>();
+  animator.runtimeAnimatorController = &MenuAnimatorController(assets_);
+  // Menus move on real time: a paused game still opens its screens.
+  animator.updateMode = engine::AnimatorUpdateMode::UnscaledTime;
+  menu.animator = &animator;
 }
 
 namespace {

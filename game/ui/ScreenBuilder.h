@@ -21,6 +21,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/GameObject.h"
 #include "engine/math/Color.h"
 #include "engine/math/Types.h"
 #include "engine/ui/UiTypes.h"
@@ -41,6 +42,7 @@ class Toggle;
 namespace game {
 
 class TextWrapper;
+class UIMenuBase;
 
 // Where an element sits in its parent's rectangle. Pinned places put the element's pivot on
 // the same point of the parent (Place::TopLeft pins the top-left corners together), so
@@ -234,10 +236,25 @@ class ScreenBuilder {
   engine::RectTransform& Row(engine::Component& parent, const std::string& name,
                              const Place& place, const StackStyle& style = {});
 
+  // A screen: a UIMenuBase subclass on its own node with a CanvasGroup and, when `animated`,
+  // the shared show / hide animator (UIMenuAnimations.h). Build its content under it; the
+  // UIMenusController on the root registers it.
+  template <class Menu>
+  Menu& Screen(engine::Component& parent, const std::string& name, const Place& place,
+               bool animated = true) {
+    Menu& menu = ScreenNode(parent, name, place).template AddComponent<Menu>();
+    if (animated) Animate(menu);
+    return menu;
+  }
+
   engine::Sprite* SpriteNamed(const std::string& name) const;
   engine::Scene& scene() const { return scene_; }
 
  private:
+  engine::GameObject& ScreenNode(engine::Component& parent, const std::string& name,
+                                 const Place& place);
+  void Animate(UIMenuBase& menu);
+
   engine::Scene& scene_;
   engine::AssetDb& assets_;
 };
