@@ -175,7 +175,10 @@ void BuildMainScene(engine::Engine& engine) {
   labels.AddComponent<engine::Canvas>().sortingOrder = -10;
   labels.AddComponent<engine::CanvasScaler>();
   labels.AddComponent<UIRunnerLabels>().core = &core;
-  scene.CreateGameObject("Input", &game.transform()).AddComponent<InputController>().core = &core;
+  scene.CreateGameObject("Input", &game.transform()).AddComponent<InputController>().listener =
+      [round = engine::Ref<CoreController>(&core)] {
+        return round ? round->GetCurrentInputsListener() : nullptr;
+      };
 }
 
 CoreController* FindCoreController(engine::Engine& engine) {
