@@ -257,6 +257,8 @@ void BuildAssets(engine::AssetDb& assets) {
   crown.SetColor("_EmissionColor", Color(0.30f, 0.22f, 0.02f));
   auto& flame = Keep(assets, "Course/FlameTex", engine::TextureFactory::Flame(64));
   NewMaterial(assets, "Course/Fire", "Particles/Additive", Color::white).SetMainTexture(&flame);
+  NewMaterial(assets, "Course/FireTongues", "Particles/Alpha Blended", Color::white)
+      .SetMainTexture(&flame);
   auto& puff = Keep(assets, "Course/PuffTex", engine::TextureFactory::SoftCircle(64, 0.3f));
   NewMaterial(assets, "Course/Puff", "Particles/Alpha Blended", Color::white)
       .SetMainTexture(&puff);
@@ -433,25 +435,41 @@ void BuildPlanks(engine::AssetDb& assets) {
 // anchor of its name label (with its flag) and the leader's crown.
 void BuildRunnerEffects(engine::AssetDb& assets, GameObject& root, Character& character) {
   using engine::ParticleSystem;
-  GameObject& fire = Child(assets, root, "Fire", Vector3(0.0f, 0.75f, -0.45f));
+  // Flame tongues from the lower body up past the head, left behind as the runner runs, with
+  // a bright core: they read on sand and on water alike.
+  GameObject& fire = Child(assets, root, "Fire", Vector3(0.0f, 0.35f, -0.05f));
   fire.transform().SetLocalRotation(engine::Quat::Euler(-90.0f, 0.0f, 0.0f));  // the cone up
   auto& flames = fire.AddComponent<ParticleSystem>();
-  flames.material = &Mat(assets, "Course/Fire");
+  flames.material = &Mat(assets, "Course/FireTongues");
   flames.playOnAwake = false;
   flames.simulationSpace = engine::ParticleSystemSimulationSpace::World;
-  flames.rateOverTime = 80.0f;
-  flames.startLifetime = {0.35f, 0.7f};
-  flames.startSpeed = {1.4f, 2.6f};
-  flames.startSize = {0.45f, 0.85f};
-  flames.startRotation = {-20.0f, 20.0f};
-  flames.startColor = Color(1.0f, 0.38f, 0.08f, 0.8f);
+  flames.rateOverTime = 70.0f;
+  flames.startLifetime = {0.45f, 0.8f};
+  flames.startSpeed = {1.6f, 2.8f};
+  flames.startSize = {0.55f, 0.95f};
+  flames.startRotation = {-25.0f, 25.0f};
+  flames.startColor = Color(1.0f, 0.30f, 0.05f, 0.95f);
   flames.randomStartColor = true;
-  flames.startColor2 = Color(1.0f, 0.72f, 0.2f, 0.8f);
-  flames.shapeRadius = 0.38f;
-  flames.shapeAngle = 12.0f;
-  flames.colorOverLifetimeEnd = Color(1.0f, 0.3f, 0.1f, 0.0f);
-  flames.sizeOverLifetime = engine::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 0.35f);
+  flames.startColor2 = Color(1.0f, 0.55f, 0.10f, 0.95f);
+  flames.shapeRadius = 0.3f;
+  flames.shapeAngle = 10.0f;
+  flames.colorOverLifetimeEnd = Color(0.9f, 0.15f, 0.05f, 0.0f);
+  flames.sizeOverLifetime = engine::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 0.4f);
   character.fireFx = &flames;
+  GameObject& core = Child(assets, fire, "Core", Vector3(0.0f));
+  auto& glow = core.AddComponent<ParticleSystem>();
+  glow.material = &Mat(assets, "Course/Fire");
+  glow.playOnAwake = false;
+  glow.simulationSpace = engine::ParticleSystemSimulationSpace::World;
+  glow.rateOverTime = 50.0f;
+  glow.startLifetime = {0.3f, 0.55f};
+  glow.startSpeed = {1.2f, 2.2f};
+  glow.startSize = {0.4f, 0.7f};
+  glow.startColor = Color(1.0f, 0.85f, 0.35f, 0.9f);
+  glow.shapeRadius = 0.22f;
+  glow.shapeAngle = 8.0f;
+  glow.colorOverLifetimeEnd = Color(1.0f, 0.4f, 0.1f, 0.0f);
+  glow.sizeOverLifetime = engine::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 0.3f);
 
   GameObject& puff = Child(assets, root, "EjectionFx", Vector3(0.0f, 0.9f, 0.0f));
   auto& burst = puff.AddComponent<ParticleSystem>();

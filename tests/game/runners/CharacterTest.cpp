@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/math/Quat.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/round/WinHandler.h"
 #include "game/runners/PlatformInInventory.h"
 #include "tests/game/runners/RunnerFixture.h"
@@ -54,6 +55,8 @@ TEST_F(CharacterTest, FireStartsAboveTheStartRatioOnABridgeAndStopsAtTheStopRati
       EXPECT_GT(before, 1.2f - 0.5f * 0.04f) << "put out as soon as the ratio fell to the stop";
       EXPECT_TRUE(c.bridgeCreator->OnGround());
     }
+    ASSERT_TRUE(c.fireFx);
+    EXPECT_EQ(c.fireFx->isEmitting(), c.OnFire()) << "the flames show exactly while it burns";
     wasOnFire = c.OnFire();
     before = ratio;
   }
