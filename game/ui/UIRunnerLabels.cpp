@@ -61,6 +61,8 @@ UIRunnerLabels::Label& UIRunnerLabels::LabelAt(std::size_t index) {
 }
 
 void UIRunnerLabels::LateUpdate() {
+  // Nobody watches a scene that is not presented (simulations): no labels to lay out.
+  if (!gameObject().scene().presented()) return;
   std::size_t used = 0;
   engine::Camera* camera = cam ? cam.Get() : engine::Camera::main();
   auto* canvasRect = gameObject().GetComponent<engine::RectTransform>();
