@@ -1,6 +1,6 @@
 #pragma once
 // Texture2D: an RGBA8 image in memory with its sampling settings. Row 0 is the bottom of the
-// image (uv (0, 0) is the bottom-left texel, as in GL and Unity); PNG files are flipped on
+// image (uv (0, 0) is the bottom-left texel, as in GL); PNG files are flipped on
 // load and save. Edit pixels, then Apply() so back ends upload the change.
 //
 //   auto tex = engine::Texture2D::LoadPng("content/textures/sky_front.png");   // or nullptr
