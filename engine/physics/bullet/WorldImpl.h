@@ -148,7 +148,9 @@ using Mode = detail::ColliderProxy::Mode;
 // Bullet multiplies the frictions of a pair: each side gets sqrt(0.6), so two default surfaces
 // have the usual 0.6.
 constexpr float kFriction = 0.7745967f;
-constexpr float kSleepLinear = 0.1f;   // units/s under which a body may fall asleep
+// A body falls asleep once it has moved slower than these for two seconds (and so has all
+// that touches it). Thin planks lying on each other keep trembling at up to ~0.1 units/s.
+constexpr float kSleepLinear = 0.1f;   // units/s
 constexpr float kSleepAngular = 0.1f;  // radians/s
 // The solver stops iterating once no contact's velocity changed by more than 1 cm/s in the
 // last pass (Bullet compares the square); resting contacts, warm-started, settle in one or two.
@@ -331,6 +333,20 @@ class World : public btDiscreteDynamicsWorld {
     releasePredictiveContacts();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
       m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
+    }
+  }
+  // A sleeping body has no velocity (Bullet clears it when the body falls asleep), so its
+  // predicted pose is where it lies, and nothing reads that prediction while it sleeps: the
+  // integration after the solver, contacts and queries all skip or ignore sleeping bodies.
+  // Only the bodies that are awake are predicted, so a pile at rest costs nothing here.
+  void predictUnconstraintMotion(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) {
+        continue;
+      }
+      body->applyDamping(timeStep);
+      body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
     }
   }
   // Bullet's own pass looks at every collision object, static ones included, for the few
