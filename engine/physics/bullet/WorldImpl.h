@@ -148,10 +148,11 @@ using Mode = detail::ColliderProxy::Mode;
 // Bullet multiplies the frictions of a pair: each side gets sqrt(0.6), so two default surfaces
 // have the usual 0.6.
 constexpr float kFriction = 0.7745967f;
-// A body falls asleep once it has moved slower than these for two seconds (and so has all
-// that touches it). Thin planks lying on each other keep trembling at up to ~0.1 units/s.
-constexpr float kSleepLinear = 0.1f;   // units/s
-constexpr float kSleepAngular = 0.1f;  // radians/s
+// A body falls asleep once it and all that touches it have moved slower than these for two
+// seconds. Thin planks lying on one another keep trembling at up to ~0.1 units/s, so a lower
+// bound would keep a pile awake for ever.
+constexpr float kSleepLinear = 0.3f;   // units/s
+constexpr float kSleepAngular = 0.3f;  // radians/s
 // The solver stops iterating once no contact's velocity changed by more than 1 cm/s in the
 // last pass (Bullet compares the square); resting contacts, warm-started, settle in one or two.
 constexpr float kSolverResidual = 1e-4f;
