@@ -199,7 +199,10 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
   core.dynamicCont = &dynamicCont.transform();
   core.staticContainer = &staticCont.transform();
   round.AddComponent<HeadlessCountdown>().core = &core;
-  scene.CreateGameObject("Input", &game.transform()).AddComponent<InputController>().core = &core;
+  scene.CreateGameObject("Input", &game.transform()).AddComponent<InputController>().listener =
+      [round = engine::Ref<CoreController>(&core)] {
+        return round ? round->GetCurrentInputsListener() : nullptr;
+      };
   if (!options.meta) return;
 
   // After the round controller, which the application controller subscribes to as it wakes;

@@ -1,8 +1,8 @@
 #include "game/ui/UiTypes.h"
 
 #include "engine/core/Reflection.h"
+#include "game/foundation/UIInputBlocker.h"
 #include "game/ui/UIFakeVideoAd.h"
-#include "game/ui/UIInputBlocker.h"
 
 namespace game {
 
