@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/Event.h"
@@ -126,6 +127,8 @@ class Character : public CoreBehaviour {
   bool isInFinalJump = false;
   engine::Ref<engine::Sprite> flagSprite;
   engine::Ref<PlayerSkinDef> skin;
+  // ShouldStartFinalMomentum's answer as the runner crossed the line; empty before.
+  std::optional<bool> finalMomentumAtFinish;
 };
 
 }  // namespace game
