@@ -82,9 +82,8 @@ void Dress(engine::Renderer& r, engine::Mesh& mesh, const PlayerSkinDef& skin) {
     return;
   }
   // Extra slots would draw the last sub-mesh again: exactly one per sub-mesh.
-  const std::size_t slots =
-      std::min(static_cast<std::size_t>(std::max(mesh.subMeshCount(), 1)),
-               skin.partMaterials.size() + 1);
+  const std::size_t slots = std::min(static_cast<std::size_t>(std::max(mesh.subMeshCount(), 1)),
+                                     skin.partMaterials.size() + 1);
   r.sharedMaterials.resize(std::max<std::size_t>(slots, 1));
   for (std::size_t i = 1; i < r.sharedMaterials.size(); ++i) {
     r.sharedMaterials[i] = skin.partMaterials[i - 1];

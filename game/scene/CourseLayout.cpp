@@ -261,8 +261,7 @@ void BuildAssets(engine::AssetDb& assets) {
   NewMaterial(assets, "Course/FireTongues", "Particles/Alpha Blended", Color::white)
       .SetMainTexture(&flame);
   auto& puff = Keep(assets, "Course/PuffTex", engine::TextureFactory::SoftCircle(64, 0.3f));
-  NewMaterial(assets, "Course/Puff", "Particles/Alpha Blended", Color::white)
-      .SetMainTexture(&puff);
+  NewMaterial(assets, "Course/Puff", "Particles/Alpha Blended", Color::white).SetMainTexture(&puff);
   NewMaterial(assets, "Course/Tile", "Lit", Color(0.9f, 0.8f, 0.3f));
   NewMaterial(assets, "Course/Marker", "Unlit", Color(1.0f, 0.85f, 0.1f));
   NewMaterial(assets, "Course/Trunk", "Lit", Color(0.55f, 0.36f, 0.22f));
@@ -282,10 +281,11 @@ void BuildAssets(engine::AssetDb& assets) {
   Keep(assets, "Course/RunnerBody", BareRunnerBody());
   Keep(assets, "Course/Head", BareRunnerHead());
   // The leader's crown: a band with five points.
-  Keep(assets, "Course/CrownMesh",
-       engine::MeshFactory::Lathe({{0.0f, 0.0f}, {0.17f, 0.0f}, {0.19f, 0.09f}, {0.24f, 0.2f},
-                                   {0.15f, 0.1f}, {0.0f, 0.1f}},
-                                  5, true, "Crown"));
+  Keep(
+      assets, "Course/CrownMesh",
+      engine::MeshFactory::Lathe(
+          {{0.0f, 0.0f}, {0.17f, 0.0f}, {0.19f, 0.09f}, {0.24f, 0.2f}, {0.15f, 0.1f}, {0.0f, 0.1f}},
+          5, true, "Crown"));
   Keep(assets, "Course/Limb", engine::MeshFactory::Capsule(0.075f, 0.32f, 8, 3));
   BuildRunnerController(assets);
   Keep(

@@ -9,7 +9,9 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
 #include "game/meta/ABFeatures.h"
 #include "game/meta/PlayerSkinDef.h"
 #include "game/round/RankingController.h"
@@ -19,8 +21,6 @@
 #include "game/runners/Character.h"
 #include "game/scene/SkinLooks.h"
 #include "game/ui/UIRunnerLabels.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 
 namespace {
 
@@ -150,7 +150,8 @@ TEST_F(SkinRoundTest, ATournamentBringsEachQualifiedAiBackInItsLooks) {
   CoreController& c = Build();
   c.Warmup(0, "Ada", 0);
   // Each contender's looks as its runner wore them in the first round.
-  std::map<const game::RankingController::AIInTournament*, std::pair<PlayerSkinDef*, engine::Sprite*>>
+  std::map<const game::RankingController::AIInTournament*,
+           std::pair<PlayerSkinDef*, engine::Sprite*>>
       looks;
   for (const auto& contender : *c.rankingController->contenders) {
     if (!contender.ai) continue;
@@ -212,7 +213,7 @@ TEST_F(SkinRoundTest, EveryRunnerShownHasItsNameLabelAndFlag) {
   coreDef->names = &assets().Add<game::NamesDef>("Names", std::move(names));
   CoreController& c = Build();
   c.Warmup(0, "Ada", 0);
-  c.StartCounter();  // the AIs appear within 1.5 s
+  c.StartCounter();                              // the AIs appear within 1.5 s
   c.AIs().front()->character->DelayShow(60.0f);  // but this one stays hidden: no label
   Step(100);
   auto* labels = scene().FindObjectOfType<game::UIRunnerLabels>(true);
