@@ -3,19 +3,46 @@
 //   realtime_ratio = game time simulated / wall time, on one core       target >= 300 (aim 1,000)
 //   cpu_ratio      = the same against the thread's CPU time (what is left when the machine
 //                    lends the core to others for a while)
+//   allocs_per_frame = heap allocations in an engine frame of the race, once warm (from its
+//                    second second on)                                     target 0
+//   allocs_max_frame = the most in one such frame
 // Building the engine and loading the content are outside the timing.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
+#include <new>
 
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "game/scene/MainScene.h"
 #include "game/scene/RoundSim.h"
 
+// GCC pairs the replaced operators with malloc/free and warns, although they match.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+// Every heap allocation of the process is counted, so the benchmark can report how many a
+// frame made.
 namespace {
+std::atomic<long long> gAllocations{0};
+}
+
+void* operator new(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// Race frames from this one on count as warm.
+constexpr int kWarmFrames = 60;
 
 double ThreadCpuSeconds() {
   timespec t{};
@@ -30,6 +57,18 @@ void BM_WholeRound(benchmark::State& state) {
   double gameSeconds = 0.0, wallSeconds = 0.0, cpuSeconds = 0.0;
   uint64_t frames = 0;
   size_t runners = 0;
+  // Allocations of the race's engine frames once warm.
+  long long frameStart = 0, warmAllocs = 0, warmFrames = 0, mostInAFrame = 0;
+  int raceFrame = 0;
+  game::SimSettings settings;
+  settings.beforeRaceFrame = [&] { frameStart = gAllocations.load(std::memory_order_relaxed); };
+  settings.afterRaceFrame = [&] {
+    if (++raceFrame <= kWarmFrames) return;
+    const long long made = gAllocations.load(std::memory_order_relaxed) - frameStart;
+    warmAllocs += made;
+    ++warmFrames;
+    mostInAFrame = std::max(mostInAFrame, made);
+  };
   for (auto _ : state) {
     engine::EngineConfig config;
     config.render = false;
@@ -39,7 +78,8 @@ void BM_WholeRound(benchmark::State& state) {
     game::BuildMainScene(engine);
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = ThreadCpuSeconds();
-    const game::SimRound round = game::SimulateRound(engine, level, seed++, {});
+    raceFrame = 0;
+    const game::SimRound round = game::SimulateRound(engine, level, seed++, settings);
     cpuSeconds += ThreadCpuSeconds() - cpuStart;
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -56,6 +96,9 @@ void BM_WholeRound(benchmark::State& state) {
       static_cast<double>(runners) / static_cast<double>(state.iterations());
   state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
   state.counters["frame_us"] = wallSeconds * 1e6 / static_cast<double>(frames);
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(warmAllocs) / static_cast<double>(std::max(1LL, warmFrames));
+  state.counters["allocs_max_frame"] = static_cast<double>(mostInAFrame);
 }
 BENCHMARK(BM_WholeRound)
     ->Arg(0)
