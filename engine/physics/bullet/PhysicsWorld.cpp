@@ -2,9 +2,15 @@
 
 #include "engine/physics/bullet/WorldImpl.h"
 
+#include "engine/physics/bullet/BulletMemory.h"
+
 namespace engine {
 
 namespace {
+
+// Bullet allocates from its pools from the start: installed while the program starts, before
+// any world exists (see BulletMemory.h).
+[[maybe_unused]] const bool kPoolsInstalled = bullet::InstallPools();
 
 // Collects the outlines Bullet draws into DebugLines.
 class LineCollector : public btIDebugDraw {
