@@ -55,7 +55,8 @@ void AnimatorSystem::Update(float deltaTime) {
     if (a.updateMode == AnimatorUpdateMode::UnscaledTime) a.Advance(Time::unscaledDeltaTime());
   });
   // A pose only moves the figure's parts, which nothing but drawing reads.
-  if (scene_.presented()) StepAll(posers_, poserSnapshot_, [&](ProceduralHumanoid& p) { p.Pose(deltaTime); });
+  if (scene_.presented())
+    StepAll(posers_, poserSnapshot_, [&](ProceduralHumanoid& p) { p.Pose(deltaTime); });
 }
 
 void AnimatorSystem::SceneClosing() {

@@ -464,13 +464,13 @@ struct NavMeshData::Impl {
   // slope).
   void TileInputs(TileKey tile, const std::vector<int>& candidates, std::string& out) const {
     out.clear();
-    for (float v : {cs, ch, tileWorld, borderWorld, originX, originZ, settings.agentRadius,
-                    settings.agentHeight, settings.agentClimb, settings.agentSlope,
-                    settings.minRegionArea}) {
+    for (float v :
+         {cs, ch, tileWorld, borderWorld, originX, originZ, settings.agentRadius,
+          settings.agentHeight, settings.agentClimb, settings.agentSlope, settings.minRegionArea}) {
       AppendBytes(out, v);
     }
-    for (int v : {tileCells, border, walkableHeight, walkableClimb, walkableRadius, tile.x,
-                  tile.z}) {
+    for (int v :
+         {tileCells, border, walkableHeight, walkableClimb, walkableRadius, tile.x, tile.z}) {
       AppendBytes(out, v);
     }
     for (int i : candidates) {

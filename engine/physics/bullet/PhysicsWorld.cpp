@@ -1,8 +1,7 @@
 // PhysicsWorld on Bullet: the world's construction, its shared helpers and the debug outlines.
 
-#include "engine/physics/bullet/WorldImpl.h"
-
 #include "engine/physics/bullet/BulletMemory.h"
+#include "engine/physics/bullet/WorldImpl.h"
 
 namespace engine {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "PhysicsFixture.h"
-#include "engine/physics/bullet/BulletMemory.h"
 #include "engine/math/Quat.h"
+#include "engine/physics/bullet/BulletMemory.h"
 
 namespace {
 
