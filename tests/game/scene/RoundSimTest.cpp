@@ -78,5 +78,28 @@ TEST_P(ShippedRoundsTest, EndWithoutStuckRunners) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedRoundsTest, testing::Values(0, 1, 2));
 
+// Seeds of level 3 whose jump pad was placed on the player's start slot: the pad threw the
+// player off the back of the course during the countdown, and the round never ended.
+class ShippedSeedsTest : public EngineTest {};
+
+TEST_F(ShippedSeedsTest, NoJumpPadOnAStartSlotThrowsThePlayerOffBeforeTheStart) {
+  game::RegisterTypes();
+  game::LocalPublisherSdk::Default().SetCohortOverride(std::string("Control"));
+  ASSERT_EQ(game::LoadGameContent(engine_, SB_CONTENT_DIR), 0);
+  game::BuildMainScene(engine_);
+  for (int32_t seed : {1033, 2746}) {
+    const game::SimRound r = game::SimulateRound(engine_, 3, seed, {});
+    EXPECT_TRUE(r.Ended()) << game::FormatRound(r);
+    for (const game::SimRunner& runner : r.runners) {
+      // Far below the course only a runner that died there may be.
+      if (runner.deathTime < 0.0f) {
+        EXPECT_GT(runner.endPosition.y, -20.0f) << runner.name;
+      }
+      EXPECT_FALSE(runner.player && runner.deathTime >= 0.0f && runner.deathTime < 0.5f)
+          << "the player was lost at the start " << game::FormatRound(r);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sbtest
