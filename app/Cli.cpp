@@ -134,11 +134,14 @@ int RunCareer(const SimOptions& sim, const fs::path& contentDir) {
     std::fflush(stderr);
   };
   progress();
+  game::RoundsJsonWriter json(stdout);
   const std::vector<game::SimRound> rounds =
       game::SimulateCareer(engine, sim.rounds, sim.seed, {}, [&](const game::SimRound& round) {
         ++done;
-        if (!sim.json) {
-          if (bar) std::fprintf(stderr, "\r%*s\r", 50, "");
+        if (bar) std::fprintf(stderr, "\r%*s\r", 50, "");
+        if (sim.json) {
+          json.Add(round);
+        } else {
           std::fputs(game::FormatRound(round).c_str(), stdout);
           std::fflush(stdout);
         }
@@ -152,18 +155,19 @@ int RunCareer(const SimOptions& sim, const fs::path& contentDir) {
                          "with (the log above says why)\n");
     return 1;
   }
-  if (sim.json) std::puts(game::RoundsToJson(rounds).c_str());
+  if (sim.json) json.Finish();
   const bool allEnded =
       std::all_of(rounds.begin(), rounds.end(), [](const game::SimRound& r) { return r.Ended(); });
   return allEnded ? 0 : 1;
 }
 
 // Whole rounds headless, one fresh engine each: seeds seed, seed + 1, ... Prints each round's
-// ranking (or all rounds as JSON at the end) and a progress bar on a terminal. 0 when every
+// ranking (or its JSON) as it ends, and a progress bar on a terminal. 0 when every
 // round ended in won or game over.
 int RunSim(const SimOptions& sim, const fs::path& contentDir) {
   const bool bar = isatty(fileno(stderr)) != 0;
-  std::vector<game::SimRound> rounds;
+  game::RoundsJsonWriter json(stdout);
+  bool allEnded = true;
   for (int32_t i = 0; i < sim.rounds; ++i) {
     if (bar) {
       const int filled = 30 * i / sim.rounds;
@@ -177,19 +181,20 @@ int RunSim(const SimOptions& sim, const fs::path& contentDir) {
     game::RegisterTypes();
     game::LoadGameContent(engine, contentDir);
     game::BuildMainScene(engine);
-    rounds.push_back(game::SimulateRound(
-        engine, sim.level, static_cast<int32_t>(static_cast<int64_t>(sim.seed) + i), {}));
+    const game::SimRound round = game::SimulateRound(
+        engine, sim.level, static_cast<int32_t>(static_cast<int64_t>(sim.seed) + i), {});
     engine.Quit();
-    if (!sim.json) {
-      if (bar) std::fprintf(stderr, "\r%*s\r", 50, "");
-      std::fputs(game::FormatRound(rounds.back()).c_str(), stdout);
+    allEnded = allEnded && round.Ended();
+    if (bar) std::fprintf(stderr, "\r%*s\r", 50, "");
+    if (sim.json) {
+      json.Add(round);
+    } else {
+      std::fputs(game::FormatRound(round).c_str(), stdout);
       std::fflush(stdout);
     }
   }
   if (bar) std::fprintf(stderr, "\r%*s\r", 50, "");
-  if (sim.json) std::puts(game::RoundsToJson(rounds).c_str());
-  const bool allEnded =
-      std::all_of(rounds.begin(), rounds.end(), [](const game::SimRound& r) { return r.Ended(); });
+  if (sim.json) json.Finish();
   return allEnded ? 0 : 1;
 }
 

@@ -1,6 +1,11 @@
 // Whole rounds played by the simulation: outcomes, the ranking it reports, stuck runners.
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "game/scene/MainScene.h"
@@ -58,6 +63,33 @@ TEST_F(RoundSimTest, RunnersThatMakeNoProgressAreStuckAndTheRoundIsUnfinished) {
   EXPECT_EQ(json[0]["stuck"], r.StuckCount());
   EXPECT_TRUE(json[0]["ranking"][0]["stuck"].get<bool>());
   EXPECT_TRUE(json[0]["ranking"][0].contains("stuckPosition"));
+}
+
+// A long run writes its JSON round by round: the same text as the whole array at the end, so a
+// soak of thousands of rounds keeps none of them in memory, and a killed one keeps every round
+// that ended.
+TEST(RoundsJsonWriterTest, WritesTheSameTextAsTheWholeArrayRoundByRound) {
+  std::vector<game::SimRound> rounds(2);
+  rounds[0].seed = 4;
+  rounds[0].outcome = "won";
+  rounds[0].runners.resize(2);
+  rounds[0].runners[1].stuck = true;
+  rounds[1].seed = 5;
+  rounds[1].outcome = "unfinished";
+  for (std::size_t n : {0u, 1u, 2u}) {
+    SCOPED_TRACE(n);
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = ::open_memstream(&text, &size);
+    ASSERT_NE(out, nullptr);
+    game::RoundsJsonWriter writer(out);
+    for (std::size_t i = 0; i < n; ++i) writer.Add(rounds[i]);
+    writer.Finish();
+    std::fclose(out);
+    const std::vector<game::SimRound> written(rounds.begin(), rounds.begin() + n);
+    EXPECT_EQ(std::string(text, size), game::RoundsToJson(written) + "\n");
+    std::free(text);
+  }
 }
 
 // The shipped sections, played whole: every round ends and no runner is held anywhere. (The
