@@ -114,21 +114,25 @@ bool AppController::TryPayCost(const SavedDataTU& cost) {
 void AppController::OnGameEnded() {
   SavedData& data = Record();
   data.inventory.SetCount(SavedDataTUType::LEVEL_IDX, GetPlayerLevel() + 1);
-  RegisterBestScore();
+  // One write for both: a new best would otherwise write the same record twice in a row.
+  const bool newBest = RegisterBestScore(/*save=*/false);
   savedDataController->SaveData();
+  if (newBest) onBestScoreChanged.Invoke();
   onLevelCleared.Invoke();
 }
 
-void AppController::OnGameOver() { RegisterBestScore(); }
+void AppController::OnGameOver() {
+  if (RegisterBestScore(/*save=*/true)) onBestScoreChanged.Invoke();
+}
 
-void AppController::RegisterBestScore() {
+bool AppController::RegisterBestScore(bool save) {
   ICoreGame* round = core();
-  if (round == nullptr) return;
+  if (round == nullptr) return false;
   const int64_t score = round->RoundScore();
-  if (score <= GetBestScore()) return;
+  if (score <= GetBestScore()) return false;
   Record().inventory.SetCount(SavedDataTUType::BEST_SCORE_DEFAULT, score);
-  savedDataController->SaveData();
-  onBestScoreChanged.Invoke();
+  if (save) savedDataController->SaveData();
+  return true;
 }
 
 void AppController::OnWinCurrency(int32_t count, engine::Transform* /*fromObj*/) {

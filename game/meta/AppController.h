@@ -98,7 +98,8 @@ class AppController : public engine::Behaviour {
   void OnGameEnded();
   void OnGameOver();
   void OnWinCurrency(int32_t count, engine::Transform* fromObj);
-  void RegisterBestScore();
+  // Records a score above the best; true when it did. Saves only when asked to.
+  bool RegisterBestScore(bool save);
 };
 
 }  // namespace game

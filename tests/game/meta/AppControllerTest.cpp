@@ -131,6 +131,17 @@ TEST_F(AppControllerTest, AWonRoundWithAnEqualScoreMovesTheLevelOnAndKeepsTheBes
   EXPECT_EQ(core->warmups.back().level, 1);
 }
 
+TEST_F(AppControllerTest, AWonRoundWithANewBestWritesOnceAndTellsBothChanges) {
+  StartUp();
+  core->score = 1;
+  core->onGameWon.Invoke();
+  EXPECT_EQ(app->GetPlayerLevel(), 1);
+  EXPECT_EQ(app->GetBestScore(), 1);
+  EXPECT_EQ(events, (std::vector<std::string>{"best", "cleared"}));
+  EXPECT_EQ(writes, 1);
+  EXPECT_NE(SaveFile().find("\"values\":[1,1]"), std::string::npos);
+}
+
 TEST_F(AppControllerTest, ALostRoundWithANewBestStoresOnlyTheBest) {
   StartUp();
   core->score = 3;
