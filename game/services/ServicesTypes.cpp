@@ -7,6 +7,7 @@
 #include "game/services/LocalesList.h"
 #include "game/services/LocalizationManager.h"
 #include "game/services/LocalizedText.h"
+#include "game/services/TextWrapper.h"
 #include "game/services/VibrationManager.h"
 
 namespace game {
@@ -17,6 +18,7 @@ void RegisterServicesTypes() {
   engine::RegisterType<LocalesList>("LocalesList");
   engine::RegisterType<LocalizationManager>("LocalizationManager");
   engine::RegisterType<LocalizedText>("LocalizedText");
+  engine::RegisterType<TextWrapper>("TextWrapper");
   engine::RegisterType<VibrationManager>("VibrationManager");
   engine::RegisterType<AndroidVibrationManager>("AndroidVibrationManager");
   engine::RegisterType<AdsController>("AdsController");
