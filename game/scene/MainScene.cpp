@@ -14,9 +14,6 @@
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTypes.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SpriteFactory.h"
 #include "engine/ui/UiTypes.h"
@@ -46,6 +43,7 @@
 #include "game/services/LocalizationManager.h"
 #include "game/services/ServicesTypes.h"
 #include "game/services/VibrationManager.h"
+#include "game/ui/ScreenBuilder.h"
 #include "game/ui/UIFakeVideoAd.h"
 #include "game/ui/UiTypes.h"
 
@@ -112,19 +110,12 @@ namespace {
 // their own above everything else.
 void BuildAds(engine::Engine& engine, engine::GameObject& parent) {
   engine::Scene& scene = engine.scene();
-  engine::GameObject& canvasObject = scene.CreateGameObject("AdsCanvas");
-  canvasObject.AddComponent<engine::RectTransform>();
-  canvasObject.AddComponent<engine::Canvas>().sortingOrder = 1000;
-  canvasObject.AddComponent<engine::CanvasScaler>();
-  if (scene.FindObjectOfType<engine::EventSystem>(true) == nullptr) {
-    canvasObject.AddComponent<engine::EventSystem>();
-  }
+  ScreenBuilder ui(scene, engine.assets());
+  engine::RectTransform& canvas = ui.Canvas("AdsCanvas", 1000);
   engine::GameObject& adsObject = scene.CreateGameObject("Ads", &parent.transform());
   auto& provider = adsObject.AddComponent<FakeAdsProvider>();
-  provider.fakeVideoAdObj =
-      &BuildFakeVideoAd(scene, canvasObject.transform(), engine.assets(), /*canSkip=*/true);
-  provider.fakeRewardedVideoAdObj =
-      &BuildFakeVideoAd(scene, canvasObject.transform(), engine.assets(), /*canSkip=*/false);
+  provider.fakeVideoAdObj = &BuildFakeVideoAd(ui, canvas, /*canSkip=*/true);
+  provider.fakeRewardedVideoAdObj = &BuildFakeVideoAd(ui, canvas, /*canSkip=*/false);
   adsObject.AddComponent<AdsController>().provider = &provider;
 }
 
