@@ -97,6 +97,8 @@ class BenchRound : public engine::Behaviour, public game::ICoreGame {
   void Warmup(int64_t, const std::string&, int32_t) override {}
   void StartCounter() override {}
   void SetPlayerName(const std::string&) override {}
+  void SetPlayerSkin(game::PlayerSkinDef*) override {}
+  void SetAllAvailableSkins(std::vector<engine::Ref<game::PlayerSkinDef>>) override {}
   game::RoundEvents roundEvents() override {
     return {onGameStarted, onGameWon, onGameOver, onRevive, onTournamentRoundWon, onWinCurrencies};
   }

@@ -14,6 +14,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SpriteFactory.h"
 #include "engine/ui/UiTypes.h"
@@ -24,6 +26,7 @@
 #include "game/meta/AnalyticsController.h"
 #include "game/meta/AppController.h"
 #include "game/meta/AppSettings.h"
+#include "game/meta/MetaDef.h"
 #include "game/meta/MetaTypes.h"
 #include "game/meta/SavedDataController.h"
 #include "game/round/CoreController.h"
@@ -37,6 +40,7 @@
 #include "game/runners/RunnerTypes.h"
 #include "game/scene/CourseLayout.h"
 #include "game/scene/MenuStandIn.h"
+#include "game/scene/SkinLooks.h"
 #include "game/services/Ads.h"
 #include "game/services/LocaleFiles.h"
 #include "game/services/LocalesList.h"
@@ -45,6 +49,7 @@
 #include "game/services/VibrationManager.h"
 #include "game/ui/ScreenBuilder.h"
 #include "game/ui/UIFakeVideoAd.h"
+#include "game/ui/UIRunnerLabels.h"
 #include "game/ui/UiTypes.h"
 
 namespace game {
@@ -90,17 +95,30 @@ void RegisterTypes() {
 
 int LoadGameContent(engine::Engine& engine, const std::filesystem::path& contentDir) {
   engine::AssetDb& assets = engine.assets();
+  BuildSkinMaterials(assets);
+  BuildFlagSprites(assets);
   BuildCoursePrefabs(assets);
   engine::SpriteFactory::AddDefaultSprites(assets);
   const int sections = LoadSectionLayouts(assets, contentDir);
   const auto load = assets.LoadContent(contentDir);
+  int errors = load.errors;
+  // Definitions that load but can't be used soundly are content errors too, named now rather
+  // than failing in the middle of a round or a purchase.
+  for (const MetaDef* meta : assets.FindAll<MetaDef>()) {
+    for (const std::string& problem : meta->Validate()) {
+      engine::Log::Error("Content error: " + problem);
+      ++errors;
+    }
+  }
+  const int skins = BuildSkinMeshes(assets);
   const LocaleLoadResult locales = LoadLocales(contentDir / "locales", assets);
+  errors += locales.errors;
   engine::Log::Info(fmt::format(
-      "Content: {} sections built, {} files, {} assets, {} prefabs, {} languages, {} errors from "
-      "{}",
-      sections, load.files, load.assets, load.prefabs, locales.locales,
-      load.errors + locales.errors, contentDir.string()));
-  return load.errors + locales.errors;
+      "Content: {} sections built, {} skins dressed, {} files, {} assets, {} prefabs, {} "
+      "languages, {} errors from {}",
+      sections, skins, load.files, load.assets, load.prefabs, locales.locales, errors,
+      contentDir.string()));
+  return errors;
 }
 
 namespace {
@@ -189,7 +207,16 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
   core.rankingController = &ranking;
   core.dynamicCont = &dynamicCont.transform();
   core.staticContainer = &staticCont.transform();
+  // Every skin of the catalogue dresses the AI runners.
+  if (auto* meta = assets.Find<MetaDef>("MetaDef")) core.SetAllAvailableSkins(meta->playerSkins);
   round.AddComponent<HeadlessCountdown>().core = &core;
+
+  // The runners' name labels, under every screen.
+  engine::GameObject& labels = scene.CreateGameObject("RunnerLabels", &game.transform());
+  labels.AddComponent<engine::RectTransform>();
+  labels.AddComponent<engine::Canvas>().sortingOrder = -10;
+  labels.AddComponent<engine::CanvasScaler>();
+  labels.AddComponent<UIRunnerLabels>().core = &core;
   scene.CreateGameObject("Input", &game.transform()).AddComponent<InputController>().listener =
       [round = engine::Ref<CoreController>(&core)] {
         return round ? round->GetCurrentInputsListener() : nullptr;
@@ -207,6 +234,7 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
   auto& app = meta.AddComponent<AppController>();
   app.coreGame = &core;
   app.savedDataController = &saves;
+  app.metaDef = assets.Find<MetaDef>("MetaDef");
   meta.AddComponent<AnalyticsController>().app = &app;
   if (options.menuStandIn) {
     auto& standIn = meta.AddComponent<MenuStandIn>();
