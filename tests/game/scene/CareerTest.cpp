@@ -7,8 +7,10 @@
 #include <string>
 
 #include "engine/core/Reflection.h"
+#include "engine/platform/Application.h"
 #include "game/meta/AppController.h"
 #include "game/meta/SavedDataTUType.h"
+#include "game/round/CoreController.h"
 #include "game/scene/MainScene.h"
 #include "game/scene/RoundSim.h"
 #include "game/services/AnalyticsLog.h"
@@ -74,6 +76,23 @@ TEST_F(CareerTest, TheSaveHoldsTheLevelCoinsAndBestScoreTheRoundsReached) {
   }
   EXPECT_EQ(starts, 2);
   EXPECT_EQ(finishes, 2);
+}
+
+// The scene's localisation follows the device's language (or --lang): the first warm-up names
+// the player in it, and the name reaches the save with the next write.
+TEST_F(CareerTest, TheGameSpeaksTheDevicesLanguageFromTheFirstWarmUp) {
+  engine::Application::SetLanguageOverride("ja");
+  game::RegisterTypes();
+  ASSERT_EQ(game::LoadGameContent(engine_, SB_CONTENT_DIR), 0);
+  game::BuildMainScene(engine_, {.meta = true});
+  Step();
+  game::CoreController* core = game::FindCoreController(engine_);
+  ASSERT_NE(core, nullptr);
+  EXPECT_EQ(core->PlayerName(), "プレイヤー");
+  game::FindAppController(engine_)->WinCurrencies(10);
+  EXPECT_NE(ReadFile(folder() / "SavedData.json").find("\"playerName\":\"プレイヤー\""),
+            std::string::npos);
+  engine::Application::SetLanguageOverride("");
 }
 
 }  // namespace
