@@ -535,8 +535,10 @@ void CheckLocales(ContentReport& report, const fs::path& contentDir) {
 }
 
 // Loading under a quiet capture: every error logged while loading is a content error.
-ContentReport LoadAndCheck(engine::Engine& engine, const fs::path& contentDir) {
+// `relogInfo`: what loading says at the information level still reaches the log afterwards.
+ContentReport LoadAndCheck(engine::Engine& engine, const fs::path& contentDir, bool relogInfo) {
   ContentReport report;
+  std::vector<std::string> info;
   {
     engine::LogCapture capture(true);
     RegisterTypes();
@@ -546,8 +548,13 @@ ContentReport LoadAndCheck(engine::Engine& engine, const fs::path& contentDir) {
         report.errors.push_back(ContentError::FromLogText(e.text));
       } else if (e.level == engine::LogLevel::Warning) {
         report.warnings.push_back(e.text);
+      } else if (e.level == engine::LogLevel::Info) {
+        info.push_back(e.text);
       }
     }
+  }
+  if (relogInfo) {
+    for (const std::string& text : info) engine::Log::Info(text);
   }
   engine::AssetDb& assets = engine.assets();
   const auto sources = DefinitionSources(contentDir);
@@ -764,7 +771,7 @@ bool NavigableWhenBridged(engine::Engine& engine, const engine::GameObject& pref
 
 ContentReport LoadCheckedGameContent(engine::Engine& engine, const fs::path& contentDir) {
   const auto t0 = std::chrono::steady_clock::now();
-  ContentReport report = LoadAndCheck(engine, contentDir);
+  ContentReport report = LoadAndCheck(engine, contentDir, true);
   report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   return report;
 }
@@ -777,7 +784,7 @@ ContentReport ValidateContent(const fs::path& contentDir, const ContentProgress&
   engine::EngineConfig config;
   config.render = false;
   engine::Engine engine(config);
-  ContentReport report = LoadAndCheck(engine, contentDir);
+  ContentReport report = LoadAndCheck(engine, contentDir, false);
   if (progress) progress(1, total, "locales");
   {
     engine::LogCapture capture(true);
