@@ -499,7 +499,8 @@ int RunCli(const std::vector<std::string>& args) {
     game::LocalPublisherSdk::Default().SetCohortOverride(
         app.count("--cohort") > 0 ? options.cohort : std::string("Control"));
     if (sim.career && !sim.section.empty()) {
-      std::fprintf(stderr, "stackbridge: sim --section plays one level (--level N), not a --career\n");
+      std::fprintf(stderr,
+                   "stackbridge: sim --section plays one level (--level N), not a --career\n");
       return 2;
     }
     if (sim.career) return RunCareer(sim, contentDir);

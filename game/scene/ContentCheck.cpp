@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
-#include <limits>
 #include <map>
 #include <regex>
 #include <set>
@@ -312,8 +311,8 @@ void CheckCoreDef(ContentReport& report, const CoreDef& def, const Source& sourc
     c.Above(at + "/maxZ", z.maxZ, lastZ, "the end of the stretch, past the last one's,");
     lastZ = std::max(lastZ, z.maxZ);
     if (z.multMin > z.multMax) {
-      c.Fail(at + "/multMin", fmt::format("expected at most multMax ({}), got {}", z.multMax,
-                                          z.multMin));
+      c.Fail(at + "/multMin",
+             fmt::format("expected at most multMax ({}), got {}", z.multMax, z.multMin));
     }
     for (int32_t m = z.multMin; m <= z.multMax && m - z.multMin < 1000; ++m) {
       if (looks.count(m) == 0) {
@@ -337,9 +336,8 @@ void CheckCoreDef(ContentReport& report, const CoreDef& def, const Source& sourc
                          s.name(), maxAi, s.minMaxAICount.y));
     }
     if (s.minMaxAICount.y > static_cast<float>(def.characColors.size())) {
-      c.Fail("/characColors",
-             fmt::format("expected a colour per AI runner ({} for {}), got {}",
-                         s.minMaxAICount.y, s.name(), def.characColors.size()));
+      c.Fail("/characColors", fmt::format("expected a colour per AI runner ({} for {}), got {}",
+                                          s.minMaxAICount.y, s.name(), def.characColors.size()));
     }
   }
   if (static_cast<std::size_t>(std::max(def.ai.aiCount, 0)) > def.characColors.size()) {
@@ -375,11 +373,15 @@ void CheckCoreDef(ContentReport& report, const CoreDef& def, const Source& sourc
 }
 
 void CheckABFeatures(ContentReport& report, const ABFeaturesDef& def, const Source& source) {
-  static const std::set<std::string> kKnown = {
-      ABFeatures::FEAT_BOOST_ON_BRIDGE, ABFeatures::FEAT_FINAL_MOMENTUM,
-      ABFeatures::FEAT_FINAL_MOMENTUM_1ST_ONLY, ABFeatures::VARIABLE_AI_COUNT,
-      ABFeatures::RANDOM_PLANKS_SCALE, ABFeatures::BOOSTS, ABFeatures::TOURNAMENT,
-      ABFeatures::FEAT_DECREMENT_RV_MULT, ABFeatures::FEAT_OBSTACLES};
+  static const std::set<std::string> kKnown = {ABFeatures::FEAT_BOOST_ON_BRIDGE,
+                                               ABFeatures::FEAT_FINAL_MOMENTUM,
+                                               ABFeatures::FEAT_FINAL_MOMENTUM_1ST_ONLY,
+                                               ABFeatures::VARIABLE_AI_COUNT,
+                                               ABFeatures::RANDOM_PLANKS_SCALE,
+                                               ABFeatures::BOOSTS,
+                                               ABFeatures::TOURNAMENT,
+                                               ABFeatures::FEAT_DECREMENT_RV_MULT,
+                                               ABFeatures::FEAT_OBSTACLES};
   Checker c(report, source);
   for (std::size_t i = 0; i < def.features.size(); ++i) {
     if (kKnown.count(def.features[i].id) == 0) {
@@ -449,8 +451,9 @@ void CheckLayout(ContentReport& report, const LayoutFile& lf, const CoreDef* def
   float reached = 0.0f;
   for (const auto& [z0, z1] : covered) {
     if (z0 > reached + 1e-3f) {
-      c.Fail("/pieces", fmt::format("expected ground or water all along, got neither from z {} to {}",
-                                    reached, z0));
+      c.Fail("/pieces",
+             fmt::format("expected ground or water all along, got neither from z {} to {}", reached,
+                         z0));
     }
     reached = std::max(reached, z1);
   }
@@ -512,8 +515,8 @@ void CheckLocales(ContentReport& report, const fs::path& contentDir) {
     const Table& table = *tables[t];
     for (const auto& [key, text] : base.keys.items()) {
       if (!table.keys.contains(key)) {
-        report.errors.push_back({table.file, "/keys",
-                                 "expected the key \"" + key + "\" (" + baseName + " has it)"});
+        report.errors.push_back(
+            {table.file, "/keys", "expected the key \"" + key + "\" (" + baseName + " has it)"});
         continue;
       }
       const auto& other = table.keys[key];
@@ -526,9 +529,9 @@ void CheckLocales(ContentReport& report, const fs::path& contentDir) {
     }
     for (const auto& [key, text] : table.keys.items()) {
       if (!base.keys.contains(key)) {
-        report.errors.push_back({table.file, "/keys/" + key,
-                                 "expected only keys of the default language (" + baseName +
-                                     "), got one it lacks"});
+        report.errors.push_back(
+            {table.file, "/keys/" + key,
+             "expected only keys of the default language (" + baseName + "), got one it lacks"});
       }
     }
   }
@@ -634,8 +637,8 @@ SectionCrossing FindCrossing(const SectionLayout& layout) {
                                                   static_cast<float>(p.rows - 1);
         const int k = std::clamp(static_cast<int>(std::floor(z / kStep)), 0, cells - 1);
         for (int32_t col = 0; col < p.count; ++col) {
-          const float px = xr.x + (xr.y - xr.x) * (static_cast<float>(col) + 0.5f) /
-                                      static_cast<float>(p.count);
+          const float px =
+              xr.x + (xr.y - xr.x) * (static_cast<float>(col) + 0.5f) / static_cast<float>(p.count);
           for (int i = 0; i < lanes; ++i) {
             if (std::abs(px - laneX(i)) < CourseMetrics::kPickupReach) pickups[at(k, i)] += 1.0f;
           }
@@ -691,7 +694,8 @@ SectionCrossing FindCrossing(const SectionLayout& layout) {
   result.furthestZ = static_cast<float>(furthest + 1) * kStep;
   int end = -1;
   for (int i = 0; i < lanes; ++i) {
-    if (best[at(cells - 1, i)] >= 0.0f && (end < 0 || best[at(cells - 1, i)] > best[at(cells - 1, end)])) {
+    if (best[at(cells - 1, i)] >= 0.0f &&
+        (end < 0 || best[at(cells - 1, i)] > best[at(cells - 1, end)])) {
       end = i;
     }
   }
@@ -728,8 +732,7 @@ bool NavigableWhenBridged(engine::Engine& engine, const engine::GameObject& pref
     const float z0 = static_cast<float>(k) * kStep;
     engine::GameObject& plank = scene.CreateGameObject("CheckPlank", &section.transform());
     plank.SetLayer(bridge);
-    plank.transform().SetLocalPosition(
-        engine::Vector3((x0 + x1) * 0.5f, -0.1f, z0 + kStep * 0.5f));
+    plank.transform().SetLocalPosition(engine::Vector3((x0 + x1) * 0.5f, -0.1f, z0 + kStep * 0.5f));
     plank.transform().SetLocalRotation(
         engine::Quat::Euler(0.0f, std::atan2(x1 - x0, kStep) * engine::Mathf::Rad2Deg, 0.0f));
     auto& box = plank.AddComponent<engine::BoxCollider>();

@@ -13,10 +13,11 @@
 //   content/defs/CoreDef.json: /levels/3/randomDiffPool/0/weight: expected a weight >= 0, got -1
 //
 // Loading checks (every start): every definition, prefab and section loads, every reference
-// resolves, the numbers are in range and no pool that is drawn from is empty. Validation adds
-// the locales (each table has every key of the default language's) and, per section, a
-// crossing: along the best lane the planks that can be picked up cover the water, and once
-// that lane is bridged a navigation path leads from the start to the end.
+// resolves, the numbers are in range, no pool that is drawn from is empty, and every locale
+// table has every key of the default language's (with the same {0} arguments). Validation
+// adds reading the locale tables as the game does and, per section, a crossing: along the best
+// lane the planks that can be picked up cover the water, and once that lane is bridged a
+// navigation path leads from the start to the end.
 
 #include <cstdint>
 #include <filesystem>
@@ -51,13 +52,13 @@ struct SectionCrossing {
   std::string file;
   int32_t difficulty = 0;
   float length = 0.0f;
-  bool crossable = false;        // the planks of the best lane cover its water
-  bool navigable = false;        // bridged along that lane, a path leads from start to end
-  float planksPickedUp = 0.0f;   // along the best lane
-  float planksLaid = 0.0f;       // along the best lane
-  float furthestZ = 0.0f;        // when not crossable: where the last lane runs out of planks
-  std::vector<float> laneX;      // the best lane's x at each step of CourseMetrics'-sized cells
-  std::vector<bool> bridged;     // per step: over the water, on a laid plank
+  bool crossable = false;       // the planks of the best lane cover its water
+  bool navigable = false;       // bridged along that lane, a path leads from start to end
+  float planksPickedUp = 0.0f;  // along the best lane
+  float planksLaid = 0.0f;      // along the best lane
+  float furthestZ = 0.0f;       // when not crossable: where the last lane runs out of planks
+  std::vector<float> laneX;     // the best lane's x in each cell of kStep along z
+  std::vector<bool> bridged;    // per cell: over the water, on laid planks
   static constexpr float kStep = 0.5f;  // along z, one laid plank per step over the water
 };
 

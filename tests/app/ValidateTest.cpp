@@ -3,14 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "app/Cli.h"
@@ -137,9 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "defs/CoreDef.json", "/levels/1/forcedSections/0",
                    "no Section named \"Section_Atlantis\""},
         BrokenCase{"UncrossableSection",
-                   [](ContentCopy& c) {
-                     c.Edit("sections/strait.json", "/pieces/1/rows", 4);
-                   },
+                   [](ContentCopy& c) { c.Edit("sections/strait.json", "/pieces/1/rows", 4); },
                    "sections/strait.json", "/pieces", "expected planks enough to bridge"},
         BrokenCase{"LocaleKeyMissingInOneLanguage",
                    [](ContentCopy& c) { c.Edit("locales/ja.json", "/keys/play", kRemove); },
@@ -152,8 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "expected a weight >= 0, got -2"},
         BrokenCase{"EmptyDifficultyPool",
                    [](ContentCopy& c) {
-                     c.Edit("defs/CoreDef.json", "/levels/4/randomDiffPool",
-                            engine::Json::array());
+                     c.Edit("defs/CoreDef.json", "/levels/4/randomDiffPool", engine::Json::array());
                    },
                    "defs/CoreDef.json", "/levels/4/randomDiffPool",
                    "expected a pool of difficulties to draw from, got an empty one"},
@@ -163,12 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "defs/CoreDef.json", "/levels/3/randomDiffPool/0/element",
                    "expected a difficulty of a section in \"sections\", got 7"},
-        BrokenCase{"NonPositiveDuration",
-                   [](ContentCopy& c) {
-                     c.Edit("sections/ferry.json", "/pieces/4/moveDuration", 0);
-                   },
-                   "sections/ferry.json", "/pieces/4/moveDuration",
-                   "expected a duration > 0, got 0"}),
+        BrokenCase{
+            "NonPositiveDuration",
+            [](ContentCopy& c) { c.Edit("sections/ferry.json", "/pieces/4/moveDuration", 0); },
+            "sections/ferry.json", "/pieces/4/moveDuration", "expected a duration > 0, got 0"}),
     [](const testing::TestParamInfo<BrokenCase>& param) { return param.param.name; });
 
 TEST(ValidateTest, TheShippedContentIsCleanWithAOneLineSummary) {
@@ -183,9 +177,9 @@ TEST(ValidateTest, TheGameRefusesBrokenContentAtEveryStart) {
   ContentCopy content;
   content.Edit("sections/gauntlet.json", "/pieces/0/kind", "grund");
   const std::string dir = content.dir().string();
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"--headless", "--frames", "5", "--content", dir},
-           {"--content", dir, "sim", "--level", "0"}}) {
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{"--headless", "--frames", "5", "--content", dir},
+                                             {"--content", dir, "sim", "--level", "0"}}) {
     const CliRun run = Cli(args);
     EXPECT_EQ(run.code, 1) << args.front();
     EXPECT_NE(run.err.find((content.dir() / "sections/gauntlet.json").string() + ": /pieces/0: "),
@@ -197,14 +191,14 @@ TEST(ValidateTest, TheGameRefusesBrokenContentAtEveryStart) {
 
 TEST(ValidateTest, SectionPlaysTheNamedSectionAndRefusesAnUnknownOne) {
   const CliRun sim = Cli({"--content", SB_CONTENT_DIR, "sim", "--level", "0", "--section",
-                       "Section_Strait", "--json"});
+                          "Section_Strait", "--json"});
   EXPECT_EQ(sim.code, 0) << sim.err;
   const engine::Json rounds = engine::Json::parse(sim.out);
   ASSERT_EQ(rounds.size(), 1u);
   EXPECT_EQ(rounds[0].at("section").get<std::string>(), "Section_Strait(Clone)");
 
-  const CliRun unknown = Cli({"--content", SB_CONTENT_DIR, "sim", "--level", "0", "--section",
-                           "Section_Atlantis"});
+  const CliRun unknown =
+      Cli({"--content", SB_CONTENT_DIR, "sim", "--level", "0", "--section", "Section_Atlantis"});
   EXPECT_EQ(unknown.code, 2);
   EXPECT_NE(unknown.err.find("no section named 'Section_Atlantis' (known: "), std::string::npos)
       << unknown.err;

@@ -49,50 +49,49 @@ TEST_P(CrossingTest, TheBestLaneBridgesTheWaterWithThePlanksItPicksUp) {
 // between two columns picks up two per row.
 INSTANTIATE_TEST_SUITE_P(
     Layouts, CrossingTest,
-    testing::Values(
-        CrossingCase{"NoWater", R"([{"kind": "ground", "z": [0, 40]}])", true, 0.0f},
-        CrossingCase{"EnoughPlanksInOneColumn",
-                     R"([{"kind": "ground", "z": [0, 20]},
+    testing::Values(CrossingCase{"NoWater", R"([{"kind": "ground", "z": [0, 40]}])", true, 0.0f},
+                    CrossingCase{"EnoughPlanksInOneColumn",
+                                 R"([{"kind": "ground", "z": [0, 20]},
                          {"kind": "planks", "z": [2, 18], "x": [-1, 1], "count": 1, "rows": 8},
                          {"kind": "water", "z": [20, 24]}, {"kind": "ground", "z": [24, 40]}])",
-                     true, 8.0f},
-        CrossingCase{"OnePlankShort",
-                     R"([{"kind": "ground", "z": [0, 20]},
+                                 true, 8.0f},
+                    CrossingCase{"OnePlankShort",
+                                 R"([{"kind": "ground", "z": [0, 20]},
                          {"kind": "planks", "z": [2, 18], "x": [-1, 1], "count": 1, "rows": 7},
                          {"kind": "water", "z": [20, 24]}, {"kind": "ground", "z": [24, 40]}])",
-                     false, 0.0f},
-        CrossingCase{"TwoColumnsMakeUpForFewRows",
-                     R"([{"kind": "ground", "z": [0, 20]},
+                                 false, 0.0f},
+                    CrossingCase{"TwoColumnsMakeUpForFewRows",
+                                 R"([{"kind": "ground", "z": [0, 20]},
                          {"kind": "planks", "z": [2, 18], "x": [-1.8, 1.8], "count": 2, "rows": 4},
                          {"kind": "water", "z": [20, 24]}, {"kind": "ground", "z": [24, 40]}])",
-                     true, 8.0f},
-        // The planks lie off to one side of an island: the lane steps over to them.
-        CrossingCase{"IslandsAcrossTheWater",
-                     R"([{"kind": "ground", "z": [0, 12]},
+                                 true, 8.0f},
+                    // The planks lie off to one side of an island: the lane steps over to them.
+                    CrossingCase{"IslandsAcrossTheWater",
+                                 R"([{"kind": "ground", "z": [0, 12]},
                          {"kind": "planks", "z": [2, 10], "x": [-1, 1], "count": 1, "rows": 10},
                          {"kind": "water", "z": [12, 34]},
                          {"kind": "ground", "z": [15, 22], "x": [2, 6]},
                          {"kind": "planks", "z": [16, 21], "x": [3, 5], "count": 1, "rows": 12},
                          {"kind": "ground", "z": [25, 31], "x": [-2, 2]},
                          {"kind": "ground", "z": [34, 40]}])",
-                     true, -1.0f},
-        CrossingCase{"IslandsOutOfReachSideways",
-                     R"([{"kind": "ground", "z": [0, 12]},
+                                 true, -1.0f},
+                    CrossingCase{"IslandsOutOfReachSideways",
+                                 R"([{"kind": "ground", "z": [0, 12]},
                          {"kind": "planks", "z": [2, 10], "x": [-1, 1], "count": 1, "rows": 10},
                          {"kind": "water", "z": [12, 34]},
                          {"kind": "ground", "z": [15, 22], "x": [2, 6]},
                          {"kind": "planks", "z": [16, 21], "x": [3, 5], "count": 1, "rows": 12},
                          {"kind": "ground", "z": [25, 31], "x": [-6, -2]},
                          {"kind": "ground", "z": [34, 40]}])",
-                     false, 0.0f},
-        // A ledge stands on the ground, a moving platform does not count as ground.
-        CrossingCase{"AMovingPlatformIsNoGround",
-                     R"([{"kind": "ground", "z": [0, 20]},
+                                 false, 0.0f},
+                    // A ledge stands on the ground, a moving platform does not count as ground.
+                    CrossingCase{"AMovingPlatformIsNoGround",
+                                 R"([{"kind": "ground", "z": [0, 20]},
                          {"kind": "ledge", "z": [10, 12], "height": 1},
                          {"kind": "water", "z": [20, 24]},
                          {"kind": "movingPlatform", "z": [21, 23], "moveDelta": [2, 0, 0]},
                          {"kind": "ground", "z": [24, 40]}])",
-                     false, 0.0f}),
+                                 false, 0.0f}),
     [](const testing::TestParamInfo<CrossingCase>& param) { return param.param.name; });
 
 TEST(CrossingTest, ALaneAtASlantLaysMoreThanTheStraightGaps) {
@@ -117,7 +116,8 @@ TEST(ContentErrorTest, ALoggedLoadErrorSplitsIntoFilePathAndMessage) {
   EXPECT_EQ(e.file, "content/defs/CoreDef.json");
   EXPECT_EQ(e.path, "/levels/0/forcedSections/0");
   EXPECT_EQ(e.message, "no Section named \"X\"");
-  EXPECT_EQ(e.Text(), "content/defs/CoreDef.json: /levels/0/forcedSections/0: no Section named \"X\"");
+  EXPECT_EQ(e.Text(),
+            "content/defs/CoreDef.json: /levels/0/forcedSections/0: no Section named \"X\"");
   const auto plain = game::ContentError::FromLogText("content/a.json: not valid JSON: at 3");
   EXPECT_EQ(plain.file, "content/a.json");
   EXPECT_EQ(plain.path, "");

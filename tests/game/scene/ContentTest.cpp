@@ -10,8 +10,8 @@
 
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
-#include "game/round/CoreController.h"
 #include "game/foundation/SeededRandom.h"
+#include "game/round/CoreController.h"
 #include "game/round/EndZone.h"
 #include "game/round/LevelGenerator.h"
 #include "game/round/Section.h"
@@ -82,8 +82,8 @@ TEST(ShippedContentTest, DifficultyRampsOverTheFirstThirtyLevels) {
     return std::make_pair(sum / n, seen);
   };
   double last = 0.0;
-  for (const auto& [from, to] : std::vector<std::pair<int64_t, int64_t>>{
-           {3, 7}, {7, 12}, {12, 18}, {18, 24}, {24, 30}}) {
+  for (const auto& [from, to] :
+       std::vector<std::pair<int64_t, int64_t>>{{3, 7}, {7, 12}, {12, 18}, {18, 24}, {24, 30}}) {
     const double mean = meanDifficulty(from, to).first;
     EXPECT_GT(mean, last) << "levels " << from << " to " << to - 1;
     last = mean;
