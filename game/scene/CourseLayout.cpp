@@ -603,14 +603,17 @@ void BuildCoursePrefabs(engine::AssetDb& assets) {
   BuildRunner(assets, "Runner_AI", false);
 }
 
-engine::GameObject* BuildSectionPrefab(engine::AssetDb& assets, const SectionLayout& layout) {
+engine::GameObject* BuildSectionPrefab(engine::AssetDb& assets, const SectionLayout& layout,
+                                       const std::string& source) {
   const std::string& name = layout.section;
+  const std::string from = source.empty() ? "Section " + name : source;
   auto fail = [&](std::size_t index, const std::string& problem) -> GameObject* {
-    engine::Log::Error(fmt::format("Section {}: piece {}: {}", name, index, problem));
+    engine::Log::Error(fmt::format("{}: /pieces/{}: {}", from, index, problem));
     return nullptr;
   };
   if (name.empty() || layout.length <= 0.0f || layout.width <= 0.0f) {
-    engine::Log::Error("A section layout needs a name, a positive length and a positive width");
+    engine::Log::Error(from +
+                       ": /: expected a \"section\" name, a positive \"length\" and \"width\"");
     return nullptr;
   }
   static const char* const kKinds[] = {"ground",  "water", "planks",         "ramp",
@@ -767,7 +770,7 @@ int LoadSectionLayouts(engine::AssetDb& assets, const std::filesystem::path& con
       engine::Log::Error(file.string() + ": " + e.what());
       continue;
     }
-    if (BuildSectionPrefab(assets, layout) != nullptr) ++built;
+    if (BuildSectionPrefab(assets, layout, file.string()) != nullptr) ++built;
   }
   return built;
 }
