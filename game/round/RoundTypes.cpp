@@ -17,6 +17,7 @@
 #include "game/round/WinHandler.h"
 #include "game/round/WinMultiplier.h"
 #include "game/round/WinZone.h"
+#include "game/round/RunOutEnd.h"
 
 namespace game {
 
@@ -54,6 +55,7 @@ void RegisterRoundTypes() {
   engine::RegisterType<OptionalObstacle>("OptionalObstacle");
   engine::RegisterType<RandomPlateformPosAndScale>("RandomPlateformPosAndScale");
   engine::RegisterType<WinZone>("WinZone");
+  engine::RegisterType<RunOutEnd>("RunOutEnd");
   engine::RegisterType<WinHandler>("WinHandler");
   engine::RegisterType<WinMultiplier>("WinMultiplier");
   engine::RegisterType<WinMultiplierGenerator>("WinMultiplierGenerator");

@@ -13,6 +13,7 @@
 #include "engine/render/Renderer.h"
 #include "game/meta/ABFeatures.h"
 #include "game/meta/ABFeaturesController.h"
+#include "game/round/RunOutEnd.h"
 #include "game/round/Section.h"
 #include "game/round/WinHandler.h"
 #include "game/round/WinMultiplier.h"
@@ -341,6 +342,11 @@ void Character::OnTriggerEnter(engine::Collider& other) {
       Die();
       Hide();
     }
+  }
+  // Past the last tile: the run-out ends here rather than out over the sea.
+  if (finalMomentum && WinHandler && WinHandler->WinZone && !WinHandler->Won &&
+      other.gameObject().GetComponentInParent<RunOutEnd>() != nullptr) {
+    EndFinal();
   }
   if (onFire) {
     auto* victim = other.gameObject().GetComponentInParent<Character>();

@@ -24,6 +24,7 @@
 #include "game/round/WinHandler.h"
 #include "game/round/WinMultiplier.h"
 #include "game/round/WinZone.h"
+#include "game/runners/BridgeCreator.h"
 #include "game/runners/Character.h"
 #include "game/runners/SwerveRotate.h"
 #include "game/scene/MainScene.h"
@@ -326,6 +327,33 @@ TEST_F(FinishTest, ARunnerRunningOverTheTilesEndsOnTheLastOneCrossed) {
   EXPECT_EQ(c.GetPlayerRank(), 1);
   EXPECT_EQ(player.WonCurrencies, 100 * 5);
   EXPECT_EQ(c.currencies().CurrenciesWon, 100 * 5);
+}
+
+// A runner that crosses no best tile and still carries planks at the far end of the run-out
+// ends it there, on the ground, with the last tile it crossed: it lays no plank over the sea.
+TEST_F(FinishTest, TheRunOutEndsAtItsFarEndWithPlanksToSpare) {
+  AddSection("Flat", 1, 16, {Piece("ground", 0, 16)});
+  SetFeature(ABFeatures::FEAT_FINAL_MOMENTUM, true);
+  coreDef->ai.aiCount = 2;  // the player's slot is in the middle, in line with the tiles
+  coreDef->finalMoment.zones = {Zone(9, 3, 2, 2)};
+  game::CoreController& c = BuildScene();
+  c.Warmup(0, "Ada", 0);
+  c.StartCounter();
+  c.Go();
+  HoldAIs();
+  game::Character& player = PlayerCharacter();
+  player.bridgeCreator->AddPlatforms(40);
+  float lowest = 0.0f;
+  for (int i = 0; i < 1200 && !Won(); ++i) {
+    Step();
+    lowest = std::min(lowest, player.transform().position().y);
+  }
+  ASSERT_TRUE(Won());
+  ASSERT_TRUE(player.WinHandler->LastMultiplier);
+  EXPECT_EQ(player.WinHandler->LastMultiplier->index, 2);
+  EXPECT_EQ(player.WonCurrencies, 100 * 2 + 40);
+  EXPECT_EQ(player.bridgeCreator->PlanksLaid(), 0) << "no bridge out over the sea";
+  EXPECT_GT(lowest, -0.2f) << "it never dropped into the water";
 }
 
 TEST_F(FinishTest, FirstOnlyRunOutGoesToTheWinnerAndASecondPlaceWinsAtOnce) {
