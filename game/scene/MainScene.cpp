@@ -133,6 +133,9 @@ void BuildMainScene(engine::Engine& engine) {
   camController.camDistMax = camController.camDistMin + 8.0f;
   camController.camPoleSizeAddDist = 0.15f;
   camController.camDistStep = 5.0f;
+  // The view turns after the runner over about a second (a 4 % blend per frame at 60 fps),
+  // so a quick steer does not swing the whole course across the screen.
+  camController.rotationSpeed = 2.5f;
 
   engine::GameObject& round = scene.CreateGameObject("Round", &game.transform());
   auto& ranking = round.AddComponent<RankingController>();
