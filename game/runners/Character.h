@@ -100,14 +100,18 @@ class Character : public CoreBehaviour {
   void FixedUpdate() override;
   void OnTriggerEnter(engine::Collider& other) override;
 
+  // Lights or puts out the fire at once (effects included); UpdateFire calls it every step.
+  void ToggleFire(bool on);
+
   static void Reflect(engine::Fields<Character>& f);
 
  private:
   void OnReachEnd();
   // The body renderer and the parts below it (the head).
   void ShowBody(bool show);
-  void ToggleFire(bool on);
   void UpdateFire(float dt);
+  // Moved at least half as far as its steering drove it since the last physics step.
+  bool Running(float dt);
   void UpdateAnimation();
   void UpdateFinal(float dt);
   void Hide();
@@ -121,6 +125,7 @@ class Character : public CoreBehaviour {
   float showTime = 0.0f;
   bool onFire = false;
   bool isInFinalJump = false;
+  engine::Vector3 lastStepPosition{0.0f};  // where the last fire update saw the runner
   std::string flagCode;
 };
 
