@@ -302,7 +302,18 @@ void BuildStartZone(engine::AssetDb& assets) {
   // spot flicker in stripes.
   Slab(assets, root, "Course/StartZone/Ground", "Ground", -kZoneWidth / 2, kZoneWidth / 2, -8.0f,
        0.0f, 0.0f, 1.0f, Mat(assets, "Course/Start"), CourseLayers::Ground);
-  zone.startPos = Slots(assets, root, "Slot", -3.0f, -3.0f);
+  // Two rows of five. The round fills the slots in order with its AI runners (five to nine)
+  // and puts the player on the next one, so slots 5 to 9 make the front row, from its middle
+  // outwards: the player always starts in the front row, near the middle, with the field
+  // around and behind it rather than a row of runners ahead taking the planks of its lane.
+  // The back row is offset by half a lane, so that no runner starts right behind another.
+  static constexpr float kFrontX[5] = {0.0f, 2.0f, -2.0f, 4.0f, -4.0f};
+  static constexpr float kBackX[5] = {-1.0f, 1.0f, -3.0f, 3.0f, -5.0f};
+  for (int i = 0; i < 10; ++i) {
+    const bool front = i >= 5;
+    const Vector3 at(front ? kFrontX[i - 5] : kBackX[i], 0.0f, front ? -3.0f : -5.5f);
+    zone.startPos.emplace_back(&Child(assets, root, fmt::format("Slot{}", i), at).transform());
+  }
 }
 
 GameObject& BuildEndZone(engine::AssetDb& assets, const char* name, float runOut) {

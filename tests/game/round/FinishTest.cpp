@@ -291,7 +291,7 @@ TEST_F(FinishTest, TheLastTileTouchedIsTheLastMultiplierAndTheWinMarksIt) {
 TEST_F(FinishTest, ARunnerRunningOverTheTilesEndsOnTheLastOneCrossed) {
   AddSection("Flat", 1, 16, {Piece("ground", 0, 16)});
   SetFeature(ABFeatures::FEAT_FINAL_MOMENTUM, true);
-  coreDef->ai.aiCount = 2;  // the player's slot is in the middle, in line with the tiles
+  coreDef->ai.aiCount = 5;  // the player takes slot 5, the middle of the front row
   coreDef->finalMoment.zones = {Zone(3, 3, 1, 1), Zone(6, 3, 2, 2), Zone(9, 3, 3, 3),
                                 Zone(12, 3, 5, 5)};
   for (auto& d : coreDef->finalMoment.multDef) d.scale = 1.0f;
@@ -334,7 +334,7 @@ TEST_F(FinishTest, ARunnerRunningOverTheTilesEndsOnTheLastOneCrossed) {
 TEST_F(FinishTest, TheRunOutEndsAtItsFarEndWithPlanksToSpare) {
   AddSection("Flat", 1, 16, {Piece("ground", 0, 16)});
   SetFeature(ABFeatures::FEAT_FINAL_MOMENTUM, true);
-  coreDef->ai.aiCount = 2;  // the player's slot is in the middle, in line with the tiles
+  coreDef->ai.aiCount = 5;  // the player takes slot 5, the middle of the front row
   coreDef->finalMoment.zones = {Zone(9, 3, 2, 2)};
   game::CoreController& c = BuildScene();
   c.Warmup(0, "Ada", 0);

@@ -128,6 +128,28 @@ TEST_F(SectionTest, TheZonesMeetTheCourseEdgeToEdgeAndTheFinishSpansTheFloorAtIt
   }
 }
 
+// The round puts its AI runners (five to nine) on the first slots and the player on the next:
+// that slot is always in the front row, and no runner starts right behind another, where the
+// one ahead would take the planks of its lane.
+TEST_F(SectionTest, ThePlayerStartsInTheFrontRowAndNoSlotIsRightBehindAnother) {
+  const auto& slots = Prefab<game::StartZone>("StartZone")->startPos;
+  ASSERT_EQ(slots.size(), 10u);
+  float front = -1e9f;
+  for (const auto& t : slots) front = std::max(front, t->localPosition().z);
+  for (int ais = 5; ais <= 9; ++ais) {
+    EXPECT_NEAR(slots[static_cast<std::size_t>(ais)]->localPosition().z, front, 1e-3f)
+        << ais << " AI runners";
+  }
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    for (std::size_t j = 0; j < slots.size(); ++j) {
+      const Vector3 a = slots[i]->localPosition();
+      const Vector3 b = slots[j]->localPosition();
+      if (i == j || a.z >= b.z) continue;  // a behind b
+      EXPECT_GE(std::abs(a.x - b.x), 0.9f) << "slot " << i << " is right behind slot " << j;
+    }
+  }
+}
+
 TEST_F(SectionTest, SetupSpawnsPlanksAndBuildsTheNavigationMesh) {
   Section& s = Clone();
   ASSERT_TRUE(s.Setup(*coreDef, false, false, 3));

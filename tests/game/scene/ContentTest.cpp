@@ -123,17 +123,27 @@ TEST(ShippedContentTest, EverySectionCanBeCrossedWithThePlanksOfOneLane) {
     }
     EXPECT_NEAR(reached, layout.length, 1e-3f) << layout.section;
 
-    int lanes = 0;
-    std::string why;
-    for (float x = -layout.width / 2; x <= layout.width / 2; x += 0.25f) {
-      std::string laneWhy;
-      if (LaneCrosses(layout, x, laneWhy)) {
-        ++lanes;
-      } else {
-        why = laneWhy;
+    // Both ways when the round may lay the section reversed (mirrored along z): a reversed
+    // course must not open on a gap with no planks before it.
+    for (bool reversed : {false, true}) {
+      if (reversed && !layout.allowMirrorZ) continue;
+      SectionLayout run = layout;
+      if (reversed) {
+        for (auto& p : run.pieces) p.z = {layout.length - p.z.y, layout.length - p.z.x};
       }
+      int lanes = 0;
+      std::string why;
+      for (float x = -layout.width / 2; x <= layout.width / 2; x += 0.25f) {
+        std::string laneWhy;
+        if (LaneCrosses(run, x, laneWhy)) {
+          ++lanes;
+        } else {
+          why = laneWhy;
+        }
+      }
+      EXPECT_GT(lanes, 0) << layout.section << (reversed ? " reversed" : "")
+                          << ": no lane has planks enough (" << why << ")";
     }
-    EXPECT_GT(lanes, 0) << layout.section << ": no lane has planks enough (" << why << ")";
   }
 }
 
