@@ -14,7 +14,6 @@
 #include "game/meta/ABFeatures.h"
 #include "game/meta/ABFeaturesController.h"
 #include "game/round/RunOutEnd.h"
-#include "game/round/Section.h"
 #include "game/round/WinHandler.h"
 #include "game/round/WinMultiplier.h"
 #include "game/round/WinZone.h"
@@ -109,6 +108,8 @@ void Character::ToggleFire(bool on) {
 }
 
 void Character::UpdateFire(float dt) {
+  // A winner walks to its spot through the others: it burns no longer and knocks nobody out.
+  if (WinHandler && WinHandler->Won) ToggleFire(false);
   if (dead || (WinHandler && WinHandler->Won) || !swerve || !bridgeCreator) return;
   const CoreDef* def = GetCoreDef();
   if (def == nullptr) return;
@@ -210,12 +211,11 @@ void Character::Hide() {
   if (ejectionFX) ejectionFX->Stop();
 }
 
-void Character::Setup(Section* currentSection) {
+void Character::Setup(engine::Transform* builtPlatformsContainer) {
   if (swerve) swerve->Setup();
   if (bridgeCreator) {
     bridgeCreator->SetEnabled(false);
-    bridgeCreator->Setup(currentSection != nullptr ? currentSection->builtPlatformsContainer.Get()
-                                                   : nullptr);
+    bridgeCreator->Setup(builtPlatformsContainer);
   }
 }
 
@@ -224,6 +224,9 @@ void Character::Go() {
 }
 
 bool Character::ShouldStartFinalMomentum() const {
+  // Decided once, as the runner crosses the line: the rank may change a frame later, and the
+  // tiles (generated at the finish) and the run-out (at the confirmed win) must agree.
+  if (finalMomentumAtFinish) return *finalMomentumAtFinish;
   if (ABFeaturesController::IsActive(ABFeatures::FEAT_FINAL_MOMENTUM_1ST_ONLY)) {
     return finalMomentum && Rank->Rank == 1;
   }
@@ -231,6 +234,8 @@ bool Character::ShouldStartFinalMomentum() const {
 }
 
 void Character::OnReachEnd() {
+  finalMomentumAtFinish.reset();
+  finalMomentumAtFinish = ShouldStartFinalMomentum();
   Rank->Finish(engine::Time::time());
   if (WinHandler) WinHandler->PendingWin = true;
 }
@@ -366,7 +371,7 @@ void Character::OnTriggerEnter(engine::Collider& other) {
       other.gameObject().GetComponentInParent<RunOutEnd>() != nullptr) {
     EndFinal();
   }
-  if (onFire) {
+  if (onFire && !(WinHandler && WinHandler->Won)) {
     auto* victim = other.gameObject().GetComponentInParent<Character>();
     if (victim == nullptr || victim == this) return;
     int32_t stolen = 0;

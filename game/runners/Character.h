@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/Event.h"
@@ -30,7 +31,6 @@ namespace game {
 
 class BridgeCreator;
 class ObstacleOvercomer;
-class Section;
 class SwerveRotate;
 class WinHandler;
 
@@ -82,9 +82,9 @@ class Character : public CoreBehaviour {
   bool Eject(engine::Transform& ejecter, int32_t& stolen);
   bool IsInFinalJump() const { return isInFinalJump; }
   void EndFinal();
-  // Registration in a round: steering set up, pickups off until Go, laid planks go under the
-  // section's container (the runner's parent when there is no section).
-  void Setup(Section* currentSection);
+  // Registration in a round: steering set up, pickups off until Go, laid planks go under
+  // builtPlatformsContainer (the section's container; the runner's parent when null).
+  void Setup(engine::Transform* builtPlatformsContainer);
   void Go();
   bool ShouldStartFinalMomentum() const;
   void ConfirmWin(engine::Transform& endPosition);
@@ -127,6 +127,8 @@ class Character : public CoreBehaviour {
   bool isInFinalJump = false;
   engine::Vector3 lastStepPosition{0.0f};  // where the last fire update saw the runner
   std::string flagCode;
+  // ShouldStartFinalMomentum's answer as the runner crossed the line; empty before.
+  std::optional<bool> finalMomentumAtFinish;
 };
 
 }  // namespace game

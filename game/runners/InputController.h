@@ -1,7 +1,7 @@
 #pragma once
 // InputController: the game world's touch input. Every frame it reads the first touch (touch
 // index 0; on the desktop the left mouse button is that touch) and forwards it to the receiver
-// the round's current state names (CoreController::GetCurrentInputsListener), asked anew for
+// `listener` answers (in a round: CoreController::GetCurrentInputsListener), asked anew for
 // every event so that a state change during a drag redirects or drops the rest of it:
 //
 //   touch 0 began, not over a button / UIInputBlocker  -> InputDown(pos), downValid = true
@@ -19,10 +19,13 @@
 // touch going down takes over at once.
 //
 //   auto& input = scene.CreateGameObject("Input").AddComponent<game::InputController>();
-//   input.core = &coreController;
+//   input.listener = [core = engine::Ref<game::CoreController>(&coreController)] {
+//     return core ? core->GetCurrentInputsListener() : nullptr;
+//   };
+
+#include <functional>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Ref.h"
 #include "engine/math/Types.h"
 
 namespace engine {
@@ -32,12 +35,12 @@ class Fields;
 
 namespace game {
 
-class CoreController;
 class IInputsListener;
 
 class InputController : public engine::Behaviour {
  public:
-  engine::Ref<CoreController> core;
+  // Who gets the input now; null (or no function) while nobody takes it.
+  std::function<IInputsListener*()> listener;
 
   // A touch began outside blocking interface elements and has not ended.
   bool downValid() const { return downValid_; }

@@ -3,7 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/render/Camera.h"
-#include "game/foundation/CameraUtils.h"
+#include "game/runners/CameraUtils.h"
 #include "game/runners/CamController.h"
 #include "game/runners/Player.h"
 #include "tests/game/runners/RunnerFixture.h"

@@ -1,4 +1,4 @@
-#include "game/foundation/CameraUtils.h"
+#include "game/runners/CameraUtils.h"
 
 #include <cmath>
 
