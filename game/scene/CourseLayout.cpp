@@ -33,6 +33,7 @@
 #include "game/round/RunOutEnd.h"
 #include "game/round/Section.h"
 #include "game/round/StartZone.h"
+#include "game/round/TileLabel.h"
 #include "game/round/WinHandler.h"
 #include "game/round/WinMultiplier.h"
 #include "game/round/WinZone.h"
@@ -279,6 +280,8 @@ void BuildAssets(engine::AssetDb& assets) {
   Keep(assets, "Course/LeavesMesh", engine::MeshFactory::Sphere(0.9f, 7, 5, true));
   Keep(assets, "Course/PadMesh", engine::MeshFactory::Cylinder(0.5f, 0.12f, 12));
   Keep(assets, "Course/TileMesh", engine::MeshFactory::RoundedBox({2.4f, 0.16f, 1.6f}, 0.06f, 1));
+  Keep(assets, "Course/TileNumberMesh", engine::MeshFactory::Plane({2.0f, 1.0f}));
+  NewMaterial(assets, "Course/TileNumber", "Unlit/Transparent", Color::white);
   Keep(assets, "Course/FinishLine", engine::MeshFactory::Box({kZoneWidth, 0.02f, 1.0f}));
   Keep(assets, "Course/WaterMesh", engine::MeshFactory::Plane({1.0f, 1.0f}, 40, 80));
 }
@@ -388,6 +391,14 @@ void BuildMultiplierTile(engine::AssetDb& assets) {
   AddBox(scale, Vector3(2.4f, 0.5f, 1.6f), Vector3(0.0f, 0.25f, 0.0f), true);
   tile.scaleTransform = &scale.transform();
   tile.renderer = scale.GetComponent<engine::MeshRenderer>();
+  // The value, painted just above the tile's top and read from the camera behind the runner.
+  GameObject& number = Child(assets, scale, "Number", Vector3(0.0f, 0.095f, 0.0f));
+  AddMesh(number, MeshOf(assets, "Course/TileNumberMesh"), Mat(assets, "Course/TileNumber"),
+          false);
+  auto& label = number.AddComponent<TileLabel>();
+  label.renderer = number.GetComponent<engine::MeshRenderer>();
+  label.prefix = "x";
+  tile.multiplierCounter = &label;
   tile.camPos = &Child(assets, root, "CamPos", Vector3(0.0f)).transform();
   tile.playerFinalPos = &Child(assets, root, "FinalPos", Vector3(0.0f, 0.0f, 0.5f)).transform();
 }

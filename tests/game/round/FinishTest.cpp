@@ -21,6 +21,7 @@
 #include "game/round/CoreDefProvider.h"
 #include "game/round/RoundTestFixture.h"
 #include "game/round/ScoreController.h"
+#include "game/round/TileLabel.h"
 #include "game/round/WinHandler.h"
 #include "game/round/WinMultiplier.h"
 #include "game/round/WinZone.h"
@@ -149,6 +150,25 @@ TEST_F(FinishTest, GenerateLaysTilesAlongTheZonesWithTheirDrawsInOrder) {
       EXPECT_EQ(t.scaleTransform->localScale(), Vector3(t.Def->scale, 1.0f, t.Def->scale));
     }
     EXPECT_EQ(log_.Count(LogLevel::Error), 0u);
+  }
+}
+
+// The shipped tile shows its value: its label is the tile's text target and reads "x" and the
+// value drawn.
+TEST_F(FinishTest, EveryTileShowsItsValue) {
+  coreDef->finalMoment.zones = {Zone(15, 3, 1, 5, 1.0f)};
+  WinMultiplierGenerator& g = LooseGenerator();
+  game::SeededRandom random(9);
+  g.Generate(random);
+  const auto tiles = Tiles(g);
+  ASSERT_EQ(tiles.size(), 5u);
+  for (WinMultiplier* t : tiles) {
+    auto* label = dynamic_cast<game::TileLabel*>(t->multiplierCounter.Get());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->shown(), "x" + std::to_string(t->multiplier));
+    ASSERT_TRUE(label->renderer);
+    const engine::Texture2D* tex = label->renderer->material().GetTexture("_MainTex");
+    ASSERT_NE(tex, nullptr);
   }
 }
 
