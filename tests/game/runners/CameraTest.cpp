@@ -77,6 +77,25 @@ TEST_F(CameraTest, FollowsTheRunnerDownToMinYOnlyAndThenAFixedSpotAtTheClosestDi
   EXPECT_NEAR(Distance(), 10.0f, 0.05f);
 }
 
+// Following a fixed spot with a frame width, the camera pulls back until its view is that
+// wide at the spot, within camDistMax; without one it stays at camDistMin.
+TEST_F(CameraTest, AFixedSpotIsFramedAtLeastAsWideAsAsked) {
+  engine::GameObject& spot = scene().CreateGameObject("EndCam");
+  spot.transform().SetPosition(engine::Vector3(0.0f, 0.0f, 40.0f));
+  rigCam->cam->SetAspect(0.5625f);  // portrait
+  struct Case {
+    float width, distance;
+  };
+  // The camera's direction is (0, 0.6, -0.8); tan(30) x 2 x 0.5625 = 0.6495 width per unit z.
+  for (const Case k : {Case{0.0f, 10.0f}, Case{6.0f, 11.547f}, Case{9.0f, 17.320f},
+                       Case{40.0f, 20.0f}}) {
+    rigCam->otherTargetFrameWidth = k.width;
+    rigCam->SetOtherTarget(&spot.transform());
+    Step(240);
+    EXPECT_NEAR(Distance(), k.distance, 0.05f) << k.width;
+  }
+}
+
 // A 90-degree camera (tan 45 = 1) with aspect 2 at (0, 4, -10): at z = 0 the view is 20 high
 // and 40 wide, whichever side of the camera z lies.
 TEST_F(CameraTest, FrustumHelpersMeasureAlongWorldZ) {
