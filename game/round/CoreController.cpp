@@ -23,6 +23,7 @@
 #include "game/round/Section.h"
 #include "game/round/StartZone.h"
 #include "game/round/WinHandler.h"
+#include "game/round/WinZone.h"
 #include "game/round/WinMultiplier.h"
 #include "game/runners/AI.h"
 #include "game/runners/BridgeCreator.h"
@@ -80,7 +81,36 @@ void CoreController::SetupCurrencies() {
 
 void CoreController::Update() {
   GameStateMachine.Update();
+  CatchFallenRunners();
   UpdateRanking();
+}
+
+void CoreController::Go() {
+  if (GameStateMachine.CurrentState() == &GS_GAME_OVER) return;
+  GameStateMachine.SetState(&GS_STARTED);
+}
+
+void CoreController::CatchFallenRunners() {
+  // Well below the deepest volume that ends a fall (the out-of-bounds volume, some 7 units
+  // under the course).
+  constexpr float kFallOutDepth = 20.0f;
+  Section* section = currentSection.Get();
+  if (section == nullptr) return;
+  const float courseY = section->StartZone ? section->StartZone->transform().position().y : 0.0f;
+  for (const auto& c : allCharacters) {
+    if (!c || c->Dead() || c->transform().position().y > courseY - kFallOutDepth) continue;
+    // Past the line only the final jump can still end: the finish counts, not the fall.
+    const bool finished = c->WinHandler && (c->WinHandler->Won || c->WinHandler->WinZone);
+    if (finished && !c->IsInFinalJump()) continue;
+    engine::Log::Warning("Fell out of the world at y = " +
+                             std::to_string(c->transform().position().y),
+                         &c->gameObject());
+    if (c->IsInFinalJump()) {
+      c->EndFinal();
+    } else {
+      c->Die();
+    }
+  }
 }
 
 void CoreController::UpdateRanking() {
@@ -270,6 +300,13 @@ void CoreController::CreatePlayer() {
   if (c.bridgeCreator) c.bridgeCreator->isVibrationActive = true;
   const auto& slots = currentSection->StartZone->startPos;
   PlaceAtSlot(player.transform(), *slots.at(static_cast<std::size_t>(GetAiCount())));
+  // Straight down the course, from the start zone to the end zone (either way along z).
+  if (currentSection->StartZone && currentSection->EndZone) {
+    engine::Vector3 run = currentSection->EndZone->transform().position() -
+                          currentSection->StartZone->transform().position();
+    run.y = 0.0f;
+    if (glm::dot(run, run) > 1e-6f) player.courseForward = glm::normalize(run);
+  }
 
   engine::Ref<CoreController> self(this);
   if (c.WinHandler) {

@@ -93,14 +93,16 @@ class CoreController : public CoreBehaviour, public ICoreGame {
   const std::string& PlayerName() const { return _playerName; }
   void SetPlayerName(const std::string& name) override;
   // Stores the skin and puts it on the current player's runner, if there is one.
-  void SetPlayerSkin(PlayerSkinDef* skin);
-  void SetAllAvailableSkins(std::vector<engine::Ref<PlayerSkinDef>> skins);
+  void SetPlayerSkin(PlayerSkinDef* skin) override;
+  void SetAllAvailableSkins(std::vector<engine::Ref<PlayerSkinDef>> skins) override;
   CoreCurrenciesController& currencies() { return currenciesController; }
 
   // The triggers of the state machine.
   void Warmup(int64_t levelIdx, const std::string& playerName, int32_t roundNumber) override;
   void StartCounter() override;
-  void Go() { GameStateMachine.SetState(&GS_STARTED); }
+  // Enters GS_STARTED, except after a game over: a player lost during the countdown (knocked
+  // off the start) stays lost rather than racing on dead.
+  void Go();
   void Restart();
   void Respawn();
   void GameOver();
@@ -138,6 +140,9 @@ class CoreController : public CoreBehaviour, public ICoreGame {
   void EnterWon();
   void EnterGameOver();
   void UpdateRanking();
+  // A runner far below the course fell past every volume that ends a fall: it dies (or ends its
+  // final jump) like one caught by them, so no round waits on it for ever.
+  void CatchFallenRunners();
   Section* CreateSection(Section& prefab);
   void HideOptionals(Section& section);
   void HideOptionalObstacles(Section& section);
