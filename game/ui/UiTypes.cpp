@@ -5,10 +5,12 @@
 #include "game/ui/UIAlignToWorldPosition.h"
 #include "game/ui/UIAlignToWorldTarget.h"
 #include "game/ui/UIBestScorePanel.h"
+#include "game/ui/UICoreGame.h"
 #include "game/ui/UIHoldButton.h"
 #include "game/ui/UIIncrementableCounter.h"
 #include "game/ui/UIIncrementableGauge.h"
 #include "game/ui/UIInputBlocker.h"
+#include "game/ui/UIMenu.h"
 #include "game/ui/UIMenuBase.h"
 #include "game/ui/UIMenusController.h"
 #include "game/ui/UIMoveToTarget.h"
@@ -22,6 +24,8 @@ void RegisterUiTypes() {
   engine::RegisterType<UIInputBlocker>("UIInputBlocker");
   engine::RegisterType<UIMenuBase>("UIMenuBase");
   engine::RegisterType<UIMenusController>("UIMenusController");
+  engine::RegisterType<UIMenu>("UIMenu");
+  engine::RegisterType<UICoreGame>("UICoreGame");
   engine::RegisterType<UITouchable>("UITouchable");
   engine::RegisterType<UINonDrawingGraphic>("UINonDrawingGraphic");
   engine::RegisterEnum<GaugeDirection>(
