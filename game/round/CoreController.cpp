@@ -273,7 +273,7 @@ void CoreController::CreatePlayer() {
 }
 
 void CoreController::RegisterCharacter(Character& c) {
-  c.Setup(currentSection.Get());
+  c.Setup(currentSection ? currentSection->builtPlatformsContainer.Get() : nullptr);
   if (c.bridgeCreator) c.bridgeCreator->playerIndex = static_cast<int32_t>(allCharacters.size());
   allCharacters.emplace_back(&c);
 }

@@ -13,7 +13,6 @@
 #include "engine/render/Renderer.h"
 #include "game/meta/ABFeatures.h"
 #include "game/meta/ABFeaturesController.h"
-#include "game/round/Section.h"
 #include "game/round/WinHandler.h"
 #include "game/round/WinMultiplier.h"
 #include "game/round/WinZone.h"
@@ -191,12 +190,11 @@ void Character::Hide() {
   if (ejectionFX) ejectionFX->Stop();
 }
 
-void Character::Setup(Section* currentSection) {
+void Character::Setup(engine::Transform* builtPlatformsContainer) {
   if (swerve) swerve->Setup();
   if (bridgeCreator) {
     bridgeCreator->SetEnabled(false);
-    bridgeCreator->Setup(currentSection != nullptr ? currentSection->builtPlatformsContainer.Get()
-                                                   : nullptr);
+    bridgeCreator->Setup(builtPlatformsContainer);
   }
 }
 

@@ -30,7 +30,6 @@ namespace game {
 
 class BridgeCreator;
 class ObstacleOvercomer;
-class Section;
 class SwerveRotate;
 class WinHandler;
 
@@ -82,9 +81,9 @@ class Character : public CoreBehaviour {
   bool Eject(engine::Transform& ejecter, int32_t& stolen);
   bool IsInFinalJump() const { return isInFinalJump; }
   void EndFinal();
-  // Registration in a round: steering set up, pickups off until Go, laid planks go under the
-  // section's container (the runner's parent when there is no section).
-  void Setup(Section* currentSection);
+  // Registration in a round: steering set up, pickups off until Go, laid planks go under
+  // builtPlatformsContainer (the section's container; the runner's parent when null).
+  void Setup(engine::Transform* builtPlatformsContainer);
   void Go();
   bool ShouldStartFinalMomentum() const;
   void ConfirmWin(engine::Transform& endPosition);

@@ -7,8 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "game/foundation/IInputsListener.h"
-#include "game/round/CoreController.h"
-#include "game/ui/UIUtils.h"
+#include "game/foundation/UIUtils.h"
 
 namespace game {
 
@@ -16,18 +15,14 @@ using engine::Input;
 using engine::KeyCode;
 using engine::TouchPhase;
 
-void InputController::Reflect(engine::Fields<InputController>& f) {
-  f("core", &InputController::core);
-}
+void InputController::Reflect(engine::Fields<InputController>&) {}
 
 void InputController::Awake() {
   // Touches and keys are only turned into per-frame state by the input system.
   gameObject().scene().GetOrAddSystem<engine::InputSystem>();
 }
 
-IInputsListener* InputController::Receiver() const {
-  return core ? core->GetCurrentInputsListener() : nullptr;
-}
+IInputsListener* InputController::Receiver() const { return listener ? listener() : nullptr; }
 
 void InputController::Update() {
   // Keys first: a touch going down this frame ends the key drag before its own InputDown.

@@ -1,7 +1,7 @@
 #pragma once
 // InputController: the game world's touch input. Every frame it reads the first touch (touch
 // index 0; on the desktop the left mouse button is that touch) and forwards it to the receiver
-// the round's current state names (CoreController::GetCurrentInputsListener), asked anew for
+// `listener` answers (in a round: CoreController::GetCurrentInputsListener), asked anew for
 // every event so that a state change during a drag redirects or drops the rest of it:
 //
 //   touch 0 began, not over a button / UIInputBlocker  -> InputDown(pos), downValid = true
@@ -19,10 +19,13 @@
 // the keys ends that drag (the heading freezes); a touch going down ends it too and takes over.
 //
 //   auto& input = scene.CreateGameObject("Input").AddComponent<game::InputController>();
-//   input.core = &coreController;
+//   input.listener = [core = engine::Ref<game::CoreController>(&coreController)] {
+//     return core ? core->GetCurrentInputsListener() : nullptr;
+//   };
+
+#include <functional>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Ref.h"
 #include "engine/math/Types.h"
 
 namespace engine {
@@ -32,7 +35,6 @@ class Fields;
 
 namespace game {
 
-class CoreController;
 class IInputsListener;
 
 class InputController : public engine::Behaviour {
@@ -42,7 +44,8 @@ class InputController : public engine::Behaviour {
   // for 90 degrees per second, a lane change in a short press and a U-turn in two seconds.
   static constexpr float kKeyDragSpeed = 0.25f;
 
-  engine::Ref<CoreController> core;
+  // Who gets the input now; null (or no function) while nobody takes it.
+  std::function<IInputsListener*()> listener;
 
   // A touch began outside blocking interface elements and has not ended.
   bool downValid() const { return downValid_; }

@@ -147,7 +147,10 @@ void BuildMainScene(engine::Engine& engine) {
   core.dynamicCont = &dynamicCont.transform();
   core.staticContainer = &staticCont.transform();
   round.AddComponent<HeadlessCountdown>().core = &core;
-  scene.CreateGameObject("Input", &game.transform()).AddComponent<InputController>().core = &core;
+  scene.CreateGameObject("Input", &game.transform()).AddComponent<InputController>().listener =
+      [round = engine::Ref<CoreController>(&core)] {
+        return round ? round->GetCurrentInputsListener() : nullptr;
+      };
 }
 
 CoreController* FindCoreController(engine::Engine& engine) {

@@ -5,7 +5,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/ui/UIAlignToWorldPosition.h"
 #include "game/ui/UIAlignToWorldTarget.h"
-#include "game/ui/UIUtils.h"
+#include "game/foundation/UIUtils.h"
 
 namespace game {
 

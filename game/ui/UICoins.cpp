@@ -13,7 +13,7 @@
 #include "game/round/CoreController.h"
 #include "game/ui/UIIncrementableCounter.h"
 #include "game/ui/UIMoveToTarget.h"
-#include "game/ui/UIUtils.h"
+#include "game/foundation/UIUtils.h"
 
 namespace game {
 

@@ -2,6 +2,7 @@
 
 #include "engine/anim/AnimationEvents.h"
 #include "engine/core/Reflection.h"
+#include "game/foundation/UIInputBlocker.h"
 #include "game/ui/UIAlignToWorldPosition.h"
 #include "game/ui/UIAlignToWorldTarget.h"
 #include "game/ui/UIBestScorePanel.h"
@@ -9,7 +10,6 @@
 #include "game/ui/UIHoldButton.h"
 #include "game/ui/UIIncrementableCounter.h"
 #include "game/ui/UIIncrementableGauge.h"
-#include "game/ui/UIInputBlocker.h"
 #include "game/ui/UIMenu.h"
 #include "game/ui/UIMenuBase.h"
 #include "game/ui/UIMenusController.h"

@@ -450,9 +450,7 @@ TEST(ShippedRunOutTest, EveryValueTheZonesCanDrawHasItsLook) {
   engine::LogCapture quiet;
   engine::Engine engine;
   game::RegisterTypes();
-  const std::filesystem::path repo =
-      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
-  ASSERT_EQ(game::LoadGameContent(engine, repo / "content"), 0);
+  ASSERT_EQ(game::LoadGameContent(engine, SB_CONTENT_DIR), 0);
   const game::CoreDef* def = engine.assets().Find<game::CoreDef>("CoreDef");
   ASSERT_NE(def, nullptr);
   const game::FinalMomentDef& fm = def->finalMoment;

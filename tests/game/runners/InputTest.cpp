@@ -67,7 +67,7 @@ class InputTest : public RoundTest {
     BuildScene();
     input = scene().FindObjectOfType<game::InputController>();
     ASSERT_NE(input, nullptr);
-    ASSERT_EQ(input->core.Get(), core);
+    ASSERT_TRUE(input->listener) << "the main scene wires the input to the round";
     core->Warmup(0, "Ada", 0);
   }
   // Built and in the countdown: the player's runner takes the input and turns on the spot.

@@ -8,8 +8,8 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "game/ui/UIInputBlocker.h"
-#include "game/ui/UIUtils.h"
+#include "game/foundation/UIInputBlocker.h"
+#include "game/foundation/UIUtils.h"
 #include "game/ui/UiTypes.h"
 #include "tests/engine/ui/UiTestUtil.h"
 

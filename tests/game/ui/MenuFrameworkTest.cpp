@@ -16,7 +16,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "game/ui/UIMenuBase.h"
 #include "game/ui/UIMenusController.h"
-#include "game/ui/UIUtils.h"
+#include "game/foundation/UIUtils.h"
 #include "tests/game/ui/GameUiFixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/services/TextWrapper.h"
-#include "game/ui/UIUtils.h"
+#include "game/foundation/UIUtils.h"
 #include "tests/game/ui/GameUiFixture.h"
 
 namespace {

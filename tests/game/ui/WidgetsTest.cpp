@@ -21,7 +21,7 @@
 #include "game/ui/UIIncrementableGauge.h"
 #include "game/ui/UIMoveToTarget.h"
 #include "game/ui/UIToggleOffGraphic.h"
-#include "game/ui/UIUtils.h"
+#include "game/foundation/UIUtils.h"
 #include "tests/game/ui/GameUiFixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/ui/UIUtils.h"
+#include "game/foundation/UIUtils.h"
 
 #include <vector>
 
@@ -9,7 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/EventSystem.h"
-#include "game/ui/UIInputBlocker.h"
+#include "game/foundation/UIInputBlocker.h"
 
 namespace game {
 
