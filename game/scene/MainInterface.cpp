@@ -77,8 +77,8 @@ engine::AnimatorController& VisibilityAnimator(engine::AssetDb& assets) {
 engine::AnimatorController& MessageAnimator(engine::AssetDb& assets) {
   if (auto* made = assets.Find<engine::AnimatorController>("UI/MessageAnimator")) return *made;
   auto clip = std::make_unique<engine::AnimationClip>("UI/MessagePop");
-  engine::AnimationCurve pop({{0.0f, 0.6f, 0.0f, 6.0f}, {0.16f, 1.08f, 0.0f, 0.0f},
-                              {0.26f, 1.0f, 0.0f, 0.0f}});
+  engine::AnimationCurve pop(
+      {{0.0f, 0.6f, 0.0f, 6.0f}, {0.16f, 1.08f, 0.0f, 0.0f}, {0.26f, 1.0f, 0.0f, 0.0f}});
   clip->SetCurve("", "Transform", "localScale.x", pop);
   clip->SetCurve("", "Transform", "localScale.y", pop);
   clip->SetCurve("", "CanvasGroup", "alpha",
@@ -174,8 +174,8 @@ UICoins& BuildHudLayer(ScreenBuilder& ui, engine::RectTransform& canvas, engine:
   return coins;
 }
 
-UICoreGame& BuildCoreGame(ScreenBuilder& ui, engine::RectTransform& canvas,
-                          engine::AssetDb& assets, CoreController* core) {
+UICoreGame& BuildCoreGame(ScreenBuilder& ui, engine::RectTransform& canvas, engine::AssetDb& assets,
+                          CoreController* core) {
   auto& screen = ui.Screen<UICoreGame>(canvas, "CoreGame", Place::Fill(), false);
   screen.coreGame = core;
   engine::Image& levelPanel =
@@ -196,8 +196,9 @@ UICoreGame& BuildCoreGame(ScreenBuilder& ui, engine::RectTransform& canvas,
   score.incDuration = 0.25f;
   screen.score = &score;
 
-  screen.rankingControl = &ui.Label(screen, "Rank", Place::TopRight({-40, -160}, {360, 150}),
-                                    Plain(""), TextStyle::Title(112).Align(TextAnchor::MiddleRight));
+  screen.rankingControl =
+      &ui.Label(screen, "Rank", Place::TopRight({-40, -160}, {360, 150}), Plain(""),
+                TextStyle::Title(112).Align(TextAnchor::MiddleRight));
 
   // The tournament's round, "1/3", and the rank beside it.
   engine::RectTransform& round = ui.Node(screen, "Round", Place::Top({0, -170}, {420, 130}));

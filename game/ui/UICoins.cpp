@@ -10,10 +10,10 @@
 #include "engine/math/Quat.h"
 #include "engine/ui/RectTransform.h"
 #include "game/foundation/PoolsManager.h"
+#include "game/foundation/UIUtils.h"
 #include "game/round/CoreController.h"
 #include "game/ui/UIIncrementableCounter.h"
 #include "game/ui/UIMoveToTarget.h"
-#include "game/foundation/UIUtils.h"
 
 namespace game {
 
@@ -23,7 +23,9 @@ std::mt19937& CosmeticRandom() {
   static std::mt19937 random(std::random_device{}());
   return random;
 }
-float Uniform(float a, float b) { return std::uniform_real_distribution<float>(a, b)(CosmeticRandom()); }
+float Uniform(float a, float b) {
+  return std::uniform_real_distribution<float>(a, b)(CosmeticRandom());
+}
 }  // namespace
 
 void UICoins::Reflect(engine::Fields<UICoins>& f) {
@@ -63,9 +65,9 @@ void UICoins::OnWinCurrency(int32_t count, engine::Transform* from) {
 engine::Routine UICoins::PopCoin(float delay, engine::Vector3 from, engine::Vector3 delta) {
   if (delay > 0.0f) co_await engine::Seconds(delay);
   if (!poppingCurrencyPrefab) co_return;
-  UIMoveToTarget* coin = PoolsManager::InstantiatePrefab(
-      *poppingCurrencyPrefab, poppingCont.Get(), engine::Vector3(0.0f),
-      engine::QuaternionIdentity(), false);
+  UIMoveToTarget* coin =
+      PoolsManager::InstantiatePrefab(*poppingCurrencyPrefab, poppingCont.Get(),
+                                      engine::Vector3(0.0f), engine::QuaternionIdentity(), false);
   if (coin == nullptr) co_return;
   if (!coin->xCurve.keys.empty()) coin->xCurve.keys.back().inTangent = Uniform(0.0f, 5.0f);
   if (auto* rt = dynamic_cast<engine::RectTransform*>(&coin->transform())) {

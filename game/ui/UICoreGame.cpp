@@ -98,9 +98,9 @@ void UICoreGame::Show() {
   SubscribeToPlayer();
   if (ABFeaturesController::IsActive(ABFeatures::TOURNAMENT)) {
     SetActive(roundContainer, true);
-    const int32_t round =
-        coreGame && coreGame->rankingController ? coreGame->rankingController->CurrentTournamentRound
-                                                : 0;
+    const int32_t round = coreGame && coreGame->rankingController
+                              ? coreGame->rankingController->CurrentTournamentRound
+                              : 0;
     const CoreDef* def = coreGame ? coreGame->GetCoreDef() : nullptr;
     const std::string text =
         std::to_string(round + 1) + "/" + std::to_string(def != nullptr ? def->maxRounds : 0);
@@ -137,9 +137,9 @@ void UICoreGame::SetRoundVisible(bool visible) {
 
 engine::Routine UICoreGame::Countdown() {
   const bool revived = coreGame && coreGame->RespawnDone();
-  const int32_t round =
-      coreGame && coreGame->rankingController ? coreGame->rankingController->CurrentTournamentRound
-                                              : 0;
+  const int32_t round = coreGame && coreGame->rankingController
+                            ? coreGame->rankingController->CurrentTournamentRound
+                            : 0;
   if (revived) {
     SetCountdownVisible(false);
     SetRoundVisible(false);
@@ -194,13 +194,14 @@ void UICoreGame::OnCatchPickup(PlatformPickup& p) {
     if (poppingSizeUp) PoolsManager::ReleaseObject(poppingSizeUp->gameObject());
     poppingSizeUp = nullptr;
     if (!poppingSizeUpPrefab) return;
-    poppingSizeUp = PoolsManager::InstantiatePrefab(*poppingSizeUpPrefab, spawnCont.Get(),
-                                                    engine::Vector3(0.0f),
-                                                    engine::QuaternionIdentity(), false);
+    poppingSizeUp =
+        PoolsManager::InstantiatePrefab(*poppingSizeUpPrefab, spawnCont.Get(),
+                                        engine::Vector3(0.0f), engine::QuaternionIdentity(), false);
     if (!poppingSizeUp) return;
     sizeUpValue = 0;
     alignToTarget = poppingSizeUp->gameObject().GetComponent<UIAlignToWorldTarget>();
-    if (!alignToTarget) alignToTarget = &poppingSizeUp->gameObject().AddComponent<UIAlignToWorldTarget>();
+    if (!alignToTarget)
+      alignToTarget = &poppingSizeUp->gameObject().AddComponent<UIAlignToWorldTarget>();
     alignToTarget->keepAligned = true;
   }
   ++sizeUpValue;

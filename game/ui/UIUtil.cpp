@@ -13,14 +13,10 @@ const char* UIUtil::OrdinalKey(int64_t num) {
   const int64_t hundred = num % 100;
   if (hundred >= 11 && hundred <= 13) return "rank_mod_100__11_12_13";
   switch (num % 10) {
-    case 1:
-      return "rank_end_with_1";
-    case 2:
-      return "rank_end_with_2";
-    case 3:
-      return "rank_end_with_3";
-    default:
-      return "rank_x";
+    case 1: return "rank_end_with_1";
+    case 2: return "rank_end_with_2";
+    case 3: return "rank_end_with_3";
+    default: return "rank_x";
   }
 }
 

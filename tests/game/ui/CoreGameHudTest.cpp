@@ -40,11 +40,18 @@ class CoreGameHudTest : public sbtest::RoundTest {
     engine::SpriteFactory::AddDefaultSprites(assets());
     auto locale = std::make_unique<game::LocaleDef>();
     locale->language = engine::SystemLanguage::English;
-    for (const auto& [k, v] : std::vector<std::pair<const char*, const char*>>{
-             {"go", "GO !"}, {"level", "Level {0}"}, {"you_killed", "You knocked out {0}!"},
-             {"rank_1", "1st"}, {"rank_2", "2nd"}, {"rank_3", "3rd"}, {"rank_x", "{0}th"},
-             {"rank_end_with_1", "{0}st"}, {"rank_end_with_2", "{0}nd"},
-             {"rank_end_with_3", "{0}rd"}, {"rank_mod_100__11_12_13", "{0}th"}}) {
+    for (const auto& [k, v] :
+         std::vector<std::pair<const char*, const char*>>{{"go", "GO !"},
+                                                          {"level", "Level {0}"},
+                                                          {"you_killed", "You knocked out {0}!"},
+                                                          {"rank_1", "1st"},
+                                                          {"rank_2", "2nd"},
+                                                          {"rank_3", "3rd"},
+                                                          {"rank_x", "{0}th"},
+                                                          {"rank_end_with_1", "{0}st"},
+                                                          {"rank_end_with_2", "{0}nd"},
+                                                          {"rank_end_with_3", "{0}rd"},
+                                                          {"rank_mod_100__11_12_13", "{0}th"}}) {
       locale->keys.Add(k, v);
     }
     auto list = std::make_unique<game::LocalesList>();
