@@ -81,13 +81,16 @@ bool BuildScene(engine::Engine& engine, const Options& options, const fs::path& 
   } else if (options.demo == "ui") {
     BuildUiDemo(engine);
   } else {
-    game::BuildMainScene(engine);
-    // No interface yet: the program drives the countdown and the start itself, for --level
-    // or, in a window, for the first level.
-    if (options.levelGiven || !options.headless) {
+    if (options.levelGiven) {
+      // A look at one level: the round alone, the player's files untouched.
+      game::BuildMainScene(engine);
       game::StartHeadlessRound(
           engine, options.level,
           options.seedGiven ? std::optional<int32_t>(options.seed) : std::nullopt);
+    } else {
+      // The game: the saved level warms up. In a window, until the menus exist, a stand-in
+      // presses play and goes on from round to round.
+      game::BuildMainScene(engine, {.meta = true, .menuStandIn = !options.headless});
     }
   }
   if (!options.inputScript.empty()) {
@@ -107,7 +110,51 @@ struct SimOptions {
   int32_t seed = 1;
   int32_t rounds = 1;
   bool json = false;
+  bool career = false;
 };
+
+// --career: one session through the application controller, on from the saved level, the
+// save in the data folder updated after every round.
+int RunCareer(const SimOptions& sim, const fs::path& contentDir) {
+  const bool bar = isatty(fileno(stderr)) != 0;
+  engine::EngineConfig config;
+  config.render = false;
+  engine::Engine engine(config);
+  game::RegisterTypes();
+  game::LoadGameContent(engine, contentDir);
+  game::BuildMainScene(engine, {.meta = true});
+  int32_t done = 0;
+  auto progress = [&] {
+    if (!bar) return;
+    const int filled = 30 * done / sim.rounds;
+    std::fprintf(stderr, "\r[%s%s] %d/%d rounds", std::string(filled, '#').c_str(),
+                 std::string(30 - filled, ' ').c_str(), done, sim.rounds);
+    std::fflush(stderr);
+  };
+  progress();
+  const std::vector<game::SimRound> rounds =
+      game::SimulateCareer(engine, sim.rounds, sim.seed, {}, [&](const game::SimRound& round) {
+        ++done;
+        if (!sim.json) {
+          if (bar) std::fprintf(stderr, "\r%*s\r", 50, "");
+          std::fputs(game::FormatRound(round).c_str(), stdout);
+          std::fflush(stdout);
+        }
+        progress();
+      });
+  engine.Quit();
+  engine::PlayerPrefs::Save();
+  if (bar) std::fprintf(stderr, "\r%*s\r", 50, "");
+  if (rounds.empty()) {
+    std::fprintf(stderr, "stackbridge: the scene has no application controller to play a career "
+                         "with (the log above says why)\n");
+    return 1;
+  }
+  if (sim.json) std::puts(game::RoundsToJson(rounds).c_str());
+  const bool allEnded =
+      std::all_of(rounds.begin(), rounds.end(), [](const game::SimRound& r) { return r.Ended(); });
+  return allEnded ? 0 : 1;
+}
 
 // Whole rounds headless, one fresh engine each: seeds seed, seed + 1, ... Prints each round's
 // ranking (or all rounds as JSON at the end) and a progress bar on a terminal. 0 when every
@@ -312,7 +359,6 @@ int RunCli(const std::vector<std::string>& args) {
   CLI::App* simCommand = app.add_subcommand(
       "sim", "Play whole rounds headless as fast as possible, the player on autopilot");
   simCommand->add_option("--level", sim.level, "Level to play (0 is the first)")
-      ->required()
       ->check(CLI::NonNegativeNumber);
   simCommand->add_option("--seed", sim.seed, "Seed of the first round; the next rounds count on")
       ->capture_default_str();
@@ -320,6 +366,11 @@ int RunCli(const std::vector<std::string>& args) {
       ->check(CLI::PositiveNumber)
       ->capture_default_str();
   simCommand->add_flag("--json", sim.json, "Print the rounds as JSON");
+  simCommand
+      ->add_flag("--career", sim.career,
+                 "Play on from the saved level as a player would, saving after every round "
+                 "(the save of --data-dir)")
+      ->excludes("--level");
 
   std::vector<std::string> argv = args;
   std::reverse(argv.begin(), argv.end());
@@ -354,6 +405,13 @@ int RunCli(const std::vector<std::string>& args) {
     // Rounds that repeat on every machine: the control cohort unless one is asked for.
     game::LocalPublisherSdk::Default().SetCohortOverride(
         app.count("--cohort") > 0 ? options.cohort : std::string("Control"));
+    if (sim.career) return RunCareer(sim, contentDir);
+    if (simCommand->count("--level") == 0) {
+      std::fprintf(stderr,
+                   "stackbridge: sim needs --level N (the level to play) or --career (on from "
+                   "the saved level)\nRun 'stackbridge sim --help' for its options.\n");
+      return 2;
+    }
     return RunSim(sim, contentDir);
   }
   options.framesGiven = app.count("--frames") > 0;

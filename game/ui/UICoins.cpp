@@ -10,6 +10,7 @@
 #include "engine/math/Quat.h"
 #include "engine/ui/RectTransform.h"
 #include "game/foundation/PoolsManager.h"
+#include "game/meta/AppController.h"
 #include "game/foundation/UIUtils.h"
 #include "game/round/CoreController.h"
 #include "game/ui/UIIncrementableCounter.h"
@@ -37,6 +38,21 @@ void UICoins::Reflect(engine::Fields<UICoins>& f) {
   f("maxPoppingCoinGroupDuration", &UICoins::maxPoppingCoinGroupDuration);
   f("maxPoppingCoinGroupDelta", &UICoins::maxPoppingCoinGroupDelta);
   f("maxCoins", &UICoins::maxCoins);
+}
+
+void UICoins::Setup(AppController* app) {
+  appController = app;
+  if (!appController) return;
+  RefreshCurrency();
+  if (coinsCounter) coinsCounter->Init(appController->GetCurrencies());
+  engine::Ref<UICoins> self(this);
+  appController->onCurrenciesChanged.AddListener([self] {
+    if (self) self->RefreshCurrency();
+  });
+}
+
+void UICoins::RefreshCurrency() {
+  if (coinsCounter && appController) coinsCounter->SetTargetValue(appController->GetCurrencies());
 }
 
 void UICoins::ListenToRound(CoreController& core) {

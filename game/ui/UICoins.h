@@ -45,6 +45,9 @@ class UICoins : public engine::Behaviour {
   engine::Ref<AppController> appController;
   float nextPoppingCoinMinTime = 0.0f;
 
+  // Shows the balance at once and follows it from then on.
+  void Setup(AppController* app);
+  void RefreshCurrency();
   // Listens to the round's wins (the coins are launched from where they were won).
   void ListenToRound(CoreController& core);
   void OnWinCurrency(int32_t count, engine::Transform* from);
