@@ -9,21 +9,32 @@
 #include "engine/core/AssetDb.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "game/foundation/DelayedDestroy.h"
 #include "game/foundation/PooledObject.h"
+#include "game/foundation/UIInputBlocker.h"
+#include "game/meta/AppController.h"
 #include "game/round/CoreController.h"
 #include "game/scene/MainScene.h"
+#include "game/scene/MenuStandIn.h"
 #include "game/services/TextWrapper.h"
 #include "game/ui/ScreenBuilder.h"
 #include "game/ui/UICoins.h"
 #include "game/ui/UICoreGame.h"
+#include "game/ui/UIHud.h"
 #include "game/ui/UIIncrementableCounter.h"
+#include "game/ui/UIMainMenu.h"
 #include "game/ui/UIMenusController.h"
 #include "game/ui/UIMoveToTarget.h"
+#include "game/ui/UIRootController.h"
+#include "game/ui/UISettings.h"
+#include "game/ui/UIToggleOffGraphic.h"
 
 namespace game {
 
@@ -231,6 +242,101 @@ UICoreGame& BuildCoreGame(ScreenBuilder& ui, engine::RectTransform& canvas, engi
   return screen;
 }
 
+// The settings popup over the main menu: a dimmed backdrop that keeps taps from the menu
+// below, then a card with the two settings, the privacy button, the version and Close.
+UISettings& BuildSettings(ScreenBuilder& ui, engine::RectTransform& canvas) {
+  auto& screen = ui.Screen<UISettings>(canvas, "Settings", Place::Fill());
+  screen.hideOnBack = true;
+  engine::Image& backdrop =
+      ui.Panel(screen, "Backdrop", Place::Fill(), "UI/White", Color(0.03f, 0.05f, 0.12f, 0.55f));
+  backdrop.raycastTarget = true;
+  backdrop.gameObject().AddComponent<UIInputBlocker>();
+  engine::RectTransform& card = ui.Column(screen, "Card", Place::Center({0, 0}, {860, 900}),
+                                          {.spacing = 26, .padding = {56, 56, 48, 48}});
+  ui.Picture(card, "UI/Panel", kPanel).raycastTarget = true;
+  ui.Label(card, "Title", Place::Tall(110), "settings",
+           TextStyle::Ink(76, TextAnchor::MiddleCenter).Bold().Fit());
+  engine::Ref<UISettings> self(&screen);
+  screen.soundsToggle = &ui.Toggle(card, "Sound", Place::Tall(100), "sound", true, [self](bool on) {
+    if (self) self->ToggleAudio(on);
+  });
+  screen.vibrationToggle =
+      &ui.Toggle(card, "Vibration", Place::Tall(100), "vibration", true, [self](bool on) {
+        if (self) self->ToggleVibrate(on);
+      });
+  engine::Button& privacy =
+      ui.Button(card, "Privacy", Place::Tall(130), "privacy_settings", ButtonStyle::Blue(), [self] {
+        if (self) self->ShowGdpr();
+      });
+  screen.gdprButton = &privacy.gameObject();
+  TextStyle small = TextStyle::Ink(40, TextAnchor::MiddleCenter);
+  small.color = Color(0.42f, 0.45f, 0.55f);
+  screen.version = &ui.Label(card, "Version", Place::Tall(60), Plain(""), small);
+  ui.Button(card, "Close", Place::Tall(150), "close", ButtonStyle::Orange(), [self] {
+    if (self) self->Hide();
+  });
+  return screen;
+}
+
+// The main menu over the warmed-up level. The first-level variant leaves out the best score:
+// there is none yet.
+UIMainMenu& BuildMainMenu(ScreenBuilder& ui, engine::RectTransform& canvas, const char* name,
+                          bool firstLevel, UISettings& settings) {
+  auto& screen = ui.Screen<UIMainMenu>(canvas, name, Place::Fill());
+  screen.settings = &settings;
+  engine::Ref<UIMainMenu> self(&screen);
+  ui.IconButton(screen, "SettingsButton", Place::TopRight({-40, -40}, {112, 112}), "UI/Gear",
+                kShade, [self] {
+                  if (self) self->OpenSettings();
+                });
+  TextStyle title = TextStyle::Title(124).Fit();
+  title.shadow = {0, -10};
+  title.shadowColor = Color(0.05f, 0.05f, 0.2f, 0.4f);
+  ui.Label(screen, "Title", Place::Top({0, -220}, {1000, 170}), "game_title", title);
+
+  engine::Image& levelBadge =
+      ui.Panel(screen, "Level", Place::Top({0, -410}, {420, 116}), "UI/PanelSmall", kOrange);
+  TextWrapper& levelText = ui.Label(levelBadge, "Text", Place::Fill(16, 4, 16, 0), Plain(""),
+                                    TextStyle::Title(60).NoOutline().Fit());
+  auto& level = levelText.gameObject().AddComponent<UIIncrementableCounter>();
+  level.text = &levelText;
+  level.localized = true;
+  level.strFormat = "level";
+  screen.level = &level;
+  if (!firstLevel) {
+    TextWrapper& bestText = ui.Label(screen, "Best", Place::Top({0, -545}, {800, 80}), Plain(""),
+                                     TextStyle::Title(50).Fit());
+    auto& best = bestText.gameObject().AddComponent<UIIncrementableCounter>();
+    best.text = &bestText;
+    best.localized = true;
+    best.strFormat = "best_score";
+    screen.bestScore = &best;
+  }
+
+  engine::RectTransform& card =
+      ui.Column(screen, "Profile", Place::Bottom({0, 420}, {900, firstLevel ? 240.0f : 420.0f}),
+                {.spacing = 18, .padding = {40, 40, 32, 32}});
+  ui.Picture(card, "UI/Panel", kPanel).raycastTarget = true;
+  ui.Label(card, "Caption", Place::Tall(56), "your_name", TextStyle::Ink(46).Bold().Fit());
+  screen.nameInput = &ui.TextField(card, "Name", Place::Tall(112), "player",
+                                   UIMainMenu::kNameCharacterLimit, nullptr);
+  if (!firstLevel) {
+    engine::RectTransform& row = ui.Row(card, "Settings", Place::Tall(96), {.spacing = 24});
+    screen.soundsToggle = &ui.Toggle(row, "Sound", Place::Share(1), "sound", true, [self](bool on) {
+      if (self) self->ToggleAudio(on);
+    });
+    screen.vibrationToggle =
+        &ui.Toggle(row, "Vibration", Place::Share(1), "vibration", true, [self](bool on) {
+          if (self) self->ToggleVibrate(on);
+        });
+  }
+  ui.Button(screen, "Play", Place::Bottom({0, 150}, {700, 200}), "play",
+            {.color = kGreen, .textSize = 84}, [self] {
+              if (self) self->StartGame();
+            });
+  return screen;
+}
+
 }  // namespace
 
 Interface BuildInterface(engine::Engine& engine) {
@@ -238,13 +344,42 @@ Interface BuildInterface(engine::Engine& engine) {
   engine::AssetDb& assets = engine.assets();
   ScreenBuilder ui(scene, assets);
   CoreController* core = FindCoreController(engine);
+  AppController* app = FindAppController(engine);
   Interface made;
   engine::RectTransform& canvas = ui.Canvas("Interface");
-  made.coins = &BuildHudLayer(ui, canvas, assets);
-  if (core != nullptr) made.coins->ListenToRound(*core);
+  UICoins& coins = BuildHudLayer(ui, canvas, assets);
+  made.coins = &coins;
+  if (core != nullptr) coins.ListenToRound(*core);
   made.coreGame = &BuildCoreGame(ui, canvas, assets, core);
-  made.menus = &canvas.gameObject().AddComponent<UIMenusController>();
-  made.coreGame->OnSetup();
+  UISettings& settings = BuildSettings(ui, canvas);
+  UIMainMenu* mainMenu = nullptr;
+  UIMainMenu* firstMenu = nullptr;
+  if (app != nullptr) {
+    mainMenu = &BuildMainMenu(ui, canvas, "MainMenu", false, settings);
+    firstMenu = &BuildMainMenu(ui, canvas, "MainMenu1stLevel", true, settings);
+  }
+  // Over the screens: the settings popup draws above both menus.
+  settings.transform().SetAsLastSibling();
+
+  // The screens first, then the controllers that register them as they wake.
+  engine::GameObject& root = canvas.gameObject();
+  root.SetActive(false);
+  made.menus = &root.AddComponent<UIMenusController>();
+  auto& hud = coins.gameObject().AddComponent<UIHud>();
+  hud.uiCoins = &coins;
+  auto& rootController = root.AddComponent<UIRootController>();
+  rootController.appController = app;
+  rootController.coreController = core;
+  rootController.mainMenu = mainMenu;
+  rootController.mainMenu1stLevel = firstMenu;
+  rootController.coreGame = made.coreGame;
+  rootController.hud = &hud;
+  made.root = &rootController;
+  root.SetActive(true);
+  if (auto* standIn = scene.FindObjectOfType<MenuStandIn>(true);
+      standIn != nullptr && app != nullptr) {
+    standIn->menusShown = true;
+  }
   return made;
 }
 

@@ -13,6 +13,7 @@
 #include "game/foundation/PoolsManager.h"
 #include "game/meta/ABFeatures.h"
 #include "game/meta/ABFeaturesController.h"
+#include "game/meta/AppController.h"
 #include "game/round/CoreController.h"
 #include "game/round/CoreDef.h"
 #include "game/round/RankData.h"
@@ -67,7 +68,11 @@ Character* PlayerCharacter(const engine::Ref<CoreController>& core) {
 }
 }  // namespace
 
-int64_t UICoreGame::PlayerLevel() const { return coreGame ? coreGame->CurrentLevelIdx() : 0; }
+int64_t UICoreGame::PlayerLevel() const {
+  if (appController) return appController->GetPlayerLevel();
+  // A round without the meta game (a look at one level): the level it warmed up.
+  return coreGame ? coreGame->CurrentLevelIdx() : 0;
+}
 
 void UICoreGame::OnSetup() {
   if (!coreGame || !coreGame->scoreController) return;

@@ -106,8 +106,8 @@ void Label(engine::RectTransform& rt, const char* key, int size) {
 engine::Button& ActionButton(engine::Scene& scene, engine::AssetDb& assets,
                              engine::Transform& parent, const char* name, const char* key,
                              engine::Vector2 position, const engine::Color& color) {
-  engine::RectTransform& rt = Node(scene, name, parent, {0.5f, 0.0f}, {0.5f, 0.0f},
-                                   {0.5f, 0.0f}, position, {520.0f, 150.0f});
+  engine::RectTransform& rt = Node(scene, name, parent, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f},
+                                   position, {520.0f, 150.0f});
   engine::Image& face = Picture(rt, assets, "UI/Button", color);
   face.type = engine::Image::Type::Sliced;
   auto& button = rt.gameObject().AddComponent<engine::Button>();
@@ -128,12 +128,12 @@ UIFakeVideoAd& BuildFakeVideoAd(engine::Scene& scene, engine::Transform& canvas,
   auto& ad = panel.gameObject().AddComponent<UIFakeVideoAd>();
   ad.canSkip = canSkip;
 
-  Label(Node(scene, "Title", panel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-             {0, 260}, {900, 160}),
+  Label(Node(scene, "Title", panel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 260},
+             {900, 160}),
         "ad_title", 88);
 
-  engine::RectTransform& track = Node(scene, "Gauge", panel.transform(), {0.5f, 0.5f},
-                                      {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {820, 44});
+  engine::RectTransform& track = Node(scene, "Gauge", panel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                      {0.5f, 0.5f}, {0, 40}, {820, 44});
   Picture(track, assets, "UI/White", engine::Color(1, 1, 1, 0.18f));
   engine::RectTransform& fillRect =
       Node(scene, "Fill", track.transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
@@ -145,17 +145,15 @@ UIFakeVideoAd& BuildFakeVideoAd(engine::Scene& scene, engine::Transform& canvas,
   ad.gaugeImage = &fill;
 
   engine::Ref<UIFakeVideoAd> self(&ad);
-  engine::Button& finish =
-      ActionButton(scene, assets, panel.transform(), "Finish", "continue", {0, 220},
-                   engine::Color(0.25f, 0.78f, 0.35f));
+  engine::Button& finish = ActionButton(scene, assets, panel.transform(), "Finish", "continue",
+                                        {0, 220}, engine::Color(0.25f, 0.78f, 0.35f));
   finish.onClick.AddListener([self] {
     if (self) self->Finish();
   });
   ad.finishButton = &finish.gameObject();
   if (canSkip) {
-    engine::Button& skip =
-        ActionButton(scene, assets, panel.transform(), "Skip", "skip", {0, 420},
-                     engine::Color(0.45f, 0.48f, 0.58f));
+    engine::Button& skip = ActionButton(scene, assets, panel.transform(), "Skip", "skip", {0, 420},
+                                        engine::Color(0.45f, 0.48f, 0.58f));
     skip.onClick.AddListener([self] {
       if (self) self->Skip();
     });

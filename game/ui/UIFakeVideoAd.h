@@ -28,12 +28,12 @@ namespace game {
 
 class UIFakeVideoAd : public IFakeVideoAd {
  public:
-  AdCallback callback;  // the caller to answer; kept after closing
+  AdCallback callback;    // the caller to answer; kept after closing
   float duration = 5.0f;  // seconds of real time
   bool canSkip = true;
-  engine::Ref<engine::Image> gaugeImage;            // filled; optional
-  engine::Ref<engine::GameObject> finishButton;     // shown once the video has run its length
-  float startTime = 0.0f;                           // unscaled time of the Show
+  engine::Ref<engine::Image> gaugeImage;         // filled; optional
+  engine::Ref<engine::GameObject> finishButton;  // shown once the video has run its length
+  float startTime = 0.0f;                        // unscaled time of the Show
 
   void Show(AdCallback newCallback) override;
   void Finish();

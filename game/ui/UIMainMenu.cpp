@@ -63,8 +63,9 @@ void UIMainMenu::SetName() {
 void UIMainMenu::OnNameChanged(const std::string& name) {
   if (!appController) return;
   const std::size_t first = name.find_first_not_of(" \t");
-  std::string trimmed =
-      first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(" \t") - first + 1);
+  std::string trimmed = first == std::string::npos
+                            ? std::string()
+                            : name.substr(first, name.find_last_not_of(" \t") - first + 1);
   std::u32string chars = engine::Utf8::Decode(trimmed);
   if (chars.size() > static_cast<std::size_t>(kNameCharacterLimit)) {
     chars.resize(kNameCharacterLimit);

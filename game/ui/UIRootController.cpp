@@ -44,8 +44,7 @@ void UIRootController::Awake() {
     coreController->onGameStarted.AddListener(call(&UIRootController::OnCoreGameStarted));
     coreController->onGameOver.AddListener(call(&UIRootController::OnGameOver));
     coreController->onRevive.AddListener(call(&UIRootController::OnRevive));
-    coreController->onTournamentRoundWon.AddListener(
-        call(&UIRootController::OnTournamentRoundWon));
+    coreController->onTournamentRoundWon.AddListener(call(&UIRootController::OnTournamentRoundWon));
   }
 }
 

@@ -49,7 +49,10 @@ class UIRootController : public engine::Behaviour {
   void OnRevive();
 
   void Awake() override;
-  void Start() override { ShowMainMenu(); }
+  // Without an application controller (a look at one level) there is no menu to go to.
+  void Start() override {
+    if (appController) ShowMainMenu();
+  }
 
   static void Reflect(engine::Fields<UIRootController>& f);
 
