@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -190,7 +191,7 @@ UICoreGame& BuildCoreGame(ScreenBuilder& ui, engine::RectTransform& canvas, engi
   auto& screen = ui.Screen<UICoreGame>(canvas, "CoreGame", Place::Fill(), false);
   screen.coreGame = core;
   engine::Image& levelPanel =
-      ui.Panel(screen, "Level", Place::Top({0, -40}, {340, 112}), "UI/PanelSmall", kShade);
+      ui.Panel(screen, "Level", Place::Top({0, -40}, {300, 112}), "UI/PanelSmall", kShade);
   TextWrapper& levelText = ui.Label(levelPanel, "Text", Place::Fill(10, 0, 10, 0), Plain(""),
                                     TextStyle::Title(52).NoOutline().Fit());
   auto& level = levelText.gameObject().AddComponent<UIIncrementableCounter>();
@@ -254,6 +255,9 @@ UISettings& BuildSettings(ScreenBuilder& ui, engine::RectTransform& canvas) {
   engine::RectTransform& card = ui.Column(screen, "Card", Place::Center({0, 0}, {860, 900}),
                                           {.spacing = 26, .padding = {56, 56, 48, 48}});
   ui.Picture(card, "UI/Panel", kPanel).raycastTarget = true;
+  // As tall as what it shows: the privacy button only shows where consent rules apply.
+  card.gameObject().AddComponent<engine::ContentSizeFitter>().verticalFit =
+      engine::ContentSizeFitter::FitMode::PreferredSize;
   ui.Label(card, "Title", Place::Tall(110), "settings",
            TextStyle::Ink(76, TextAnchor::MiddleCenter).Bold().Fit());
   engine::Ref<UISettings> self(&screen);

@@ -83,7 +83,7 @@ Place Place::Wide(float width, float flexible) {
 TextStyle TextStyle::Title(int size) {
   TextStyle s;
   s.size = size;
-  s.outline = size >= 90 ? 7.0f : 4.0f;
+  s.outline = size >= 200 ? 12.0f : size >= 90 ? 7.0f : 4.0f;
   return s;
 }
 

@@ -237,12 +237,15 @@ class ScreenBuilder {
 
   // A screen: a UIMenuBase subclass on its own node with a CanvasGroup and, when `animated`,
   // the shared show / hide animator (UIMenuAnimations.h). Build its content under it; the
-  // UIMenusController on the root registers it.
+  // UIMenusController on the root registers it. It starts switched off (nothing to animate
+  // away at start-up): the first Show() brings it in.
   template <class Menu>
   Menu& Screen(engine::Component& parent, const std::string& name, const Place& place,
                bool animated = true) {
-    Menu& menu = ScreenNode(parent, name, place).template AddComponent<Menu>();
+    engine::GameObject& go = ScreenNode(parent, name, place);
+    Menu& menu = go.template AddComponent<Menu>();
     if (animated) Animate(menu);
+    go.SetActive(false);
     return menu;
   }
 
