@@ -117,7 +117,9 @@ TEST_F(CoreGameHudTest, FirstRoundCountsThreeTwoOneGoAndTheRaceStartsAtGo) {
   EXPECT_FALSE(hud->tuto->activeSelf());
   EXPECT_FALSE(hud->roundContainer->activeSelf()) << "not a tournament";
   EXPECT_EQ(hud->level->currentValue(), 1) << "level 0 shows as 1";
-  EXPECT_EQ(hud->rankingControl->text(), game::UIUtil::AddOrdinal(core->GetPlayerRank()));
+  const std::string rank = game::UIUtil::AddOrdinal(core->GetPlayerRank());
+  EXPECT_EQ(hud->rankingControl->GetComponent<engine::Text>()->text(), rank) << "on screen";
+  EXPECT_EQ(hud->level->text->GetComponent<engine::Text>()->text(), "Level 1");
 }
 
 TEST_F(CoreGameHudTest, AfterAReviveTheRaceResumesAtOnceWithNoCountdown) {
