@@ -318,8 +318,8 @@ UIMainMenu& BuildMainMenu(ScreenBuilder& ui, engine::RectTransform& canvas, cons
   }
 
   engine::RectTransform& card =
-      ui.Column(screen, "Profile", Place::Bottom({0, 420}, {900, firstLevel ? 240.0f : 420.0f}),
-                {.spacing = 18, .padding = {40, 40, 32, 32}});
+      ui.Column(screen, "Profile", Place::Bottom({0, 390}, {900, firstLevel ? 236.0f : 344.0f}),
+                {.spacing = 12, .padding = {40, 40, 28, 28}});
   ui.Picture(card, "UI/Panel", kPanel).raycastTarget = true;
   ui.Label(card, "Caption", Place::Tall(56), "your_name", TextStyle::Ink(46).Bold().Fit());
   screen.nameInput = &ui.TextField(card, "Name", Place::Tall(112), "player",
