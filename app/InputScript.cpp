@@ -34,7 +34,7 @@ bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& s
       std::string name;
       float at = 0.0f, hold = 0.0f;
       if (!(words >> name >> at >> hold) || (words >> rest) || at < 0.0f || hold < 0.0f) {
-        return fail("key <left|right|a|d|escape|enter|space> <time> <hold>");
+        return fail("key <left|right|a|d|escape|enter|space|f1> <time> <hold>");
       }
       engine::KeyCode key = engine::KeyCode::None;
       if (name == "left") key = engine::KeyCode::LeftArrow;
@@ -44,8 +44,9 @@ bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& s
       if (name == "escape") key = engine::KeyCode::Escape;
       if (name == "enter") key = engine::KeyCode::Return;
       if (name == "space") key = engine::KeyCode::Space;
+      if (name == "f1") key = engine::KeyCode::F1;
       if (key == engine::KeyCode::None) {
-        return fail("a key of left, right, a, d, escape, enter or space");
+        return fail("a key of left, right, a, d, escape, enter, space or f1");
       }
       adds.emplace_back([&script, key, at, hold] { script.Key(key, at, hold); });
     } else if (kind == "drag") {
