@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <regex>
 #include <unistd.h>
 
 #include "app/AudioDemo.h"
+#include "app/CliChecks.h"
 #include "app/InputScript.h"
 #include "app/RenderDemo.h"
 #include "app/UiDemo.h"
@@ -181,7 +183,8 @@ int RunSim(const SimOptions& sim, const fs::path& contentDir) {
     game::RegisterTypes();
     game::LoadGameContent(engine, contentDir);
     game::BuildMainScene(engine);
-    rounds.push_back(game::SimulateRound(engine, sim.level, sim.seed + i, {}));
+    rounds.push_back(game::SimulateRound(
+        engine, sim.level, static_cast<int32_t>(static_cast<int64_t>(sim.seed) + i), {}));
     engine.Quit();
     if (!sim.json) {
       if (bar) std::fprintf(stderr, "\r%*s\r", 50, "");
@@ -315,11 +318,11 @@ int RunCli(const std::vector<std::string>& args) {
   Options options;
   app.add_flag("--headless", options.headless, "Run without a window at a fixed frame duration");
   app.add_option("--frames", options.frames, "Frames to run headless, or before a --screenshot")
-      ->check(CLI::PositiveNumber)
+      ->check(WholeNumber(1, kMaxFrames, "frames"))
       ->capture_default_str();
   app.add_option("--dt", options.dt,
                  "Frame duration in seconds when headless or for a --screenshot")
-      ->check(CLI::Range(0.0001f, 0.3333f))
+      ->check(Decimal(0.0001, 0.3333, "frame durations in seconds"))
       ->capture_default_str();
   app.add_option("--content", options.content,
                  "Folder of the game's content (default: beside the program)")
@@ -345,8 +348,10 @@ int RunCli(const std::vector<std::string>& args) {
       ->capture_default_str();
   app.add_option("--level", options.level,
                  "Warm up this level (0 is the first), then run the round: countdown and start")
-      ->check(CLI::NonNegativeNumber);
+      ->check(WholeNumber(0, std::numeric_limits<int64_t>::max(), "levels"));
   app.add_option("--seed", options.seed, "Seed of the level's course (default: drawn)")
+      ->check(WholeNumber(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
+                          "seeds"))
       ->needs("--level");
   app.add_option("--cohort", options.cohort,
                  "A/B test cohort for this run, instead of the stored one (Control, A, B, ...)");
@@ -355,7 +360,7 @@ int RunCli(const std::vector<std::string>& args) {
   app.add_option("--shots", options.shots,
                  "With --screenshot: save these frames instead, as NAME-FRAME.png")
       ->delimiter(',')
-      ->check(CLI::PositiveNumber)
+      ->check(WholeNumber(1, kMaxFrames, "frames"))
       ->needs("--screenshot");
   app.add_option("--input-script", options.inputScript,
                  "Play timed keys and touches from this file (see app/InputScript.h)")
@@ -365,11 +370,13 @@ int RunCli(const std::vector<std::string>& args) {
   CLI::App* simCommand = app.add_subcommand(
       "sim", "Play whole rounds headless as fast as possible, the player on autopilot");
   simCommand->add_option("--level", sim.level, "Level to play (0 is the first)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(WholeNumber(0, std::numeric_limits<int64_t>::max(), "levels"));
   simCommand->add_option("--seed", sim.seed, "Seed of the first round; the next rounds count on")
+      ->check(WholeNumber(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
+                          "seeds"))
       ->capture_default_str();
   simCommand->add_option("--rounds", sim.rounds, "Rounds to play")
-      ->check(CLI::PositiveNumber)
+      ->check(WholeNumber(1, kMaxRounds, "rounds"))
       ->capture_default_str();
   simCommand->add_flag("--json", sim.json, "Print the rounds as JSON");
   simCommand
@@ -393,9 +400,14 @@ int RunCli(const std::vector<std::string>& args) {
     return 2;
   }
 
-  engine::Log::Configure(
-      *engine::Log::ParseLevel(options.logLevel),
-      options.logFile.empty() ? std::nullopt : std::optional<std::string>(options.logFile));
+  if (std::string error; !engine::Log::Configure(*engine::Log::ParseLevel(options.logLevel),
+                                                 options.logFile.empty()
+                                                     ? std::nullopt
+                                                     : std::optional<std::string>(options.logFile),
+                                                 &error)) {
+    std::fprintf(stderr, "stackbridge: --log-file: %s\n", error.c_str());
+    return 2;
+  }
   if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
   if (!options.lang.empty()) engine::Application::SetLanguageOverride(options.lang);
   if (options.demo == "audio") return RunAudioDemo({options.headless, options.dt});
@@ -403,10 +415,10 @@ int RunCli(const std::vector<std::string>& args) {
       options.content.empty() ? DefaultContentDir(argv0) : fs::path(options.content);
   if (simCommand->parsed()) {
     // The rounds' own logs are noise next to their tables unless asked for.
-    if (app.count("--log-level") == 0) {
-      engine::Log::Configure(engine::LogLevel::Warning, options.logFile.empty()
-                                                            ? std::nullopt
-                                                            : std::optional(options.logFile));
+    if (app.count("--log-level") == 0) engine::Log::Configure(engine::LogLevel::Warning);
+    if (const std::string error = CheckSimSeeds(sim.seed, sim.rounds); !error.empty()) {
+      std::fprintf(stderr, "stackbridge: %s\n", error.c_str());
+      return 2;
     }
     // Rounds that repeat on every machine: the control cohort unless one is asked for.
     game::LocalPublisherSdk::Default().SetCohortOverride(
