@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
+#include "engine/math/Quat.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
@@ -20,11 +21,14 @@
 #include "game/meta/AppController.h"
 #include "game/meta/AppSettings.h"
 #include "game/round/CoreController.h"
+#include "game/runners/Character.h"
+#include "game/runners/Player.h"
 #include "game/scene/MainInterface.h"
 #include "game/scene/MainScene.h"
 #include "game/services/TextWrapper.h"
 #include "game/ui/UICoreGame.h"
 #include "game/ui/UIIncrementableCounter.h"
+#include "game/ui/ScreenBuilder.h"
 #include "game/ui/UIMainMenu.h"
 #include "game/ui/UIRootController.h"
 #include "game/ui/UISettings.h"
@@ -147,6 +151,33 @@ TEST_F(MainMenuTest, EnterPlaysTheHudCountsDownAndTheMenuLetsTheFingerThrough) {
   Step(100);
   EXPECT_EQ(core->GameStateMachine.CurrentState(), &core->GS_STARTED);
   EXPECT_FALSE(Shown(First()));
+}
+
+// The finger on a control is the control's: a drag that begins on a button never steers the
+// runner, even when it leaves the button; one that begins on the course does.
+TEST_F(MainMenuTest, ADragThatBeginsOnAButtonNeverSteers) {
+  Key(engine::KeyCode::Return);
+  Step(100);
+  ASSERT_EQ(core->GameStateMachine.CurrentState(), &core->GS_STARTED);
+  game::ScreenBuilder builder(scene(), engine_.assets());
+  builder.Button(*ui.coreGame, "Pause", game::Place::Center({0, 0}, {300, 300}), "ok", {},
+                 nullptr);
+  Step();
+  engine::Transform& runner = core->CurrentPlayer()->character->transform();
+  auto drag = [&](engine::Vector2 from) {
+    const engine::Quaternion before = runner.rotation();
+    engine::Input::Push(engine::InputEvent::Down(0, from));
+    Step();
+    for (int i = 1; i <= 10; ++i) {
+      engine::Input::Push(engine::InputEvent::Move(0, from + engine::Vector2(12.0f * i, 0.0f)));
+      Step();
+    }
+    engine::Input::Push(engine::InputEvent::Up(0, from + engine::Vector2(120.0f, 0.0f)));
+    Step(10);
+    return engine::Quat::Angle(before, runner.rotation());
+  };
+  EXPECT_LT(drag({270, 480}), 1.0f) << "began on the button";
+  EXPECT_GT(drag({270, 150}), 5.0f) << "began on the course";
 }
 
 // After a resize or a switch to fullscreen and back, the screens keep their layout: the same
