@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/Time.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/SpriteFactory.h"
 #include "engine/ui/Text.h"
@@ -23,6 +25,7 @@
 #include "game/services/LocalizationManager.h"
 #include "game/services/TextWrapper.h"
 #include "game/ui/UIAlignToWorldTarget.h"
+#include "game/ui/UICoins.h"
 #include "game/ui/UICoreGame.h"
 #include "game/ui/UIIncrementableCounter.h"
 #include "game/ui/UIUtil.h"
@@ -68,7 +71,8 @@ class CoreGameHudTest : public sbtest::RoundTest {
   UICoreGame& Hud(float length = 60.0f) {
     AddSection("Flat", 1, length, {Piece("ground", 0, length)});
     BuildScene();
-    hud = game::BuildInterface(engine_).coreGame;
+    made = game::BuildInterface(engine_);
+    hud = made.coreGame;
     core->Warmup(0, "Ada", 0);
     return *hud;
   }
@@ -95,6 +99,7 @@ class CoreGameHudTest : public sbtest::RoundTest {
     return seen;
   }
 
+  game::Interface made;
   UICoreGame* hud = nullptr;
 };
 
@@ -211,6 +216,38 @@ TEST_F(CoreGameHudTest, KnockOutShowsTheMessageWithTheNameAndTheNextShowClearsIt
   hud->Show();
   Step();
   EXPECT_TRUE(hud->spawnCont->children().empty());
+}
+
+// A big win flies a few coins, not one per coin; they leave at a steady spacing, a second win
+// queues behind the first, and a win of nothing flies nothing.
+TEST_F(CoreGameHudTest, CoinsFlyCappedSpacedAndQueuedBehindEachOther) {
+  Hud();
+  game::UICoins& coins = *made.coins;
+  coins.maxCoins = 10;
+  coins.minPoppinCoinDT = 0.1f;
+  coins.maxPoppingCoinGroupDuration = 0.5f;
+  const float t0 = engine::Time::time();
+  coins.OnWinCurrency(100, &Player().transform());
+  EXPECT_NEAR(coins.nextPoppingCoinMinTime - t0, 10 * 0.05f, 1e-4f) << "0.5 s over 10 coins";
+  coins.OnWinCurrency(1, &Player().transform());
+  EXPECT_NEAR(coins.nextPoppingCoinMinTime - t0, 10 * 0.05f + 0.1f, 1e-4f) << "queued behind";
+  const float queued = coins.nextPoppingCoinMinTime;
+  coins.OnWinCurrency(0, nullptr);
+  EXPECT_EQ(coins.nextPoppingCoinMinTime, queued);
+  std::size_t most = 0, launched = 0;
+  for (int f = 0; f < 120; ++f) {
+    Step();
+    most = std::max(most, coins.poppingCont->children().size());
+    std::size_t flying = 0;
+    for (engine::Transform* c : coins.poppingCont->children())
+      flying += c->gameObject().activeSelf();
+    launched = std::max(launched, flying);
+  }
+  EXPECT_EQ(most, 11u) << "10 for the big win, 1 for the small one, each a pooled object";
+  EXPECT_GE(launched, 2u);
+  std::size_t left = 0;
+  for (engine::Transform* c : coins.poppingCont->children()) left += c->gameObject().activeSelf();
+  EXPECT_EQ(left, 0u) << "every coin went back to its pool on arrival";
 }
 
 TEST(OrdinalTest, EveryRankTakesItsKey) {
