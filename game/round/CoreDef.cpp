@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/Reflection.h"
+#include "engine/ui/Sprite.h"
 #include "game/meta/ABFeatures.h"
 #include "game/meta/ABFeaturesController.h"
 #include "game/round/EndZone.h"
@@ -103,6 +104,7 @@ void CoreDef::Reflect(engine::Fields<CoreDef>& f) {
       "optionalRatioMin", &CoreDef::optionalRatioMin)(
       "optionalRatioMax", &CoreDef::optionalRatioMax)("endPrefab", &CoreDef::endPrefab)(
       "startPrefab", &CoreDef::startPrefab)("sections", &CoreDef::sections);
+  f("flags", &CoreDef::flags);
 }
 
 const PlayerDef& CoreDef::GetPlayerDef() const {

@@ -11,8 +11,10 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Sprite.h"
 #include "game/meta/ABFeatures.h"
 #include "game/meta/ABFeaturesController.h"
+#include "game/meta/PlayerSkinDef.h"
 #include "game/round/WinHandler.h"
 #include "game/round/WinMultiplier.h"
 #include "game/round/WinZone.h"
@@ -32,6 +34,7 @@ void Character::Reflect(engine::Fields<Character>& f) {
       "renderer", &Character::renderer)("endRotationSpeed", &Character::endRotationSpeed)(
       "nameText", &Character::nameText)("canBeEjected", &Character::canBeEjected)(
       "ejectionForce", &Character::ejectionForce)("WinHandler", &Character::WinHandler);
+  f("headRenderer", &Character::headRenderer);
 }
 
 void Character::Awake() {
@@ -58,18 +61,42 @@ void Character::SetName(const std::string& n) {
   gameObject().SetName(n);
 }
 
-void Character::SetFlag(const std::string& countryCode) {
-  flagCode = countryCode;
-  if (flag) flag->SetActive(!countryCode.empty());
+engine::Sprite* Character::Flag() const { return flagSprite.Get(); }
+
+PlayerSkinDef* Character::Skin() const { return skin.Get(); }
+
+void Character::SetFlag(engine::Sprite* sprite) {
+  flagSprite = sprite;
+  if (flag) flag->SetActive(sprite != nullptr);
 }
 
-void Character::SetSkin(engine::Mesh* mesh) {
-  if (mesh == nullptr || !renderer) return;
-  if (auto* skinned = dynamic_cast<engine::SkinnedMeshRenderer*>(renderer.Get())) {
-    skinned->sharedMesh = mesh;
-  } else if (auto* filter = renderer->gameObject().GetComponent<engine::MeshFilter>()) {
-    filter->sharedMesh = mesh;
+namespace {
+// Puts `mesh` on `r` with one material per sub-mesh: slot 0 (the runner's colour) stays,
+// the others are the skin's part materials.
+void Dress(engine::Renderer& r, engine::Mesh& mesh, const PlayerSkinDef& skin) {
+  if (auto* skinned = dynamic_cast<engine::SkinnedMeshRenderer*>(&r)) {
+    skinned->sharedMesh = &mesh;
+  } else if (auto* filter = r.gameObject().GetComponent<engine::MeshFilter>()) {
+    filter->sharedMesh = &mesh;
+  } else {
+    return;
   }
+  // Extra slots would draw the last sub-mesh again: exactly one per sub-mesh.
+  const std::size_t slots =
+      std::min(static_cast<std::size_t>(std::max(mesh.subMeshCount(), 1)),
+               skin.partMaterials.size() + 1);
+  r.sharedMaterials.resize(std::max<std::size_t>(slots, 1));
+  for (std::size_t i = 1; i < r.sharedMaterials.size(); ++i) {
+    r.sharedMaterials[i] = skin.partMaterials[i - 1];
+  }
+}
+}  // namespace
+
+void Character::SetSkin(PlayerSkinDef* newSkin) {
+  if (newSkin == nullptr) return;
+  skin = newSkin;
+  if (renderer && newSkin->mesh) Dress(*renderer, *newSkin->mesh, *newSkin);
+  if (headRenderer && newSkin->headMesh) Dress(*headRenderer, *newSkin->headMesh, *newSkin);
 }
 
 int32_t Character::StealInventory() {

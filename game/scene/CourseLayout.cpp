@@ -23,6 +23,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFactory.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureFactory.h"
 #include "game/foundation/PooledObject.h"
@@ -49,6 +50,7 @@
 #include "game/runners/PlatformSpawner.h"
 #include "game/runners/Player.h"
 #include "game/runners/SwerveRotate.h"
+#include "game/scene/SkinLooks.h"
 
 namespace game {
 
@@ -251,6 +253,14 @@ void BuildAssets(engine::AssetDb& assets) {
   NewMaterial(assets, "Course/Ledge", "Lit", Color(0.68f, 0.66f, 0.72f));
   NewMaterial(assets, "Course/Platform", "Lit", Color(0.25f, 0.80f, 0.78f));
   NewMaterial(assets, "Course/Runner", "Lit", Color::white);
+  Material& crown = NewMaterial(assets, "Course/Crown", "Lit", Color(1.0f, 0.80f, 0.18f));
+  crown.EnableKeyword("_EMISSION");
+  crown.SetColor("_EmissionColor", Color(0.30f, 0.22f, 0.02f));
+  auto& flame = Keep(assets, "Course/FlameTex", engine::TextureFactory::Flame(64));
+  NewMaterial(assets, "Course/Fire", "Particles/Additive", Color::white).SetMainTexture(&flame);
+  auto& puff = Keep(assets, "Course/PuffTex", engine::TextureFactory::SoftCircle(64, 0.3f));
+  NewMaterial(assets, "Course/Puff", "Particles/Alpha Blended", Color::white)
+      .SetMainTexture(&puff);
   NewMaterial(assets, "Course/Tile", "Lit", Color(0.9f, 0.8f, 0.3f));
   NewMaterial(assets, "Course/Marker", "Unlit", Color(1.0f, 0.85f, 0.1f));
   NewMaterial(assets, "Course/Trunk", "Lit", Color(0.55f, 0.36f, 0.22f));
@@ -267,8 +277,13 @@ void BuildAssets(engine::AssetDb& assets) {
   Material& see = NewMaterial(assets, "Course/PlankTransparent", "Lit/Tinted Transparent",
                               Color(1.0f, 1.0f, 1.0f, 0.35f));
   see.SetMainTexture(&wood);
-  Keep(assets, "Course/RunnerBody", engine::MeshFactory::RunnerBody(0.62f, 0.27f, 12));
-  Keep(assets, "Course/Head", engine::MeshFactory::Sphere(0.2f, 12, 8));
+  Keep(assets, "Course/RunnerBody", BareRunnerBody());
+  Keep(assets, "Course/Head", BareRunnerHead());
+  // The leader's crown: a band with five points.
+  Keep(assets, "Course/CrownMesh",
+       engine::MeshFactory::Lathe({{0.0f, 0.0f}, {0.17f, 0.0f}, {0.19f, 0.09f}, {0.24f, 0.2f},
+                                   {0.15f, 0.1f}, {0.0f, 0.1f}},
+                                  5, true, "Crown"));
   Keep(assets, "Course/Limb", engine::MeshFactory::Capsule(0.075f, 0.32f, 8, 3));
   BuildRunnerController(assets);
   Keep(
@@ -415,6 +430,65 @@ void BuildPlanks(engine::AssetDb& assets) {
   platform.renderer = board.GetComponent<engine::MeshRenderer>();
 }
 
+// What shows a runner's state: flames while it burns, a puff when it is knocked out, the
+// anchor of its name label (with its flag) and the leader's crown.
+void BuildRunnerEffects(engine::AssetDb& assets, GameObject& root, Character& character) {
+  using engine::ParticleSystem;
+  GameObject& fire = Child(assets, root, "Fire", Vector3(0.0f, 0.75f, -0.45f));
+  fire.transform().SetLocalRotation(engine::Quat::Euler(-90.0f, 0.0f, 0.0f));  // the cone up
+  auto& flames = fire.AddComponent<ParticleSystem>();
+  flames.material = &Mat(assets, "Course/Fire");
+  flames.playOnAwake = false;
+  flames.simulationSpace = engine::ParticleSystemSimulationSpace::World;
+  flames.rateOverTime = 80.0f;
+  flames.startLifetime = {0.35f, 0.7f};
+  flames.startSpeed = {1.4f, 2.6f};
+  flames.startSize = {0.45f, 0.85f};
+  flames.startRotation = {-20.0f, 20.0f};
+  flames.startColor = Color(1.0f, 0.38f, 0.08f, 0.8f);
+  flames.randomStartColor = true;
+  flames.startColor2 = Color(1.0f, 0.72f, 0.2f, 0.8f);
+  flames.shapeRadius = 0.38f;
+  flames.shapeAngle = 12.0f;
+  flames.colorOverLifetimeEnd = Color(1.0f, 0.3f, 0.1f, 0.0f);
+  flames.sizeOverLifetime = engine::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 0.35f);
+  character.fireFx = &flames;
+
+  GameObject& puff = Child(assets, root, "EjectionFx", Vector3(0.0f, 0.9f, 0.0f));
+  auto& burst = puff.AddComponent<ParticleSystem>();
+  burst.material = &Mat(assets, "Course/Puff");
+  burst.playOnAwake = false;
+  burst.looping = false;
+  burst.duration = 0.6f;
+  burst.simulationSpace = engine::ParticleSystemSimulationSpace::World;
+  burst.shape = engine::ParticleSystemShapeType::Sphere;
+  burst.shapeRadius = 0.3f;
+  burst.rateOverTime = 0.0f;
+  burst.bursts = {{0.0f, 24, 30, 1, 0.01f}};
+  burst.startLifetime = {0.4f, 0.8f};
+  burst.startSpeed = {2.5f, 4.5f};
+  burst.startSize = {0.25f, 0.45f};
+  burst.startColor = Color(1.0f, 0.95f, 0.85f, 0.9f);
+  burst.randomStartColor = true;
+  burst.startColor2 = Color(1.0f, 0.8f, 0.3f, 0.9f);
+  burst.drag = 2.5f;
+  burst.colorOverLifetimeEnd = Color(1.0f, 1.0f, 1.0f, 0.0f);
+  burst.sizeOverLifetime = engine::AnimationCurve::Linear(0.0f, 0.6f, 1.0f, 1.2f);
+  character.ejectionFX = &burst;
+
+  // The interface draws the name and the flag over this point.
+  GameObject& label = Child(assets, root, "NameLabel", Vector3(0.0f, 2.05f, 0.0f));
+  GameObject& flag = Child(assets, label, "Flag", Vector3(0.0f));
+  flag.SetActive(false);
+  character.nameText = &label;
+  character.flag = &flag;
+
+  GameObject& crown = Child(assets, root, "Crown", Vector3(0.0f, 1.68f, 0.0f));
+  AddMesh(crown, MeshOf(assets, "Course/CrownMesh"), Mat(assets, "Course/Crown"), false);
+  crown.SetActive(false);
+  character.rankCrown = &crown;
+}
+
 GameObject& BuildRunner(engine::AssetDb& assets, const char* name, bool player) {
   GameObject& root = assets.CreatePrefab(name);
   root.SetLayer(CourseLayers::Runner);
@@ -443,6 +517,9 @@ GameObject& BuildRunner(engine::AssetDb& assets, const char* name, bool player) 
   character.bridgeCreator = &bridge;
   character.obstacleOvercomer = &overcomer;
   character.WinHandler = &win;
+  // A knocked-out runner (1 kg) leaves at about 7 units/s up and 7 along its attacker's
+  // heading: thrown clear of the course rather than dropped where it stood.
+  character.ejectionForce = 7.0f;
 
   // The jointed body, posed from the animator's state; recolouring its torso recolours it all.
   GameObject& figure = Child(assets, root, "Figure", Vector3(0.0f), CourseLayers::Runner);
@@ -457,6 +534,10 @@ GameObject& BuildRunner(engine::AssetDb& assets, const char* name, bool player) 
   poser.speedParameter = "RunningSpeed";
   character.anim = &animator;
   character.renderer = poser.body;
+  if (engine::Transform* head = figure.transform().Find("Body/Hips/Spine/Head/HeadMesh")) {
+    character.headRenderer = head->gameObject().GetComponent<engine::MeshRenderer>();
+  }
+  BuildRunnerEffects(assets, root, character);
 
   // Climbing: one probe 2 up (the highest top a climb takes) and 0.6 ahead of the feet, past
   // the body's radius, so it lies over the top of the face the runner is pressed against. The
@@ -522,14 +603,17 @@ void BuildCoursePrefabs(engine::AssetDb& assets) {
   BuildRunner(assets, "Runner_AI", false);
 }
 
-engine::GameObject* BuildSectionPrefab(engine::AssetDb& assets, const SectionLayout& layout) {
+engine::GameObject* BuildSectionPrefab(engine::AssetDb& assets, const SectionLayout& layout,
+                                       const std::string& source) {
   const std::string& name = layout.section;
+  const std::string from = source.empty() ? "Section " + name : source;
   auto fail = [&](std::size_t index, const std::string& problem) -> GameObject* {
-    engine::Log::Error(fmt::format("Section {}: piece {}: {}", name, index, problem));
+    engine::Log::Error(fmt::format("{}: /pieces/{}: {}", from, index, problem));
     return nullptr;
   };
   if (name.empty() || layout.length <= 0.0f || layout.width <= 0.0f) {
-    engine::Log::Error("A section layout needs a name, a positive length and a positive width");
+    engine::Log::Error(from +
+                       ": /: expected a \"section\" name, a positive \"length\" and \"width\"");
     return nullptr;
   }
   static const char* const kKinds[] = {"ground",  "water", "planks",         "ramp",
@@ -686,7 +770,7 @@ int LoadSectionLayouts(engine::AssetDb& assets, const std::filesystem::path& con
       engine::Log::Error(file.string() + ": " + e.what());
       continue;
     }
-    if (BuildSectionPrefab(assets, layout) != nullptr) ++built;
+    if (BuildSectionPrefab(assets, layout, file.string()) != nullptr) ++built;
   }
   return built;
 }

@@ -8,7 +8,7 @@
 // Skipped before taking the new request, and a Finish or Skip after the screen closed does
 // nothing (no second reward).
 //
-//   UIFakeVideoAd& ad = BuildFakeVideoAd(scene, canvas.transform(), assets, /*canSkip=*/true);
+//   UIFakeVideoAd& ad = BuildFakeVideoAd(ui, ui.Canvas("Ads", 1000), /*canSkip=*/true);
 //   fakeProvider.fakeRewardedVideoAdObj = &ad;
 
 #include "engine/core/GameObject.h"
@@ -17,23 +17,23 @@
 #include "game/services/Ads.h"
 
 namespace engine {
-class AssetDb;
-class Scene;
-class Transform;
+class Component;
 template <class T>
 class Fields;
 }  // namespace engine
 
 namespace game {
 
+class ScreenBuilder;
+
 class UIFakeVideoAd : public IFakeVideoAd {
  public:
-  AdCallback callback;    // the caller to answer; kept after closing
+  AdCallback callback;  // the caller to answer; kept after closing
   float duration = 5.0f;  // seconds of real time
   bool canSkip = true;
-  engine::Ref<engine::Image> gaugeImage;         // filled; optional
-  engine::Ref<engine::GameObject> finishButton;  // shown once the video has run its length
-  float startTime = 0.0f;                        // unscaled time of the Show
+  engine::Ref<engine::Image> gaugeImage;            // filled; optional
+  engine::Ref<engine::GameObject> finishButton;     // shown once the video has run its length
+  float startTime = 0.0f;                           // unscaled time of the Show
 
   void Show(AdCallback newCallback) override;
   void Finish();
@@ -51,10 +51,9 @@ class UIFakeVideoAd : public IFakeVideoAd {
   bool pending = false;
 };
 
-// Builds the screen under `canvas` (a canvas's transform), inactive until shown: a dark
-// panel, the localised "ad_title", a progress gauge, a "skip" control (when canSkip) and a
-// "continue" control that finishes the video.
-UIFakeVideoAd& BuildFakeVideoAd(engine::Scene& scene, engine::Transform& canvas,
-                                engine::AssetDb& assets, bool canSkip);
+// Builds the screen over the whole of `canvas`, inactive until shown: a dark panel, the
+// localised "ad_title", a progress gauge, a "skip" control (when canSkip) and a "continue"
+// control that finishes the video.
+UIFakeVideoAd& BuildFakeVideoAd(ScreenBuilder& ui, engine::Component& canvas, bool canSkip);
 
 }  // namespace game

@@ -20,6 +20,7 @@
 #include "game/ui/UIMenuBase.h"
 #include "game/ui/UIMenusController.h"
 #include "game/ui/UIMoveToTarget.h"
+#include "game/ui/UIRunnerLabels.h"
 #include "game/ui/UINonDrawingGraphic.h"
 #include "game/ui/UIRootController.h"
 #include "game/ui/UISettings.h"
@@ -51,6 +52,7 @@ void RegisterUiTypes() {
   engine::RegisterType<UIHoldButton>("UIHoldButton");
   engine::RegisterType<UIToggleOffGraphic>("UIToggleOffGraphic");
   engine::RegisterType<UIBestScorePanel>("UIBestScorePanel");
+  engine::RegisterType<UIRunnerLabels>("UIRunnerLabels");
   // A hide clip may end the hiding itself with an event.
   engine::AnimationEvents::Register<UIMenuBase>("DisableNow", &UIMenuBase::DisableNow);
   engine::RegisterType<UIFakeVideoAd>("UIFakeVideoAd");

@@ -354,6 +354,26 @@ TEST_F(FinishTest, FirstOnlyRunOutGoesToTheWinnerAndASecondPlaceWinsAtOnce) {
   }
 }
 
+TEST_F(FinishTest, FirstOnlyTheRunOutIsDecidedAsThePlayerCrossesTheLine) {
+  AddSection("Flat", 1, 16, {Piece("ground", 0, 16)});
+  SetFeature(ABFeatures::FEAT_FINAL_MOMENTUM, true);
+  SetFeature(ABFeatures::FEAT_FINAL_MOMENTUM_1ST_ONLY, true);
+  coreDef->finalMoment.zones = {Zone(9, 3, 1, 5, 1.0f)};
+  game::CoreController& c = BuildScene();
+  c.Warmup(0, "Ada", 0);
+  c.StartCounter();
+  c.Go();
+  HoldAIs();
+  Step(30);
+  game::Character& player = PlayerCharacter();
+  ASSERT_EQ(player.Rank->Rank, 1);
+  player.WinHandler->DidReachEnd(FinishZone());
+  ASSERT_EQ(c.CurrentSection()->FinalGenerator->transform().children().size(), 3u);
+  // Passed by progress just after the line: the tiles are there, so the run-out stands.
+  player.Rank->Rank = 2;
+  EXPECT_TRUE(player.ShouldStartFinalMomentum());
+}
+
 // The round's coins through the round controller: credited at the win, multiplied once and
 // handed over once however often the victory screen asks, emptied by the next warm-up.
 TEST_F(FinishTest, TheRoundsCoinsAreHandedOverOnceAndMultipliedOnce) {

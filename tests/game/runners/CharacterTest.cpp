@@ -136,6 +136,19 @@ TEST_F(KnockOutTest, NobodyIsKnockedOutWhoHasWonIsDeadOrCannotBeEjected) {
   EXPECT_EQ(Thrown(), 0);
 }
 
+TEST_F(KnockOutTest, AWinnerStopsBurningAndKnocksNobodyOutOnItsWay) {
+  Ground(-10.0f, 20.0f);
+  game::Character& winner = Attacker(-3.0f, 2);
+  Step(2);
+  ASSERT_TRUE(winner.OnFire());
+  winner.WinHandler->Won = true;
+  game::Character& other = Runner(0.0f, 4, false);
+  for (int i = 0; i < 120; ++i) Step();
+  EXPECT_FALSE(winner.OnFire());
+  EXPECT_FALSE(other.Dead());
+  EXPECT_EQ(other.bridgeCreator->inventory->GetPlateformCount(), 4);
+}
+
 TEST_F(CharacterTest, DeathAndRespawnFollowTheBridgeBuildersSafeSpot) {
   Ground(-6.0f, 0.0f);
   DeathVolume();

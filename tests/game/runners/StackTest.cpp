@@ -2,6 +2,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <stdexcept>
+
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
@@ -42,6 +44,9 @@ TEST_F(StackTest, AddAndRemoveKeepPlanksColumnAndPoolInStep) {
   EXPECT_FALSE(top->activeSelf()) << "the top plank went back to the pool";
   s.Add();
   EXPECT_EQ(&s.GetPlateformIdx(3).gameObject(), top) << "and is handed out again";
+  // Checked in every build, not only where asserts are compiled in.
+  EXPECT_THROW(s.GetPlateformIdx(4), std::out_of_range);
+  EXPECT_THROW(s.GetPlateformIdx(-1), std::out_of_range);
 }
 
 TEST_F(StackTest, SeeThroughWhenTheStackIsNearerTheCameraThanThePlayer) {
