@@ -1,6 +1,8 @@
 # Warnings and sanitizers, applied per target by sb_target().
 function(sb_apply_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+  # -Wshadow=local is g++'s own spelling; clang (the fuzz build) doesn't know it.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
+                         $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wnon-virtual-dtor)
   if(SB_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

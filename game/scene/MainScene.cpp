@@ -194,6 +194,12 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
   camController.camDistMax = camController.camDistMin + 8.0f;
   camController.camPoleSizeAddDist = 0.15f;
   camController.camDistStep = 5.0f;
+  // The view turns after the runner over about a second (a 4 % blend per frame at 60 fps),
+  // so a quick steer does not swing the whole course across the screen.
+  camController.rotationSpeed = 2.5f;
+  // At the end the view takes in the end zone and the terraces beside it, where the finished
+  // runners stand.
+  camController.otherTargetFrameWidth = 17.0f;
 
   engine::GameObject& round = scene.CreateGameObject("Round", &game.transform());
   auto& ranking = round.AddComponent<RankingController>();
