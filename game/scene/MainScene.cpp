@@ -262,7 +262,8 @@ void BeginCountdown(CoreController& core) {
   if (auto* countdown = core.GetComponent<HeadlessCountdown>()) countdown->Begin();
 }
 
-bool StartHeadlessRound(engine::Engine& engine, int64_t levelIdx, std::optional<int32_t> seed) {
+bool StartHeadlessRound(engine::Engine& engine, int64_t levelIdx, std::optional<int32_t> seed,
+                        bool countdown) {
   CoreController* core = FindCoreController(engine);
   if (core == nullptr || (!core->def && core->GetCoreDef() == nullptr)) {
     engine::Log::Error("No round controller with a CoreDef in the scene: no round to start");
@@ -286,7 +287,7 @@ bool StartHeadlessRound(engine::Engine& engine, int64_t levelIdx, std::optional<
   if (seed) core->ForceSeed(levelIdx, *seed);
   core->Warmup(levelIdx, "Player", 0);
   core->StartCounter();
-  if (auto* countdown = core->GetComponent<HeadlessCountdown>()) countdown->Begin();
+  if (countdown) BeginCountdown(*core);
   return true;
 }
 
