@@ -8,10 +8,10 @@
 namespace engine {
 
 void CanvasScaler::Reflect(Fields<CanvasScaler>& f) {
-  f("uiScaleMode", &CanvasScaler::uiScaleMode)("referenceResolution",
-                                               &CanvasScaler::referenceResolution)(
-      "matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)("scaleFactor",
-                                                               &CanvasScaler::scaleFactor);
+  f("uiScaleMode", &CanvasScaler::uiScaleMode);
+  f("referenceResolution", &CanvasScaler::referenceResolution);
+  f("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+  f("scaleFactor", &CanvasScaler::scaleFactor);
 }
 
 float CanvasScaler::ComputeScale(int width, int height) const {

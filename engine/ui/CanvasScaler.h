@@ -4,12 +4,10 @@
 // halving and doubling weigh alike) between following the width (0) and the height (1).
 
 #include "engine/core/Component.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/math/Types.h"
 
 namespace engine {
-
-template <class T>
-class Fields;
 
 class CanvasScaler : public Component {
  public:

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldsFwd.h"
 #include "game/foundation/SavedDataController.h"
 #include "game/meta/SavedData.h"
 
@@ -21,7 +21,7 @@ class SavedDataController final : public foundation::SavedDataController<game::S
 
   SavedDataController() { dataPath = "SavedData.json"; }
 
-  static void Reflect(engine::Fields<SavedDataController>& f) { f("dataPath", &Base::dataPath); }
+  static void Reflect(engine::Fields<SavedDataController>& f);
 
  protected:
   void FillInitialData(game::SavedData& /*initialData*/) override {}

@@ -37,11 +37,13 @@ bool IsActive(const char* feature) { return ABFeaturesController::IsActive(featu
 }  // namespace
 
 void CoreController::Reflect(engine::Fields<CoreController>& f) {
-  f.Inherit<CoreBehaviour>()("def", &CoreController::def)("cam", &CoreController::cam)(
-      "scoreController", &CoreController::scoreController)("rankingController",
-                                                           &CoreController::rankingController)(
-      "dynamicCont", &CoreController::dynamicCont)("staticContainer",
-                                                   &CoreController::staticContainer);
+  f.Inherit<CoreBehaviour>();
+  f("def", &CoreController::def);
+  f("cam", &CoreController::cam);
+  f("scoreController", &CoreController::scoreController);
+  f("rankingController", &CoreController::rankingController);
+  f("dynamicCont", &CoreController::dynamicCont);
+  f("staticContainer", &CoreController::staticContainer);
 }
 
 Section* CoreController::CurrentSection() const { return currentSection.Get(); }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
@@ -20,11 +21,6 @@
 #include "engine/math/Types.h"
 #include "game/foundation/RandomPoolElement.h"
 #include "game/meta/NamesDef.h"
-
-namespace engine {
-template <class T>
-class Fields;
-}
 
 namespace game {
 
@@ -49,9 +45,9 @@ struct PlayerDef {
   float jumpStrength = 5.0f;            // upward velocity of the hop off an edge
   float dropBridgeAcceleration = 0.0f;  // fire-speed ratio per second, just after a drop
   float onBridgeAcceleration = 0.0f;    // fire-speed ratio per second on a bridge
-  float onBridgeMaxSpeedRatio = 0.0f;  // cap of the fire-speed ratio; authored with the rest
-  float fireStartAtSpeedRatio = 0.0f;  // on a bridge: on fire above this ratio
-  float fireStopAtSpeedRatio = 0.0f;   // off a bridge: stays on fire above this ratio
+  float onBridgeMaxSpeedRatio = 0.0f;   // cap of the fire-speed ratio; authored with the rest
+  float fireStartAtSpeedRatio = 0.0f;   // on a bridge: on fire above this ratio
+  float fireStopAtSpeedRatio = 0.0f;    // off a bridge: stays on fire above this ratio
   float notOnBridgeOnFireDeceleration = 0.0f;     // ratio per second, negative slows down
   float notOnBridgeNotOnFireDeceleration = 0.0f;  // ratio per second, negative slows down
   bool stealOnEject = true;

@@ -23,9 +23,9 @@ namespace game {
 void ScoreController::Reflect(engine::Fields<ScoreController>& f) { f.Inherit<CoreBehaviour>(); }
 
 void RandomPlateformPosAndScale::Reflect(engine::Fields<RandomPlateformPosAndScale>& f) {
-  f("randomScaleMin", &RandomPlateformPosAndScale::randomScaleMin)(
-      "randomScaleMax", &RandomPlateformPosAndScale::randomScaleMax)(
-      "randomPosDelta", &RandomPlateformPosAndScale::randomPosDelta);
+  f("randomScaleMin", &RandomPlateformPosAndScale::randomScaleMin);
+  f("randomScaleMax", &RandomPlateformPosAndScale::randomScaleMax);
+  f("randomPosDelta", &RandomPlateformPosAndScale::randomPosDelta);
 }
 
 void RandomPlateformPosAndScale::Awake() {

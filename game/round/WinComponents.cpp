@@ -22,7 +22,9 @@ namespace game {
 void StartZone::Reflect(engine::Fields<StartZone>& f) { f("startPos", &StartZone::startPos); }
 
 void EndZone::Reflect(engine::Fields<EndZone>& f) {
-  f("endPos", &EndZone::endPos)("endCamPos", &EndZone::endCamPos)("endTarget", &EndZone::endTarget);
+  f("endPos", &EndZone::endPos);
+  f("endCamPos", &EndZone::endCamPos);
+  f("endTarget", &EndZone::endTarget);
 }
 
 void WinZone::Reflect(engine::Fields<WinZone>& f) { f.Inherit<CoreBehaviour>(); }
@@ -57,15 +59,20 @@ void WinHandler::OnTriggerEnter(engine::Collider& other) {
 }
 
 void WinMultiplier::Reflect(engine::Fields<WinMultiplier>& f) {
-  f.Inherit<CoreBehaviour>()("multiplier", &WinMultiplier::multiplier)(
-      "camPos", &WinMultiplier::camPos)("playerFinalPos", &WinMultiplier::playerFinalPos)(
-      "scaleTransform", &WinMultiplier::scaleTransform)("renderer", &WinMultiplier::renderer)(
-      "darkenValue", &WinMultiplier::darkenValue)("multiplierCounter",
-                                                  &WinMultiplier::multiplierCounter)(
-      "animDuration", &WinMultiplier::animDuration)("animDelayPerIdx",
-                                                    &WinMultiplier::animDelayPerIdx)(
-      "animStartDY", &WinMultiplier::animStartDY)("animMoveCurve", &WinMultiplier::animMoveCurve)(
-      "enterFx", &WinMultiplier::enterFx)("finalFx", &WinMultiplier::finalFx);
+  f.Inherit<CoreBehaviour>();
+  f("multiplier", &WinMultiplier::multiplier);
+  f("camPos", &WinMultiplier::camPos);
+  f("playerFinalPos", &WinMultiplier::playerFinalPos);
+  f("scaleTransform", &WinMultiplier::scaleTransform);
+  f("renderer", &WinMultiplier::renderer);
+  f("darkenValue", &WinMultiplier::darkenValue);
+  f("multiplierCounter", &WinMultiplier::multiplierCounter);
+  f("animDuration", &WinMultiplier::animDuration);
+  f("animDelayPerIdx", &WinMultiplier::animDelayPerIdx);
+  f("animStartDY", &WinMultiplier::animStartDY);
+  f("animMoveCurve", &WinMultiplier::animMoveCurve);
+  f("enterFx", &WinMultiplier::enterFx);
+  f("finalFx", &WinMultiplier::finalFx);
 }
 
 void WinMultiplier::SetColor(const engine::Color& color) {

@@ -13,8 +13,9 @@
 namespace game {
 
 void Jumper::Reflect(engine::Fields<Jumper>& f) {
-  f("jumpVelocity", &Jumper::jumpVelocity)("temporaryBoostRatio", &Jumper::temporaryBoostRatio)(
-      "temporaryBoostDuration", &Jumper::temporaryBoostDuration);
+  f("jumpVelocity", &Jumper::jumpVelocity);
+  f("temporaryBoostRatio", &Jumper::temporaryBoostRatio);
+  f("temporaryBoostDuration", &Jumper::temporaryBoostDuration);
 }
 
 void Jumper::OnTriggerEnter(engine::Collider& other) {
@@ -32,11 +33,14 @@ void Jumper::OnTriggerEnter(engine::Collider& other) {
 }
 
 void MovingPlatforme::Reflect(engine::Fields<MovingPlatforme>& f) {
-  f("moveDelta", &MovingPlatforme::moveDelta)("moveCurve", &MovingPlatforme::moveCurve)(
-      "moveDuration", &MovingPlatforme::moveDuration)("rotationSpeed",
-                                                      &MovingPlatforme::rotationSpeed)(
-      "autoFindBody", &MovingPlatforme::autoFindBody)("local", &MovingPlatforme::local)(
-      "delay", &MovingPlatforme::delay)("bodyToMove", &MovingPlatforme::bodyToMove);
+  f("moveDelta", &MovingPlatforme::moveDelta);
+  f("moveCurve", &MovingPlatforme::moveCurve);
+  f("moveDuration", &MovingPlatforme::moveDuration);
+  f("rotationSpeed", &MovingPlatforme::rotationSpeed);
+  f("autoFindBody", &MovingPlatforme::autoFindBody);
+  f("local", &MovingPlatforme::local);
+  f("delay", &MovingPlatforme::delay);
+  f("bodyToMove", &MovingPlatforme::bodyToMove);
 }
 
 void MovingPlatforme::Activate() {

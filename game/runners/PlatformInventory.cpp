@@ -22,7 +22,8 @@ void PlatformInInventory::Reflect(engine::Fields<PlatformInInventory>& f) {
 }
 
 void Platform::Reflect(engine::Fields<Platform>& f) {
-  f("boxCollider", &Platform::boxCollider)("renderer", &Platform::renderer);
+  f("boxCollider", &Platform::boxCollider);
+  f("renderer", &Platform::renderer);
 }
 
 void Platform::SetIndex(int32_t index) {
@@ -38,20 +39,21 @@ void Platform::SetIndex(int32_t index) {
 }
 
 void PlatformInventory::Reflect(engine::Fields<PlatformInventory>& f) {
-  f("platformPrefab", &PlatformInventory::platformPrefab)(
-      "platformsOffset", &PlatformInventory::platformsOffset)("bridgeMaterial",
-                                                              &PlatformInventory::bridgeMaterial)(
-      "bridgeMaterialTransparent", &PlatformInventory::bridgeMaterialTransparent)(
-      "fakeStackTransform", &PlatformInventory::fakeStackTransform)(
-      "fakeStackRenderer", &PlatformInventory::fakeStackRenderer)(
-      "stackAnimator", &PlatformInventory::stackAnimator)("throwMinForce",
-                                                          &PlatformInventory::throwMinForce)(
-      "throwForceAdd", &PlatformInventory::throwForceAdd)("throwDir", &PlatformInventory::throwDir)(
-      "stackTopSpringForce", &PlatformInventory::stackTopSpringForce)(
-      "stackTopDampForce", &PlatformInventory::stackTopDampForce)(
-      "stackCurveStartIdx", &PlatformInventory::stackCurveStartIdx)(
-      "stackTopMaxDeltaPerIdx", &PlatformInventory::stackTopMaxDeltaPerIdx)(
-      "stackCurve", &PlatformInventory::stackCurve);
+  f("platformPrefab", &PlatformInventory::platformPrefab);
+  f("platformsOffset", &PlatformInventory::platformsOffset);
+  f("bridgeMaterial", &PlatformInventory::bridgeMaterial);
+  f("bridgeMaterialTransparent", &PlatformInventory::bridgeMaterialTransparent);
+  f("fakeStackTransform", &PlatformInventory::fakeStackTransform);
+  f("fakeStackRenderer", &PlatformInventory::fakeStackRenderer);
+  f("stackAnimator", &PlatformInventory::stackAnimator);
+  f("throwMinForce", &PlatformInventory::throwMinForce);
+  f("throwForceAdd", &PlatformInventory::throwForceAdd);
+  f("throwDir", &PlatformInventory::throwDir);
+  f("stackTopSpringForce", &PlatformInventory::stackTopSpringForce);
+  f("stackTopDampForce", &PlatformInventory::stackTopDampForce);
+  f("stackCurveStartIdx", &PlatformInventory::stackCurveStartIdx);
+  f("stackTopMaxDeltaPerIdx", &PlatformInventory::stackTopMaxDeltaPerIdx);
+  f("stackCurve", &PlatformInventory::stackCurve);
 }
 
 void PlatformInventory::Awake() {

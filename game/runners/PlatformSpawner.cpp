@@ -18,8 +18,9 @@ void PlatformPickup::WasPickedUp() {
 }
 
 void PlatformSpawner::Reflect(engine::Fields<PlatformSpawner>& f) {
-  f.Inherit<CoreBehaviour>()("spawner", &PlatformSpawner::spawner)("pickupPrefab",
-                                                                   &PlatformSpawner::pickupPrefab);
+  f.Inherit<CoreBehaviour>();
+  f("spawner", &PlatformSpawner::spawner);
+  f("pickupPrefab", &PlatformSpawner::pickupPrefab);
 }
 
 void PlatformSpawner::Spawn(bool /*playFx*/) {
