@@ -14,24 +14,20 @@
 #include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/ContentSizeFitter.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
-#include "engine/ui/LayoutElement.h"
-#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/SpriteFactory.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/Toggle.h"
 #include "engine/ui/UiTypes.h"
 #include "engine/ui/debug/DebugOverlay.h"
+#include "game/services/TextWrapper.h"
+#include "game/ui/ScreenBuilder.h"
 
 namespace stackbridge {
 
@@ -39,11 +35,11 @@ using namespace engine;
 
 namespace {
 
-const Color kInk(0.13f, 0.16f, 0.28f);
-const Color kOutline(0.08f, 0.10f, 0.25f, 0.9f);
-const Color kOrange(0.98f, 0.45f, 0.18f);
-const Color kGreen(0.25f, 0.78f, 0.35f);
-const Color kBlue(0.22f, 0.52f, 0.98f);
+using game::ButtonStyle;
+using game::Place;
+using game::Plain;
+using game::TextStyle;
+using namespace game::palette;
 
 // Loops a gauge from empty to full and writes its share as a percentage.
 class DemoGauge : public Behaviour {
@@ -113,92 +109,6 @@ class DemoWorldLabel : public Behaviour {
   }
 };
 
-class Builder {
- public:
-  Builder(Engine& engine) : engine_(engine), scene_(engine.scene()) {}
-
-  RectTransform& Node(const std::string& name, Transform& parent, Vector2 anchorMin,
-                      Vector2 anchorMax, Vector2 pivot, Vector2 position, Vector2 size) {
-    GameObject& go = scene_.CreateGameObject(name, &parent);
-    auto& rt = go.AddComponent<RectTransform>();
-    rt.SetAnchors(anchorMin, anchorMax);
-    rt.SetPivot(pivot);
-    rt.SetAnchoredPosition(position);
-    rt.SetSizeDelta(size);
-    return rt;
-  }
-  // A child filling its parent with margins (left, bottom, right, top).
-  RectTransform& Fill(const std::string& name, Transform& parent, Vector4 margins = Vector4(0)) {
-    RectTransform& rt = Node(name, parent, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    rt.SetOffsetMin({margins.x, margins.y});
-    rt.SetOffsetMax({-margins.z, -margins.w});
-    return rt;
-  }
-  Sprite* SpriteNamed(const char* name) { return engine_.assets().Find<Sprite>(name); }
-  Image& Picture(RectTransform& rt, const char* sprite, const Color& color, bool sliced = false) {
-    auto& image = rt.gameObject().AddComponent<Image>();
-    image.sprite = SpriteNamed(sprite);
-    image.color = color;
-    if (sliced) image.type = Image::Type::Sliced;
-    return image;
-  }
-  Text& Label(RectTransform& rt, const std::string& text, int size, const Color& color,
-              TextAnchor alignment, bool bold = false) {
-    auto& t = rt.gameObject().AddComponent<Text>();
-    t.SetText(text);
-    t.fontSize = size;
-    t.color = color;
-    t.alignment = alignment;
-    t.fontStyle = bold ? FontStyle::Bold : FontStyle::Normal;
-    t.raycastTarget = false;
-    return t;
-  }
-  static void Height(RectTransform& rt, float preferred, float flexibleWidth = -1.0f) {
-    auto& e = rt.gameObject().AddComponent<LayoutElement>();
-    e.preferredHeight = preferred;
-    e.flexibleWidth = flexibleWidth;
-  }
-
-  Button& MakeButton(Transform& parent, const std::string& text, const Color& color,
-                     float flexible) {
-    RectTransform& rt = Node(text, parent, {0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    auto& e = rt.gameObject().AddComponent<LayoutElement>();
-    e.flexibleWidth = flexible;
-    Picture(rt, "UI/Button", color, true);
-    auto& b = rt.gameObject().AddComponent<Button>();
-    b.colors.pressedColor = Color(0.82f, 0.82f, 0.82f);
-    // The label sits on the face, above the darker bottom edge.
-    Text& t = Label(Fill("Label", rt.transform(), {10, 14, 10, 0}), text, 58, Color::white,
-                    TextAnchor::MiddleCenter, true);
-    t.shadowDistance = {0, -4};
-    t.shadowColor = Color(0, 0, 0, 0.35f);
-    return b;
-  }
-
-  Toggle& MakeToggle(Transform& parent, const std::string& text, bool on) {
-    RectTransform& rt = Node(text, parent, {0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    rt.gameObject().AddComponent<LayoutElement>().flexibleWidth = 1.0f;
-    RectTransform& box =
-        Node("Box", rt.transform(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {92, 92});
-    Image& boxImage = Picture(box, "UI/PanelSmall", Color(0.88f, 0.91f, 0.97f), true);
-    RectTransform& check = Fill("Check", box.transform(), {10, 10, 10, 10});
-    Image& checkImage = Picture(check, "UI/Check", kGreen);
-    checkImage.raycastTarget = false;
-    Label(Fill("Label", rt.transform(), {116, 0, 0, 0}), text, 46, kInk, TextAnchor::MiddleLeft);
-    // The whole row takes the tap, through an invisible backing.
-    auto& hit = rt.gameObject().AddComponent<Image>();
-    hit.color = Color(1, 1, 1, 0);
-    auto& toggle = rt.gameObject().AddComponent<Toggle>();
-    toggle.targetGraphic = &boxImage;
-    toggle.graphic = &checkImage;
-    toggle.SetIsOnWithoutNotify(on);
-    return toggle;
-  }
-
-  Engine& engine_;
-  Scene& scene_;
-};
-
 }  // namespace
 
 void BuildUiDemo(Engine& engine) {
@@ -207,144 +117,90 @@ void BuildUiDemo(Engine& engine) {
   SpriteFactory::AddDefaultSprites(engine.assets());
   Scene& scene = engine.scene();
   scene.GetOrAddSystem<DebugOverlay>();
-  Builder ui(engine);
-
-  GameObject& root = scene.CreateGameObject("Interface");
-  root.AddComponent<RectTransform>();
-  root.AddComponent<Canvas>();
-  root.AddComponent<CanvasScaler>();  // 1080 x 1920, matching the width
-  root.AddComponent<EventSystem>();
-  Transform& canvas = root.transform();
+  game::ScreenBuilder ui(scene, engine.assets());
+  RectTransform& canvas = ui.Canvas("Interface");
 
   // ---- top bar: coins, level, settings ----
-  RectTransform& bar = ui.Node("TopBar", canvas, {0, 1}, {1, 1}, {0.5f, 1}, {0, -48}, {-96, 120});
-  RectTransform& coins =
-      ui.Node("Coins", bar.transform(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {340, 112});
-  ui.Picture(coins, "UI/PanelSmall", Color(0.05f, 0.08f, 0.2f, 0.5f), true);
-  ui.Picture(
-      ui.Node("Icon", coins.transform(), {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {56, 0}, {92, 92}),
-      "UI/Coin", Color::white);
+  RectTransform& bar = ui.Node(canvas, "TopBar", Place::TopBar(48, 120, 48));
+  Image& coins = ui.Panel(bar, "Coins", Place::Left({0, 0}, {340, 112}), "UI/PanelSmall", kShade);
+  coins.raycastTarget = true;
+  ui.Panel(coins, "Icon", Place::Left({56, 0}, {92, 92}).WithPivot({0.5f, 0.5f}), "UI/Coin",
+           Color::white);
   auto& counter = coins.gameObject().AddComponent<DemoCoins>();
-  counter.label = &ui.Label(ui.Fill("Amount", coins.transform(), {108, 0, 26, 4}), "12 450", 54,
-                            Color::white, TextAnchor::MiddleRight, true);
-  RectTransform& level = ui.Node("Level", bar.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                 {0, 0}, {300, 112});
-  ui.Picture(level, "UI/PanelSmall", Color(0.05f, 0.08f, 0.2f, 0.5f), true);
-  ui.Label(ui.Fill("Text", level.transform()), "Level 7", 52, Color::white,
-           TextAnchor::MiddleCenter, true);
-  RectTransform& gear =
-      ui.Node("Settings", bar.transform(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {112, 112});
-  ui.Picture(gear, "UI/Circle", Color(0.05f, 0.08f, 0.2f, 0.5f));
-  gear.gameObject().AddComponent<Button>();
-  Image& gearIcon =
-      ui.Picture(ui.Fill("Icon", gear.transform(), {18, 18, 18, 18}), "UI/Gear", Color::white);
-  gearIcon.raycastTarget = false;
+  counter.label = ui.Label(coins, "Amount", Place::Fill(108, 0, 26, 4), Plain("12 450"),
+                           TextStyle::Title(54).Align(TextAnchor::MiddleRight).NoOutline())
+                      .GetComponent<Text>();
+  Image& level = ui.Panel(bar, "Level", Place::Center({0, 0}, {300, 112}), "UI/PanelSmall", kShade);
+  ui.Label(level, "Text", Place::Fill(), Plain("Level 7"), TextStyle::Title(52).NoOutline());
+  ui.IconButton(bar, "Settings", Place::Right({0, 0}, {112, 112}), "UI/Gear", kShade, nullptr);
 
   // ---- title ----
-  Text& title =
-      ui.Label(ui.Node("Title", canvas, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -220}, {1000, 170}),
-               "STACKBRIDGE", 124, Color::white, TextAnchor::MiddleCenter, true);
-  title.outlineWidth = 7;
-  title.outlineColor = kOutline;
-  title.shadowDistance = {0, -10};
-  title.shadowColor = Color(0.05f, 0.05f, 0.2f, 0.4f);
-  Text& subtitle = ui.Label(
-      ui.Node("Subtitle", canvas, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -390}, {1000, 70}),
-      "Stack planks, bridge the water, win!", 40, Color::white, TextAnchor::MiddleCenter, true);
-  subtitle.outlineWidth = 4;
-  subtitle.outlineColor = kOutline;
+  TextStyle titleStyle = TextStyle::Title(124);
+  titleStyle.shadow = {0, -10};
+  titleStyle.shadowColor = Color(0.05f, 0.05f, 0.2f, 0.4f);
+  ui.Label(canvas, "Title", Place::Top({0, -220}, {1000, 170}), Plain("STACKBRIDGE"), titleStyle);
+  ui.Label(canvas, "Subtitle", Place::Top({0, -390}, {1000, 70}),
+           Plain("Stack planks, bridge the water, win!"), TextStyle::Title(40));
 
   // ---- the label over the player's runner ----
-  RectTransform& you =
-      ui.Node("YouLabel", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0}, {0, 0}, {230, 92});
-  ui.Picture(you, "UI/PanelSmall", kOrange, true).raycastTarget = false;
-  Text& youText = ui.Label(ui.Fill("Name", you.transform(), {8, 4, 8, 0}), "Zoé", 50, Color::white,
-                           TextAnchor::MiddleCenter, true);
-  youText.shadowDistance = {0, -3};
+  Image& you = ui.Panel(canvas, "YouLabel", Place::Center({0, 0}, {230, 92}).WithPivot({0.5f, 0}),
+                        "UI/PanelSmall", kOrange);
+  TextStyle nameStyle = TextStyle::Title(50).NoOutline();
+  nameStyle.shadow = {0, -3};
+  Text& youText = *ui.Label(you, "Name", Place::Fill(8, 4, 8, 0), Plain("Zoé"), nameStyle)
+                       .GetComponent<Text>();
   auto& follow = you.gameObject().AddComponent<DemoWorldLabel>();
   if (GameObject* runner = scene.Find("RunnerA")) follow.target = &runner->transform();
 
   // ---- radial gauge ----
-  RectTransform& gauge =
-      ui.Node("Gauge", canvas, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-48, 300}, {250, 250});
-  ui.Picture(gauge, "UI/Circle", Color(0.05f, 0.08f, 0.2f, 0.5f)).raycastTarget = false;
-  RectTransform& ringBack = ui.Fill("Track", gauge.transform(), {12, 12, 12, 12});
-  ui.Picture(ringBack, "UI/Ring", Color(1, 1, 1, 0.25f)).raycastTarget = false;
-  Image& ring = ui.Picture(ui.Fill("Fill", gauge.transform(), {12, 12, 12, 12}), "UI/Ring",
-                           Color(1.0f, 0.78f, 0.2f));
+  Image& gauge = ui.Panel(canvas, "Gauge", Place::Right({-48, 300}, {250, 250}), "UI/Circle", kShade);
+  ui.Panel(gauge, "Track", Place::Fill(12, 12, 12, 12), "UI/Ring", Color(1, 1, 1, 0.25f));
+  Image& ring = ui.Panel(gauge, "Fill", Place::Fill(12, 12, 12, 12), "UI/Ring", kGold);
   ring.type = Image::Type::Filled;
   ring.fillMethod = Image::FillMethod::Radial360;
   ring.fillOrigin = 2;
-  ring.raycastTarget = false;
   auto& spin = gauge.gameObject().AddComponent<DemoGauge>();
   spin.fill = &ring;
-  spin.label = &ui.Label(ui.Fill("Percent", gauge.transform(), {0, 20, 0, 0}), "55%", 60,
-                         Color::white, TextAnchor::MiddleCenter, true);
-  ui.Label(ui.Fill("Caption", gauge.transform(), {0, 62, 0, 130}), "bridge", 34,
-           Color(1, 1, 1, 0.85f), TextAnchor::MiddleCenter);
+  spin.label = ui.Label(gauge, "Percent", Place::Fill(0, 20, 0, 0), Plain("55%"),
+                        TextStyle::Title(60).NoOutline())
+                   .GetComponent<Text>();
+  TextStyle caption = TextStyle::Title(34).NoOutline().Regular();
+  caption.color = Color(1, 1, 1, 0.85f);
+  ui.Label(gauge, "Caption", Place::Fill(0, 62, 0, 130), Plain("bridge"), caption);
 
   // ---- the menu: a profile card and a panel with a list and the buttons ----
-  RectTransform& menuRoot = ui.Fill("Menu", canvas);
+  RectTransform& menuRoot = ui.Node(canvas, "Menu", Place::Fill());
   auto& group = menuRoot.gameObject().AddComponent<CanvasGroup>();
   auto& fader = menuRoot.gameObject().AddComponent<DemoFader>();
   fader.group = &group;
 
-  RectTransform& card =
-      ui.Node("Profile", menuRoot.transform(), {0, 1}, {0, 1}, {0, 1}, {48, -470}, {690, 480});
-  ui.Picture(card, "UI/Panel", Color(1, 1, 1, 0.94f), true);
-  auto& cardColumn = card.gameObject().AddComponent<VerticalLayoutGroup>();
-  cardColumn.padding = {40, 40, 36, 36};
-  cardColumn.spacing = 18;
-  cardColumn.childForceExpandHeight = false;
-  RectTransform& header =
-      ui.Node("Header", card.transform(), {0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-  Builder::Height(header, 64);
-  ui.Label(header, "Your runner", 52, kInk, TextAnchor::MiddleLeft, true);
+  RectTransform& card = ui.Column(menuRoot, "Profile", Place::TopLeft({48, -470}, {690, 480}),
+                                  {.spacing = 18, .padding = {40, 40, 36, 36}});
+  ui.Picture(card, "UI/Panel", kPanel).raycastTarget = true;
+  ui.Label(card, "Header", Place::Tall(64), Plain("Your runner"),
+           TextStyle::Ink(52).Bold());
 
   // Name field with a character limit; the end of an edit renames the runner's label.
-  RectTransform& field =
-      ui.Node("NameField", card.transform(), {0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-  Builder::Height(field, 112);
-  ui.Picture(field, "UI/Field", Color(0.91f, 0.93f, 0.98f), true);
-  auto& input = field.gameObject().AddComponent<InputField>();
-  input.characterLimit = 16;
-  input.textComponent = &ui.Label(ui.Fill("Text", field.transform(), {32, 8, 32, 8}), "", 52, kInk,
-                                  TextAnchor::MiddleLeft);
-  input.placeholder =
-      &ui.Label(ui.Fill("Placeholder", field.transform(), {32, 8, 32, 8}), "Type your name", 52,
-                Color(0.55f, 0.58f, 0.66f), TextAnchor::MiddleLeft);
+  InputField& input = ui.TextField(card, "NameField", Place::Tall(112), Plain("Type your name"),
+                                   16, [label = Ref<Text>(youText)](const std::string& name) {
+                                     if (label) label->SetText(name.empty() ? "?" : name);
+                                   });
   input.SetTextWithoutNotify("Zoé");
-  input.onEndEdit.AddListener([label = Ref<Text>(youText)](const std::string& name) {
-    if (label) label->SetText(name.empty() ? "?" : name);
-  });
   for (const auto& [name, on] : {std::pair{"Sound", true}, std::pair{"Vibration", false}}) {
-    RectTransform& line =
-        ui.Node(name, card.transform(), {0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    Builder::Height(line, 96);
-    line.gameObject().AddComponent<HorizontalLayoutGroup>();
-    ui.MakeToggle(line.transform(), name, on);
+    RectTransform& line = ui.Row(card, name, Place::Tall(96));
+    ui.Toggle(line, name, Place::Share(1), Plain(name), on, nullptr);
   }
 
-  RectTransform& panel =
-      ui.Node("Panel", menuRoot.transform(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 48}, {-96, 560});
-  ui.Picture(panel, "UI/Panel", Color(1, 1, 1, 0.94f), true);
-  auto& column = panel.gameObject().AddComponent<VerticalLayoutGroup>();
-  column.padding = {36, 36, 36, 36};
-  column.spacing = 24;
-  column.childForceExpandHeight = false;
+  RectTransform& panel = ui.Column(menuRoot, "Panel", Place::BottomBar(48, 560, 48),
+                                   {.spacing = 24, .padding = {36, 36, 36, 36}});
+  ui.Picture(panel, "UI/Panel", kPanel).raycastTarget = true;
 
   // A list longer than its viewport: dragged, it glides and springs back at its ends.
-  RectTransform& view =
-      ui.Node("List", panel.transform(), {0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-  Builder::Height(view, 320);
-  ui.Picture(view, "UI/PanelSmall", Color(0.90f, 0.93f, 0.98f), true);
+  Image& view = ui.Panel(panel, "List", Place::Tall(320), "UI/PanelSmall", Color(0.90f, 0.93f, 0.98f));
+  view.raycastTarget = true;
   view.gameObject().AddComponent<Mask>();
   RectTransform& content =
-      ui.Node("Content", view.transform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
-  auto& lines = content.gameObject().AddComponent<VerticalLayoutGroup>();
-  lines.padding = {14, 14, 14, 14};
-  lines.spacing = 10;
-  lines.childForceExpandHeight = false;
+      ui.Column(view, "Content", Place::TopBar(0, 0), {.spacing = 10, .padding = {14, 14, 14, 14}});
   content.gameObject().AddComponent<ContentSizeFitter>().verticalFit =
       ContentSizeFitter::FitMode::PreferredSize;
   const char* rows[] = {
@@ -356,39 +212,29 @@ void BuildUiDemo(Engine& engine) {
   };
   int index = 0;
   for (const char* text : rows) {
-    RectTransform& line =
-        ui.Node("Row", content.transform(), {0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    Builder::Height(line, 84);
-    ui.Picture(line, "UI/PanelSmall", index++ % 2 == 0 ? Color::white : Color(0.96f, 0.97f, 1.0f),
-               true);
-    ui.Label(ui.Fill("Text", line.transform(), {26, 0, 20, 0}), text, 42, kInk,
-             TextAnchor::MiddleLeft);
+    Image& line = ui.Panel(content, "Row", Place::Tall(84), "UI/PanelSmall",
+                           index++ % 2 == 0 ? Color::white : Color(0.96f, 0.97f, 1.0f));
+    line.raycastTarget = true;
+    ui.Label(line, "Text", Place::Fill(26, 0, 20, 0), Plain(text), TextStyle::Ink(42));
   }
   auto& scroll = view.gameObject().AddComponent<ScrollRect>();
   scroll.content = &content;
   scroll.horizontal = false;
 
-  RectTransform& buttons =
-      ui.Node("Buttons", panel.transform(), {0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-  Builder::Height(buttons, 140);
-  auto& buttonRow = buttons.gameObject().AddComponent<HorizontalLayoutGroup>();
-  buttonRow.spacing = 32;
-  Button& shop = ui.MakeButton(buttons.transform(), "Shop", kBlue, 1.0f);
-  Button& play = ui.MakeButton(buttons.transform(), "PLAY", kGreen, 1.5f);
-  shop.onClick.AddListener([coinsRef = Ref<DemoCoins>(counter)] {
-    if (coinsRef) coinsRef->Add(250);
-  });
+  RectTransform& buttons = ui.Row(panel, "Buttons", Place::Tall(140), {.spacing = 32});
+  ui.Button(buttons, "Shop", Place::Share(1.0f), Plain("Shop"), ButtonStyle::Blue(),
+            [coinsRef = Ref<DemoCoins>(counter)] {
+              if (coinsRef) coinsRef->Add(250);
+            });
+  Button& play = ui.Button(buttons, "PLAY", Place::Share(1.5f), Plain("PLAY"),
+                           ButtonStyle::Green(), nullptr);
 
   // Play hides the panel; a small button brings it back.
-  RectTransform& back =
-      ui.Node("MenuButton", canvas, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 80}, {360, 140});
-  ui.Picture(back, "UI/Button", kOrange, true);
-  Button& menu = back.gameObject().AddComponent<Button>();
-  ui.Label(ui.Fill("Label", back.transform(), {10, 14, 10, 0}), "Menu", 58, Color::white,
-           TextAnchor::MiddleCenter, true);
-  back.gameObject().SetActive(false);
+  Button& menu = ui.Button(canvas, "MenuButton", Place::Bottom({0, 80}, {360, 140}), Plain("Menu"),
+                           ButtonStyle::Orange(), nullptr);
+  menu.gameObject().SetActive(false);
   auto show = [faderRef = Ref<DemoFader>(fader),
-               menuRef = Ref<GameObject>(back.gameObject())](bool panelShown) {
+               menuRef = Ref<GameObject>(menu.gameObject())](bool panelShown) {
     if (faderRef) faderRef->target = panelShown ? 1.0f : 0.0f;
     if (menuRef) menuRef->SetActive(!panelShown);
   };

@@ -6,6 +6,7 @@
 #include "game/services/LocalesList.h"
 #include "game/services/LocalizationManager.h"
 #include "game/services/LocalizedText.h"
+#include "game/services/TextWrapper.h"
 
 namespace game {
 
@@ -15,6 +16,7 @@ void RegisterServicesTypes() {
   engine::RegisterType<LocalesList>("LocalesList");
   engine::RegisterType<LocalizationManager>("LocalizationManager");
   engine::RegisterType<LocalizedText>("LocalizedText");
+  engine::RegisterType<TextWrapper>("TextWrapper");
 }
 
 }  // namespace game
