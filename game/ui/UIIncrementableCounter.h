@@ -16,11 +16,10 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
-template <class T>
-class Fields;
 class Animator;
 }  // namespace engine
 
@@ -30,8 +29,8 @@ class TextWrapper;
 
 class UIIncrementableCounter : public engine::Behaviour {
  public:
-  float delay = 0.0f;         // seconds after a new target before counting starts
-  float incDuration = 0.1f;   // seconds of counting
+  float delay = 0.0f;                      // seconds after a new target before counting starts
+  float incDuration = 0.1f;                // seconds of counting
   engine::Ref<engine::Animator> animator;  // "Increment" / "Decrement" triggers; optional
   engine::Ref<TextWrapper> text;
   bool localized = false;
