@@ -20,7 +20,7 @@
 #include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 #include "engine/platform/SystemLanguage.h"
-#include "engine/ui/debug/DebugPanels.h"
+#include "engine/ui/DebugPanels.h"
 #include "game/foundation/CompositeFormat.h"
 #include "game/foundation/UniqueInstance.h"
 #include "game/services/LocaleDef.h"
