@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <regex>
 #include <unistd.h>
 
 #include "app/AudioDemo.h"
+#include "app/CliChecks.h"
 #include "app/InputScript.h"
 #include "app/RenderDemo.h"
 #include "app/UiDemo.h"
@@ -81,13 +83,16 @@ bool BuildScene(engine::Engine& engine, const Options& options, const fs::path& 
   } else if (options.demo == "ui") {
     BuildUiDemo(engine);
   } else {
-    game::BuildMainScene(engine);
-    // No interface yet: the program drives the countdown and the start itself, for --level
-    // or, in a window, for the first level.
-    if (options.levelGiven || !options.headless) {
+    if (options.levelGiven) {
+      // A look at one level: the round alone, the player's files untouched.
+      game::BuildMainScene(engine);
       game::StartHeadlessRound(
           engine, options.level,
           options.seedGiven ? std::optional<int32_t>(options.seed) : std::nullopt);
+    } else {
+      // The game: the saved level warms up. In a window, until the menus exist, a stand-in
+      // presses play and goes on from round to round.
+      game::BuildMainScene(engine, {.meta = true, .menuStandIn = !options.headless});
     }
   }
   if (!options.inputScript.empty()) {
@@ -107,7 +112,51 @@ struct SimOptions {
   int32_t seed = 1;
   int32_t rounds = 1;
   bool json = false;
+  bool career = false;
 };
+
+// --career: one session through the application controller, on from the saved level, the
+// save in the data folder updated after every round.
+int RunCareer(const SimOptions& sim, const fs::path& contentDir) {
+  const bool bar = isatty(fileno(stderr)) != 0;
+  engine::EngineConfig config;
+  config.render = false;
+  engine::Engine engine(config);
+  game::RegisterTypes();
+  game::LoadGameContent(engine, contentDir);
+  game::BuildMainScene(engine, {.meta = true});
+  int32_t done = 0;
+  auto progress = [&] {
+    if (!bar) return;
+    const int filled = 30 * done / sim.rounds;
+    std::fprintf(stderr, "\r[%s%s] %d/%d rounds", std::string(filled, '#').c_str(),
+                 std::string(30 - filled, ' ').c_str(), done, sim.rounds);
+    std::fflush(stderr);
+  };
+  progress();
+  const std::vector<game::SimRound> rounds =
+      game::SimulateCareer(engine, sim.rounds, sim.seed, {}, [&](const game::SimRound& round) {
+        ++done;
+        if (!sim.json) {
+          if (bar) std::fprintf(stderr, "\r%*s\r", 50, "");
+          std::fputs(game::FormatRound(round).c_str(), stdout);
+          std::fflush(stdout);
+        }
+        progress();
+      });
+  engine.Quit();
+  engine::PlayerPrefs::Save();
+  if (bar) std::fprintf(stderr, "\r%*s\r", 50, "");
+  if (rounds.empty()) {
+    std::fprintf(stderr, "stackbridge: the scene has no application controller to play a career "
+                         "with (the log above says why)\n");
+    return 1;
+  }
+  if (sim.json) std::puts(game::RoundsToJson(rounds).c_str());
+  const bool allEnded =
+      std::all_of(rounds.begin(), rounds.end(), [](const game::SimRound& r) { return r.Ended(); });
+  return allEnded ? 0 : 1;
+}
 
 // Whole rounds headless, one fresh engine each: seeds seed, seed + 1, ... Prints each round's
 // ranking (or all rounds as JSON at the end) and a progress bar on a terminal. 0 when every
@@ -128,7 +177,8 @@ int RunSim(const SimOptions& sim, const fs::path& contentDir) {
     game::RegisterTypes();
     game::LoadGameContent(engine, contentDir);
     game::BuildMainScene(engine);
-    rounds.push_back(game::SimulateRound(engine, sim.level, sim.seed + i, {}));
+    rounds.push_back(game::SimulateRound(
+        engine, sim.level, static_cast<int32_t>(static_cast<int64_t>(sim.seed) + i), {}));
     engine.Quit();
     if (!sim.json) {
       if (bar) std::fprintf(stderr, "\r%*s\r", 50, "");
@@ -262,11 +312,11 @@ int RunCli(const std::vector<std::string>& args) {
   Options options;
   app.add_flag("--headless", options.headless, "Run without a window at a fixed frame duration");
   app.add_option("--frames", options.frames, "Frames to run headless, or before a --screenshot")
-      ->check(CLI::PositiveNumber)
+      ->check(WholeNumber(1, kMaxFrames, "frames"))
       ->capture_default_str();
   app.add_option("--dt", options.dt,
                  "Frame duration in seconds when headless or for a --screenshot")
-      ->check(CLI::Range(0.0001f, 0.3333f))
+      ->check(Decimal(0.0001, 0.3333, "frame durations in seconds"))
       ->capture_default_str();
   app.add_option("--content", options.content,
                  "Folder of the game's content (default: beside the program)")
@@ -292,8 +342,10 @@ int RunCli(const std::vector<std::string>& args) {
       ->capture_default_str();
   app.add_option("--level", options.level,
                  "Warm up this level (0 is the first), then run the round: countdown and start")
-      ->check(CLI::NonNegativeNumber);
+      ->check(WholeNumber(0, std::numeric_limits<int64_t>::max(), "levels"));
   app.add_option("--seed", options.seed, "Seed of the level's course (default: drawn)")
+      ->check(WholeNumber(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
+                          "seeds"))
       ->needs("--level");
   app.add_option("--cohort", options.cohort,
                  "A/B test cohort for this run, instead of the stored one (Control, A, B, ...)");
@@ -302,7 +354,7 @@ int RunCli(const std::vector<std::string>& args) {
   app.add_option("--shots", options.shots,
                  "With --screenshot: save these frames instead, as NAME-FRAME.png")
       ->delimiter(',')
-      ->check(CLI::PositiveNumber)
+      ->check(WholeNumber(1, kMaxFrames, "frames"))
       ->needs("--screenshot");
   app.add_option("--input-script", options.inputScript,
                  "Play timed keys and touches from this file (see app/InputScript.h)")
@@ -312,14 +364,20 @@ int RunCli(const std::vector<std::string>& args) {
   CLI::App* simCommand = app.add_subcommand(
       "sim", "Play whole rounds headless as fast as possible, the player on autopilot");
   simCommand->add_option("--level", sim.level, "Level to play (0 is the first)")
-      ->required()
-      ->check(CLI::NonNegativeNumber);
+      ->check(WholeNumber(0, std::numeric_limits<int64_t>::max(), "levels"));
   simCommand->add_option("--seed", sim.seed, "Seed of the first round; the next rounds count on")
+      ->check(WholeNumber(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
+                          "seeds"))
       ->capture_default_str();
   simCommand->add_option("--rounds", sim.rounds, "Rounds to play")
-      ->check(CLI::PositiveNumber)
+      ->check(WholeNumber(1, kMaxRounds, "rounds"))
       ->capture_default_str();
   simCommand->add_flag("--json", sim.json, "Print the rounds as JSON");
+  simCommand
+      ->add_flag("--career", sim.career,
+                 "Play on from the saved level as a player would, saving after every round "
+                 "(the save of --data-dir)")
+      ->excludes("--level");
 
   std::vector<std::string> argv = args;
   std::reverse(argv.begin(), argv.end());
@@ -336,9 +394,14 @@ int RunCli(const std::vector<std::string>& args) {
     return 2;
   }
 
-  engine::Log::Configure(
-      *engine::Log::ParseLevel(options.logLevel),
-      options.logFile.empty() ? std::nullopt : std::optional<std::string>(options.logFile));
+  if (std::string error; !engine::Log::Configure(*engine::Log::ParseLevel(options.logLevel),
+                                                 options.logFile.empty()
+                                                     ? std::nullopt
+                                                     : std::optional<std::string>(options.logFile),
+                                                 &error)) {
+    std::fprintf(stderr, "stackbridge: --log-file: %s\n", error.c_str());
+    return 2;
+  }
   if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
   if (!options.lang.empty()) engine::Application::SetLanguageOverride(options.lang);
   if (options.demo == "audio") return RunAudioDemo({options.headless, options.dt});
@@ -346,14 +409,21 @@ int RunCli(const std::vector<std::string>& args) {
       options.content.empty() ? DefaultContentDir(argv0) : fs::path(options.content);
   if (simCommand->parsed()) {
     // The rounds' own logs are noise next to their tables unless asked for.
-    if (app.count("--log-level") == 0) {
-      engine::Log::Configure(engine::LogLevel::Warning, options.logFile.empty()
-                                                            ? std::nullopt
-                                                            : std::optional(options.logFile));
+    if (app.count("--log-level") == 0) engine::Log::Configure(engine::LogLevel::Warning);
+    if (const std::string error = CheckSimSeeds(sim.seed, sim.rounds); !error.empty()) {
+      std::fprintf(stderr, "stackbridge: %s\n", error.c_str());
+      return 2;
     }
     // Rounds that repeat on every machine: the control cohort unless one is asked for.
     game::LocalPublisherSdk::Default().SetCohortOverride(
         app.count("--cohort") > 0 ? options.cohort : std::string("Control"));
+    if (sim.career) return RunCareer(sim, contentDir);
+    if (simCommand->count("--level") == 0) {
+      std::fprintf(stderr,
+                   "stackbridge: sim needs --level N (the level to play) or --career (on from "
+                   "the saved level)\nRun 'stackbridge sim --help' for its options.\n");
+      return 2;
+    }
     return RunSim(sim, contentDir);
   }
   options.framesGiven = app.count("--frames") > 0;

@@ -2,22 +2,31 @@
 
 #include <fmt/core.h>
 
-#include <fstream>
+#include <cmath>
 #include <functional>
 #include <sstream>
 #include <vector>
 
+#include "engine/core/FileRead.h"
 #include "engine/input/ScriptedInput.h"
 
 namespace stackbridge {
 
+namespace {
+
+bool Finite(float a, float b) { return std::isfinite(a) && std::isfinite(b); }
+
+}  // namespace
+
 bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& script,
                      std::string& error) {
-  std::ifstream in(file);
-  if (!in) {
-    error = fmt::format("{}: can't be read", file.string());
+  std::string text;
+  if (const engine::FileResult read = engine::ReadRegularFile(file, text, kMaxInputScriptBytes);
+      !read) {
+    error = read.error;
     return false;
   }
+  std::istringstream in(text);
   std::vector<std::function<void()>> adds;  // applied only when every line parsed
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
@@ -33,7 +42,8 @@ bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& s
     if (kind == "key") {
       std::string name;
       float at = 0.0f, hold = 0.0f;
-      if (!(words >> name >> at >> hold) || (words >> rest) || at < 0.0f || hold < 0.0f) {
+      if (!(words >> name >> at >> hold) || (words >> rest) || !Finite(at, hold) || at < 0.0f ||
+          hold < 0.0f) {
         return fail("key <left|right|a|d> <time> <hold>");
       }
       engine::KeyCode key = engine::KeyCode::None;
@@ -47,7 +57,8 @@ bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& s
       engine::Vector2 from, to;
       float at = 0.0f, duration = 0.0f;
       if (!(words >> from.x >> from.y >> to.x >> to.y >> at >> duration) || (words >> rest) ||
-          at < 0.0f || duration <= 0.0f) {
+          !Finite(at, duration) || !Finite(from.x, from.y) || !Finite(to.x, to.y) || at < 0.0f ||
+          duration <= 0.0f) {
         return fail("drag <x0> <y0> <x1> <y1> <time> <duration>");
       }
       adds.emplace_back(
@@ -55,7 +66,8 @@ bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& s
     } else if (kind == "tap") {
       engine::Vector2 at;
       float time = 0.0f;
-      if (!(words >> at.x >> at.y >> time) || (words >> rest) || time < 0.0f) {
+      if (!(words >> at.x >> at.y >> time) || (words >> rest) || !Finite(at.x, at.y) ||
+          !std::isfinite(time) || time < 0.0f) {
         return fail("tap <x> <y> <time>");
       }
       adds.emplace_back([&script, at, time] { script.Tap(0, at, time); });

@@ -6,6 +6,7 @@
 //   drag 270 400 330 400 6 0.4   # finger from (270, 400) to (330, 400) at 6 s over 0.4 s
 //   tap 270 800 9                # pixels, origin at the bottom left
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -15,8 +16,12 @@ class ScriptedInput;
 
 namespace stackbridge {
 
+// The largest script read: some hours of dense input, far below what would hurt.
+inline constexpr std::size_t kMaxInputScriptBytes = std::size_t{16} << 20;
+
 // Adds the file's events to `script`. False, with `error` naming the file and line, on an
-// unreadable file or a line that does not parse (nothing is added then).
+// unreadable file (also: not a regular file, larger than kMaxInputScriptBytes) or a line that
+// does not parse (nothing is added then).
 bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& script,
                      std::string& error);
 

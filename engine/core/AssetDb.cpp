@@ -1,11 +1,11 @@
 #include "engine/core/AssetDb.h"
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 
@@ -117,8 +117,15 @@ AssetDb::LoadResult AssetDb::LoadContent(const fs::path& root) {
   // Pass 1 creates every asset and prefab (so references can point anywhere); pass 2 reads
   // the fields.
   std::vector<Pending> pending;
-  for (const auto& file : JsonFilesUnder(root / "defs")) LoadFile(file, false, pending, result);
-  for (const auto& file : JsonFilesUnder(root / "prefabs")) LoadFile(file, true, pending, result);
+  auto load = [&](const fs::path& file, bool prefabs) {
+    try {
+      LoadFile(file, prefabs, pending, result);
+    } catch (const std::exception& e) {
+      ReportError(file.string() + ": " + e.what(), result);
+    }
+  };
+  for (const auto& file : JsonFilesUnder(root / "defs")) load(file, false);
+  for (const auto& file : JsonFilesUnder(root / "prefabs")) load(file, true);
 
   for (Pending& p : pending) {
     GameObject* prefabRoot = p.prefab.Get();
@@ -196,7 +203,9 @@ AssetDb::LoadResult AssetDb::LoadContent(const fs::path& root) {
         }
         for (std::size_t i = 0; i < fill.path.size(); ++i) ctx.Pop();
       }
-    } catch (const JsonError& e) {
+    } catch (const std::exception& e) {
+      // JsonError carries the JSON path; anything else (a library's own error on a value
+      // the reader didn't expect) still names the file and drops the entry.
       ReportError(p.file + ": " + e.what(), result);
       if (GameObject* broken = p.prefab.Get()) {
         prefabs_.DestroyImmediate(*broken);
@@ -217,14 +226,15 @@ void AssetDb::LoadFile(const fs::path& file, bool prefabs, std::vector<Pending>&
   const std::string fileName = file.string();
   auto document = std::make_shared<Json>();
   {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-      ReportError(fileName + ": cannot be read", result);
+    std::string text;
+    if (const FileResult read = ReadRegularFile(file, text); !read) {
+      ReportError(read.error, result);
       return;
     }
     try {
-      *document = Json::parse(in);
-    } catch (const Json::parse_error& e) {
+      *document = Json::parse(text);
+    } catch (const Json::exception& e) {
+      // Not only syntax: a number too large for a double is an out_of_range error.
       ReportError(fileName + ": not valid JSON: " + e.what(), result);
       return;
     }

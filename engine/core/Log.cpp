@@ -78,15 +78,28 @@ void Log::Write(LogLevel level, std::string_view text, const Object* context) {
   }
 }
 
-void Log::Configure(LogLevel level, const std::optional<std::string>& file) {
+bool Log::Configure(LogLevel level, const std::optional<std::string>& file, std::string* error) {
+  // The file sink of the last Configure call: a new call replaces it rather than adding a
+  // second one that would write every line twice.
+  static std::shared_ptr<spdlog::sinks::sink> fileSink;
   auto& logger = Logger();
   logger.set_level(ToSpd(level));
-  for (auto& sink : logger.sinks()) sink->set_level(ToSpd(level));
-  if (file) {
+  auto& sinks = logger.sinks();
+  if (file && fileSink) sinks.erase(std::remove(sinks.begin(), sinks.end(), fileSink), sinks.end());
+  for (auto& sink : sinks) sink->set_level(ToSpd(level));
+  if (!file) return true;
+  if (fileSink) fileSink.reset();
+  try {
     auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(*file, false);
     sink->set_level(ToSpd(level));
-    logger.sinks().push_back(std::move(sink));
+    fileSink = sink;
+    sinks.push_back(std::move(sink));
+  } catch (const std::exception& e) {
+    // spdlog says which file and why ("Failed opening file ... for writing: Is a directory").
+    if (error != nullptr) *error = e.what();
+    return false;
   }
+  return true;
 }
 
 std::optional<LogLevel> Log::ParseLevel(std::string_view name) {

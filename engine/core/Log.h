@@ -33,8 +33,11 @@ class Log {
   static void Error(std::string_view text, const Object* context = nullptr);
   static void Write(LogLevel level, std::string_view text, const Object* context = nullptr);
 
-  // Console level and an optional log file (appended, every level at or above `level`).
-  static void Configure(LogLevel level, const std::optional<std::string>& file = std::nullopt);
+  // Console level and an optional log file (appended, every level at or above `level`; a
+  // later file replaces the earlier one). False, with the reason in `error` (naming the file),
+  // when the file can't be opened for writing; the console is configured all the same.
+  static bool Configure(LogLevel level, const std::optional<std::string>& file = std::nullopt,
+                        std::string* error = nullptr);
   static std::optional<LogLevel> ParseLevel(std::string_view name);
 };
 

@@ -8,9 +8,10 @@
 namespace engine {
 
 void ScriptedInput::Add(float time, const InputEvent& event) {
-  auto at = std::upper_bound(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(),
-                             time, [](float t, const Timed& e) { return t < e.time; });
-  events_.insert(at, Timed{time, event});
+  // Appended now and sorted once before the next play: inserting each event at its place
+  // made a long script quadratic to load.
+  if (!events_.empty() && time < events_.back().time) unsorted_ = true;
+  events_.push_back(Timed{time, event});
 }
 
 void ScriptedInput::Tap(int pointer, Vector2 at, float time) {
@@ -35,6 +36,12 @@ void ScriptedInput::Key(KeyCode key, float time, float holdFor) {
 }
 
 void ScriptedInput::Update() {
+  if (unsorted_) {
+    // Stable: events of equal time play in the order they were added.
+    std::stable_sort(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(),
+                     [](const Timed& a, const Timed& b) { return a.time < b.time; });
+    unsorted_ = false;
+  }
   elapsed_ += realTime ? Time::unscaledDeltaTime() : Time::deltaTime();
   while (next_ < events_.size() && events_[next_].time <= elapsed_ + 1e-6f) {
     Input::Push(events_[next_].event);

@@ -31,8 +31,11 @@ class ScriptedInput : public Behaviour {
   void Update() override;
 
  private:
-  std::vector<Timed> events_;  // kept sorted by time, stable for equal times
+  // Played from next_ on in time order, equal times in the order added; events added since
+  // the last play may be out of order until Update sorts them (unsorted_).
+  std::vector<Timed> events_;
   std::size_t next_ = 0;
+  bool unsorted_ = false;
   float elapsed_ = 0.0f;
 };
 

@@ -1,12 +1,18 @@
 #include "engine/platform/AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <signal.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace engine::platform {
 namespace fs = std::filesystem;
@@ -53,6 +59,86 @@ void RemoveStaleTemporaries(const fs::path& path) {
   }
 }
 
+// The file a path finally names, following symbolic links (relative ones from the link's own
+// folder). A dangling link gives the path it points to, so the first save creates it.
+bool ResolveLinks(const fs::path& path, fs::path& resolved, int& error) {
+  resolved = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (::lstat(resolved.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    std::error_code ec;
+    const fs::path target = fs::read_symlink(resolved, ec);
+    if (ec) {
+      error = ec.value();
+      return false;
+    }
+    resolved = target.is_absolute() ? target : resolved.parent_path() / target;
+  }
+  error = ELOOP;
+  return false;
+}
+
+// "20250131-142501", UTC, so names sort by time whatever the device's zone.
+std::string UtcStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+  return text;
+}
+
+// Renames without ever replacing what is at `to`; false with EEXIST when something is.
+bool RenameNoReplace(const fs::path& from, const fs::path& to, int& error) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  error = errno;
+  if (error != EINVAL && error != ENOSYS) return false;
+  // A file system without the no-replace rename: check, then rename.
+  struct stat info {};
+  if (::lstat(to.c_str(), &info) == 0) {
+    error = EEXIST;
+    return false;
+  }
+  if (::rename(from.c_str(), to.c_str()) == 0) return true;
+  error = errno;
+  return false;
+}
+
+constexpr std::size_t kStampLength = 15;  // YYYYMMDD-HHMMSS
+
+struct KeptCopy {
+  std::string stamp;
+  long number;  // 1 for the plain stamped name, then 2, 3...
+  fs::path file;
+};
+
+// The copies named "<file>.<tag>-<stamp>[-<n>]" beside `path`, oldest first.
+std::vector<KeptCopy> KeptCopies(const fs::path& path, std::string_view tag) {
+  const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  const std::string prefix = path.filename().string() + "." + std::string(tag) + "-";
+  std::vector<KeptCopy> copies;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() < prefix.size() + kStampLength || name.compare(0, prefix.size(), prefix) != 0)
+      continue;
+    const std::string stamp = name.substr(prefix.size(), kStampLength);
+    const std::string rest = name.substr(prefix.size() + kStampLength);
+    long number = 1;
+    if (!rest.empty()) {
+      if (rest.size() < 2 || rest.size() > 10 || rest[0] != '-' ||
+          rest.find_first_not_of("0123456789", 1) != std::string::npos)
+        continue;
+      number = std::stol(rest.substr(1));
+    }
+    copies.push_back({stamp, number, entry.path()});
+  }
+  std::sort(copies.begin(), copies.end(), [](const KeptCopy& a, const KeptCopy& b) {
+    return std::tie(a.stamp, a.number) < std::tie(b.stamp, b.number);
+  });
+  return copies;
+}
+
 }  // namespace
 
 fs::path TemporaryPathFor(const fs::path& path, long processId) {
@@ -61,8 +147,13 @@ fs::path TemporaryPathFor(const fs::path& path, long processId) {
   return temp;
 }
 
-FileResult WriteFileAtomically(const fs::path& path, std::string_view bytes) {
+FileResult WriteFileAtomically(const fs::path& requested, std::string_view bytes) {
   FileResult result;
+  fs::path path;
+  if (int error = 0; !ResolveLinks(requested, path, error)) {
+    result.error = Describe("cannot follow the link", requested, error);
+    return result;
+  }
   const fs::path temp = TemporaryPathFor(path, static_cast<long>(::getpid()));
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
@@ -103,38 +194,34 @@ FileResult WriteFileAtomically(const fs::path& path, std::string_view bytes) {
   return result;
 }
 
-FileResult ReadFileToString(const fs::path& path, std::string& out) {
+FileResult ReadFileToString(const fs::path& path, std::string& out, std::size_t maxBytes) {
+  return ReadRegularFile(path, out, maxBytes);
+}
+
+FileResult KeepFileAside(const fs::path& path, std::string_view tag, fs::path& keptAs) {
   FileResult result;
-  out.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    result.notFound = errno == ENOENT;
-    result.error = Describe("cannot open", path, errno);
-    return result;
+  const std::string stamp = UtcStamp();
+  const std::string base = path.string() + "." + std::string(tag) + "-" + stamp;
+  // Numbers only grow within a second: a pruned name is never given to a newer copy, which
+  // would then sort among the oldest.
+  long next = 1;
+  for (const KeptCopy& copy : KeptCopies(path, tag)) {
+    if (copy.stamp == stamp) next = std::max(next, copy.number + 1);
   }
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    result.error = Describe("cannot read", path, EISDIR);
-    return result;
-  }
-  if (info.st_size > 0) out.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      out.clear();
-      result.error = Describe("cannot read", path, error);
+  int error = 0;
+  for (long n = next; n < next + 1000; ++n) {
+    keptAs = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
+    if (RenameNoReplace(path, keptAs, error)) {
+      std::vector<KeptCopy> copies = KeptCopies(path, tag);
+      std::error_code ec;
+      for (std::size_t k = 0; k + kKeptCopies < copies.size(); ++k) fs::remove(copies[k].file, ec);
+      result.ok = true;
       return result;
     }
-    if (n == 0) break;
-    out.append(buffer, static_cast<std::size_t>(n));
+    if (error != EEXIST) break;
   }
-  ::close(fd);
-  result.ok = true;
+  result.error = Describe("cannot move aside", path, error);
+  keptAs.clear();
   return result;
 }
 

@@ -17,11 +17,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Value = std::variant<int, float, std::string>;
+// A value of a kind the getters don't serve (a boolean, a 64-bit integer, a double a float
+// can't hold, a list...) is kept as it was read, so a save writes it back unchanged.
+using Value = std::variant<int, float, std::string, nlohmann::ordered_json>;
 
 struct Store {
   bool loaded = false;
   bool dirty = false;
+  // The file was there but could not be read or kept aside: it is left as it is and nothing
+  // is written over it until the next start (or Reload).
+  bool leaveFileAlone = false;
   std::string folder;  // the data folder the values were read from
   std::map<std::string, Value, std::less<>> values;
 };
@@ -32,6 +37,7 @@ Store& store() {
 }
 
 bool WriteStore(Store& s) {
+  if (s.leaveFileAlone) return false;
   nlohmann::ordered_json json = nlohmann::ordered_json::object();
   for (const auto& [key, value] : s.values) {
     if (const int* i = std::get_if<int>(&value)) {
@@ -39,8 +45,10 @@ bool WriteStore(Store& s) {
     } else if (const float* f = std::get_if<float>(&value)) {
       // JSON has no NaN or infinity; keep the key readable rather than writing null.
       json[key] = std::isfinite(*f) ? static_cast<double>(*f) : 0.0;
+    } else if (const std::string* text = std::get_if<std::string>(&value)) {
+      json[key] = *text;
     } else {
-      json[key] = std::get<std::string>(value);
+      json[key] = std::get<nlohmann::ordered_json>(value);
     }
   }
   const fs::path path = fs::path(s.folder) / PlayerPrefs::kFileName;
@@ -53,29 +61,37 @@ bool WriteStore(Store& s) {
   return true;
 }
 
-void MoveAside(const fs::path& path) {
-  fs::path broken = path;
-  broken += ".broken";
-  std::error_code ec;
-  fs::rename(path, broken, ec);
-  if (ec) {
-    Log::Error(fmt::format("Cannot move {} aside: {}", path.string(), ec.message()));
-  } else {
-    Log::Warning(fmt::format("The unreadable preferences were kept as {}", broken.string()));
+// Keeps a broken file aside under a name of its own; when that fails the file stays where it
+// is and is not written over.
+void MoveAside(Store& s, const fs::path& path) {
+  fs::path kept;
+  const platform::FileResult moved = platform::KeepFileAside(path, "broken", kept);
+  if (moved) {
+    Log::Warning(fmt::format("The unreadable preferences were kept as {}", kept.string()));
+    return;
   }
+  s.leaveFileAlone = true;
+  Log::Error(fmt::format(
+      "Cannot keep the unreadable preferences aside ({}): the file is left as it is and the "
+      "preferences are not saved until the next start",
+      moved.error));
 }
 
 void Load(Store& s) {
   s.values.clear();
   s.dirty = false;
   s.loaded = true;
+  s.leaveFileAlone = false;
   s.folder = Application::persistentDataPath();
   const fs::path path = fs::path(s.folder) / PlayerPrefs::kFileName;
   std::string text;
   const platform::FileResult read = platform::ReadFileToString(path, text);
   if (read.notFound) return;
   if (!read) {
-    Log::Error("Cannot read the preferences: " + read.error);
+    s.leaveFileAlone = true;
+    Log::Error("Cannot read the preferences (" + read.error +
+               "): the file is left as it is and the preferences are not saved until the next "
+               "start");
     return;
   }
   nlohmann::ordered_json json =
@@ -83,20 +99,24 @@ void Load(Store& s) {
   if (json.is_discarded() || !json.is_object()) {
     Log::Error(
         fmt::format("{}: not a JSON object of preferences; starting with none", path.string()));
-    MoveAside(path);
+    MoveAside(s, path);
     return;
   }
   for (const auto& [key, value] : json.items()) {
     if (value.is_number_integer() && value.get<int64_t>() >= std::numeric_limits<int>::min() &&
-        value.get<int64_t>() <= std::numeric_limits<int>::max()) {
+        value.get<int64_t>() <= std::numeric_limits<int>::max() && !value.is_number_unsigned()) {
       s.values[key] = static_cast<int>(value.get<int64_t>());
-    } else if (value.is_number_float()) {
+    } else if (value.is_number_unsigned() &&
+               value.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())) {
+      s.values[key] = static_cast<int>(value.get<uint64_t>());
+    } else if (value.is_number_float() &&
+               static_cast<double>(static_cast<float>(value.get<double>())) ==
+                   value.get<double>()) {
       s.values[key] = static_cast<float>(value.get<double>());
     } else if (value.is_string()) {
       s.values[key] = value.get<std::string>();
     } else {
-      Log::Warning(fmt::format("{}: /{}: {} is not an integer, a float or a string; key ignored",
-                               path.string(), key, value.dump()));
+      s.values[key] = value;
     }
   }
 }
@@ -147,8 +167,11 @@ int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
 }
 
 float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
-  const float* v = Get<float>(key);
-  return v != nullptr ? *v : defaultValue;
+  if (const float* v = Get<float>(key)) return *v;
+  // A double read from the file that a float only approximates.
+  const auto* raw = Get<nlohmann::ordered_json>(key);
+  return raw != nullptr && raw->is_number_float() ? static_cast<float>(raw->get<double>())
+                                                   : defaultValue;
 }
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {

@@ -9,9 +9,15 @@
 //   int cohort = engine::PlayerPrefs::GetInt("cohort", -1);
 //   engine::PlayerPrefs::Save();
 //
-// A key holds one value of one kind; a getter of another kind returns its default. A file
-// that cannot be read is logged, moved aside as "prefs.json.broken" so nothing is lost, and
-// the preferences start empty. Main thread only.
+// A key holds one value of one kind; a getter of another kind returns its default. Values of
+// other kinds found in the file (booleans, 64-bit integers, lists...) have no getter but are
+// written back unchanged by the next save.
+//
+// A file that is not JSON is logged, moved aside as "prefs.json.broken-<UTC date>-<time>"
+// (numbered when that name is taken; the newest few are kept) and the preferences start
+// empty. A file that can't be read at all (no permission, a FIFO or a device in its place,
+// too large) or can't be moved aside is left as it is: the preferences start empty and
+// nothing is written over it until the next start. Main thread only.
 
 #include <filesystem>
 #include <string>
@@ -35,6 +41,7 @@ class PlayerPrefs {
 
   // Writes the file when something changed since the last load or save. False, with the
   // error logged, when the write failed; the values stay in memory and the next Save retries.
+  // Also false, with nothing written, while an unreadable file is being left alone.
   static bool Save();
   // Drops unsaved changes and reads the file again.
   static void Reload();

@@ -11,13 +11,24 @@ void DelayedDestroy::Reflect(engine::Fields<DelayedDestroy>& f) {
   f("unscaledTime", &DelayedDestroy::unscaledTime);
 }
 
-void DelayedDestroy::Start() { remainingDelay = delay; }
+void DelayedDestroy::Start() {
+  remainingDelay = delay;
+  releaseAsked = false;
+}
 
-void DelayedDestroy::OnReset() { remainingDelay = delay; }
+void DelayedDestroy::OnReset() {
+  remainingDelay = delay;
+  releaseAsked = false;
+}
 
 void DelayedDestroy::Update() {
+  if (releaseAsked) return;
   remainingDelay -= unscaledTime ? engine::Time::unscaledDeltaTime() : engine::Time::deltaTime();
-  if (remainingDelay <= 0.0f) PoolsManager::ReleaseObject(gameObject());
+  if (remainingDelay > 0.0f) return;
+  // Asked once: a release the pools refuse (and warn about) is not retried every frame; the
+  // next hand-out (OnReset) counts the delay again.
+  releaseAsked = true;
+  PoolsManager::ReleaseObject(gameObject());
 }
 
 }  // namespace game

@@ -13,10 +13,11 @@ class DelayedDestroy : public engine::Behaviour, public PooledObjectListener {
   float delay = 0.0f;         // seconds
   bool unscaledTime = false;  // count real time instead of game time
   float remainingDelay = 0.0f;
+  bool releaseAsked = false;  // the delay ran out and the pools have not taken the object back
 
   void Start() override;
   void Update() override;
-  void OnRelease() override {}
+  void OnRelease() override { releaseAsked = false; }  // taken back: the ask was answered
   void OnReset() override;
 
   static void Reflect(engine::Fields<DelayedDestroy>& f);

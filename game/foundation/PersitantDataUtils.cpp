@@ -1,6 +1,5 @@
 #include "game/foundation/PersitantDataUtils.h"
 
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -10,19 +9,6 @@
 namespace game {
 namespace fs = std::filesystem;
 
-namespace {
-
-// "20250131-142501", UTC, so names sort by time whatever the device's zone.
-std::string UtcStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
-  return text;
-}
-
-}  // namespace
 
 std::string PersitantDataUtils::GetFullPersitantPath(std::string_view subPath) {
   std::string path = engine::Application::persistentDataPath();
@@ -64,20 +50,25 @@ bool PersitantDataUtils::Exists(std::string_view subPath) {
   return fs::exists(fs::path(GetFullPersitantPath(subPath)), ec);
 }
 
-std::string PersitantDataUtils::KeepUnreadableFile(std::string_view subPath) {
+std::string PersitantDataUtils::KeepUnreadableFile(std::string_view subPath, std::string* error) {
   const fs::path from(GetFullPersitantPath(subPath));
-  const std::string base = from.string() + ".unreadable-" + UtcStamp();
-  fs::path to(base);
-  std::error_code ec;
-  for (int n = 2; fs::exists(to, ec); ++n) to = base + "-" + std::to_string(n);
-  fs::rename(from, to, ec);
-  if (ec) {
-    engine::Log::Error("Cannot keep the unreadable file " + from.string() +
-                       " aside: " + ec.message());
+  fs::path to;
+  const auto kept = engine::platform::KeepFileAside(from, "unreadable", to);
+  if (!kept) {
+    if (error != nullptr) {
+      *error = kept.error;
+    } else {
+      engine::Log::Error("Cannot keep the unreadable file " + from.string() +
+                         " aside: " + kept.error);
+    }
     return {};
   }
   engine::Log::Warning("The unreadable file was kept as " + to.string());
   return to.string();
+}
+
+void PersitantDataUtils::LogUnfitText(std::string_view subPath, const std::exception& e) {
+  engine::Log::Error(GetFullPersitantPath(subPath) + ": " + e.what());
 }
 
 }  // namespace game

@@ -14,8 +14,10 @@
 // the record's constructed defaults.
 //
 // Expected failures (no file, text that doesn't fit the record, a write refused) log and
-// return false. A file that is there but can't be read at all (no permission, a folder in its
-// place) throws PersitantDataError: nothing should be written over a file nobody could read.
+// return false. A file that is there but can't be read at all (no permission, a folder, a
+// FIFO or a device in its place, more than engine::kMaxReadBytes) throws PersitantDataError:
+// nothing should be written over a file nobody could read. Only regular files are opened, so
+// a FIFO never blocks the start.
 
 #include <optional>
 #include <stdexcept>
@@ -60,7 +62,7 @@ class PersitantDataUtils {
       obj = std::move(record);
       return true;
     } catch (const std::exception& e) {
-      engine::Log::Error(e.what());
+      LogUnfitText(subPath, e);
       return false;
     }
   }
@@ -71,15 +73,21 @@ class PersitantDataUtils {
   static bool Exists(std::string_view subPath);
 
   // Moves the file aside to "<file>.unreadable-<UTC date>-<time>" (with "-2", "-3"... when
-  // that name is taken) so the player's data can still be recovered by hand. Returns the new
-  // full path, or an empty string when the move failed (logged as an error).
-  static std::string KeepUnreadableFile(std::string_view subPath);
+  // that name is taken) so the player's data can still be recovered by hand; a kept copy is
+  // never replaced and only the newest few stay (engine::platform::KeepFileAside). Returns the
+  // new full path, or an empty string when the move failed: the reason goes to `error` when
+  // given, else to the log as an error.
+  static std::string KeepUnreadableFile(std::string_view subPath, std::string* error = nullptr);
 
   // The halves of SaveData and LoadData. ReadText logs the loading line, returns false
   // when there is no file and throws PersitantDataError when there is one it can't read.
   static bool SaveJson(std::string_view subPath, const engine::Json& json);
   static bool SaveText(std::string_view subPath, std::string_view text);
   static bool ReadText(std::string_view subPath, std::string& text);
+
+ private:
+  // The error line of a text that doesn't fit the record: the full path, then the problem.
+  static void LogUnfitText(std::string_view subPath, const std::exception& e);
 };
 
 }  // namespace game

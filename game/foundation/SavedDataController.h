@@ -2,8 +2,10 @@
 // SavedDataController<DataType>: the component that owns the player's one saved record. The
 // record is read lazily by the first SavedData() call; a missing or unreadable file is
 // replaced at once by a fresh record (an unreadable one is first kept aside under a
-// timestamped name, see PersitantDataUtils::KeepUnreadableFile). After that every change
-// stays in memory until someone calls SaveData().
+// timestamped name, see PersitantDataUtils::KeepUnreadableFile). When the unreadable file
+// can't be moved aside, it is left exactly as it is: the game plays on with a fresh record in
+// memory and writes nothing over that file until the next start (one error says so). After
+// that every change stays in memory until someone calls SaveData().
 //
 //   class GameSaves final : public foundation::SavedDataController<MyRecord> {
 //    protected:
@@ -46,8 +48,13 @@ class SavedDataController : public engine::Behaviour {
   // failed write is logged; the in-memory record stays authoritative and the next save retries.
   void SaveData() {
     onStoredPlayerDataUpdated.Invoke();
-    PersitantDataUtils::SaveData(dataPath, SavedData());
+    DataType& data = SavedData();
+    if (leaveFileAlone_) return;
+    PersitantDataUtils::SaveData(dataPath, data);
   }
+
+  // True while the file is an unreadable one that could not be kept aside: saves go nowhere.
+  bool savesHeldBack() const { return leaveFileAlone_; }
 
   // Replaces the record by a fresh one and saves it.
   void ResetData() {
@@ -58,6 +65,9 @@ class SavedDataController : public engine::Behaviour {
  protected:
   // Completes a freshly constructed record before it is first used.
   virtual void FillInitialData(DataType& initialData) = 0;
+  // Brings a record read from the file within what the game accepts (the file is outside
+  // input). Nothing by default.
+  virtual void CheckLoadedData(DataType& /*loadedData*/) {}
 
   // Empty until the first read.
   std::optional<DataType> savedData;
@@ -68,13 +78,24 @@ class SavedDataController : public engine::Behaviour {
   void LoadData() {
     std::optional<DataType> record;
     if (PersitantDataUtils::LoadData(dataPath, record)) {
+      CheckLoadedData(*record);
       SetSavedData(std::move(*record));
       return;
     }
-    if (PersitantDataUtils::Exists(dataPath)) PersitantDataUtils::KeepUnreadableFile(dataPath);
     SetSavedData(GetInitialData());
+    std::string error;
+    if (PersitantDataUtils::Exists(dataPath) &&
+        PersitantDataUtils::KeepUnreadableFile(dataPath, &error).empty()) {
+      leaveFileAlone_ = true;
+      engine::Log::Error("Cannot keep the unreadable file " +
+                         PersitantDataUtils::GetFullPersitantPath(dataPath) + " aside (" + error +
+                         "): it is left as it is, and this session plays on without saving");
+      return;
+    }
     SaveData();
   }
+
+  bool leaveFileAlone_ = false;
 
   DataType GetInitialData() {
     DataType initialData{};

@@ -1,6 +1,9 @@
 #include "game/meta/MetaTypes.h"
 
 #include "engine/core/Reflection.h"
+#include "game/meta/AnalyticsController.h"
+#include "game/meta/AppController.h"
+#include "game/meta/AppSettings.h"
 #include "game/meta/NamesDef.h"
 #include "game/meta/SavedDataController.h"
 
@@ -8,6 +11,9 @@ namespace game {
 
 void RegisterMetaTypes() {
   engine::RegisterType<SavedDataController>("SavedDataController");
+  engine::RegisterType<AppController>("AppController");
+  engine::RegisterType<AppSettings>("AppSettings");
+  engine::RegisterType<AnalyticsController>("AnalyticsController");
   NamesDef::RegisterTypes();
 }
 

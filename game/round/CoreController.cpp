@@ -29,6 +29,7 @@
 #include "game/runners/PlatformInventory.h"
 #include "game/runners/Player.h"
 #include "game/runners/SwerveRotate.h"
+#include "game/services/VibrationManager.h"
 
 namespace game {
 
@@ -450,6 +451,7 @@ void CoreController::OnWin() {
 
 void CoreController::EnterWon() {
   engine::Log::Info("VICTORY");
+  VibrationManager::Vibrate(VibrationManager::VibrationType::BIG);
   Character* player = currentPlayer ? currentPlayer->character.Get() : nullptr;
   if (player != nullptr) {
     currenciesController.WinCurrency(player->WonCurrencies, &player->transform());
@@ -474,6 +476,7 @@ void CoreController::GameOver() {
 }
 
 void CoreController::EnterGameOver() {
+  VibrationManager::Vibrate(VibrationManager::VibrationType::BIG);
   engine::Log::Info("GAME OVER");
   onGameOver.Invoke();
   if (cam) cam->SetOtherTarget(nullptr);
@@ -498,6 +501,27 @@ IInputsListener* CoreController::GetCurrentInputsListener() const {
 
 int32_t CoreController::GetPlayerRank() const {
   return currentPlayer && currentPlayer->character ? currentPlayer->character->Rank->Rank : 0;
+}
+
+RoundEvents CoreController::roundEvents() {
+  return {onGameStarted, onGameWon,         onGameOver,
+          onRevive,      onTournamentRoundWon, currenciesController.onWinCurrencies};
+}
+
+int32_t CoreController::CurrentTournamentRound() const {
+  return rankingController ? rankingController->CurrentTournamentRound : 0;
+}
+
+int64_t CoreController::RoundScore() const {
+  return scoreController ? scoreController->Score : 0;
+}
+
+std::optional<int32_t> CoreController::PlayerLastMultiplier() const {
+  const Character* player = currentPlayer ? currentPlayer->character.Get() : nullptr;
+  if (player == nullptr || !player->WinHandler || !player->WinHandler->LastMultiplier) {
+    return std::nullopt;
+  }
+  return player->WinHandler->LastMultiplier->multiplier;
 }
 
 bool CoreController::IsLastTournamentRound() const {

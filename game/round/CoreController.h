@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "game/foundation/FiniteStateMachine.h"
 #include "game/foundation/GameStateType.h"
 #include "game/foundation/SeededRandom.h"
+#include "game/meta/ICoreGame.h"
 #include "game/round/CoreBehaviour.h"
 #include "game/round/CoreCurrenciesController.h"
 
@@ -38,7 +40,7 @@ class RankingController;
 class ScoreController;
 class Section;
 
-class CoreController : public CoreBehaviour {
+class CoreController : public CoreBehaviour, public ICoreGame {
  public:
   // Authored.
   engine::Ref<CoreDef> def;
@@ -74,19 +76,19 @@ class CoreController : public CoreBehaviour {
   const std::vector<engine::Ref<Section>>& CurrentLevelPrefabs() const {
     return currentLevelPrefabs;
   }
-  int64_t CurrentLevelIdx() const { return currentLevelIdx; }
+  int64_t CurrentLevelIdx() const override { return currentLevelIdx; }
   const LevelDef* CurrentLevelDef() const { return currentLevelDef; }
   Player* CurrentPlayer() const;
   const std::vector<engine::Ref<AI>>& AIs() const { return ais; }
   const std::vector<engine::Ref<Character>>& AllCharacters() const { return allCharacters; }
   bool RespawnDone() const { return respawnDone; }
   const std::string& PlayerName() const { return _playerName; }
-  void SetPlayerName(const std::string& name);
+  void SetPlayerName(const std::string& name) override;
   CoreCurrenciesController& currencies() { return currenciesController; }
 
   // The triggers of the state machine.
-  void Warmup(int64_t levelIdx, const std::string& playerName, int32_t roundNumber);
-  void StartCounter();
+  void Warmup(int64_t levelIdx, const std::string& playerName, int32_t roundNumber) override;
+  void StartCounter() override;
   void Go() { GameStateMachine.SetState(&GS_STARTED); }
   void Restart();
   void Respawn();
@@ -100,7 +102,13 @@ class CoreController : public CoreBehaviour {
   void SeedCosmetics(int32_t seed) { nonDeterministicRandom = SeededRandom(seed); }
 
   IInputsListener* GetCurrentInputsListener() const;
-  int32_t GetPlayerRank() const;
+  int32_t GetPlayerRank() const override;
+
+  // What the application controller and analytics read (ICoreGame).
+  RoundEvents roundEvents() override;
+  int32_t CurrentTournamentRound() const override;
+  int64_t RoundScore() const override;
+  std::optional<int32_t> PlayerLastMultiplier() const override;
   bool IsLastTournamentRound() const;
 
   void Awake() override;

@@ -16,6 +16,7 @@
 #include "game/round/WinMultiplier.h"
 #include "game/round/WinZone.h"
 #include "game/services/ITextTarget.h"
+#include "game/services/VibrationManager.h"
 
 namespace game {
 
@@ -35,7 +36,8 @@ void WinHandler::DidReachEnd(game::WinZone& winZone) {
   if (!enabled() || WinZone.IsSet()) return;
   WinZone = &winZone;
   onReachEnd.Invoke();
-  // Haptics: a small vibration here, for every runner (AI runners included).
+  // For every runner, AI runners included (the rate limit keeps a crowd at the line to one).
+  VibrationManager::Vibrate(VibrationManager::VibrationType::SMALL);
 }
 
 void WinHandler::DidWin() {
@@ -43,7 +45,8 @@ void WinHandler::DidWin() {
   PendingWin = false;
   Won = true;
   onWin.Invoke();
-  // Effects and haptics: winFx plays at the runner here, then a big vibration (any runner).
+  // Effects: winFx plays at the runner here.
+  VibrationManager::Vibrate(VibrationManager::VibrationType::BIG);
   if (LastMultiplier) LastMultiplier->MarkFinal();
 }
 

@@ -13,11 +13,13 @@
 #include "game/runners/Platform.h"
 #include "game/runners/PlatformInventory.h"
 #include "game/runners/PlatformPickup.h"
+#include "game/services/VibrationManager.h"
 
 namespace game {
 
 namespace {
 constexpr auto kSolidOnly = engine::QueryTriggerInteraction::Ignore;
+using Vibration = VibrationManager::VibrationType;
 }
 
 void BridgeCreator::Reflect(engine::Fields<BridgeCreator>& f) {
@@ -121,6 +123,7 @@ void BridgeCreator::FixedUpdate() {
   if (onGround || bridge) {
     onBridge = bridge;
   } else if (!hasPlanks) {
+    if (isVibrationActive) VibrationManager::Vibrate(Vibration::MEDIUM);
     if (const CoreDef* def = GetCoreDef()) {
       Jump(engine::Vector3(0.0f, def->GetPlayerDef().jumpStrength, 0.0f));
     } else {
@@ -163,6 +166,7 @@ void BridgeCreator::LayPlank() {
   }
   if (inventory) inventory->Remove();
   lastDropTime = engine::Time::time();
+  if (isVibrationActive) VibrationManager::Vibrate(Vibration::SMALL);
 }
 
 void BridgeCreator::OnTriggerEnter(engine::Collider& other) {
@@ -171,6 +175,7 @@ void BridgeCreator::OnTriggerEnter(engine::Collider& other) {
   if (pickup == nullptr || pickup->Picked()) return;
   pickup->WasPickedUp();
   AddPlatforms(1);
+  if (isVibrationActive) VibrationManager::Vibrate(Vibration::SMALL);
   onPickPlateform.Invoke(*pickup);
 }
 

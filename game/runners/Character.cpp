@@ -115,6 +115,8 @@ void Character::ToggleFire(bool on) {
 }
 
 void Character::UpdateFire(float dt) {
+  // A winner walks to its spot through the others: it burns no longer and knocks nobody out.
+  if (WinHandler && WinHandler->Won) ToggleFire(false);
   if (dead || (WinHandler && WinHandler->Won) || !swerve || !bridgeCreator) return;
   const CoreDef* def = GetCoreDef();
   if (def == nullptr) return;
@@ -211,6 +213,9 @@ void Character::Go() {
 }
 
 bool Character::ShouldStartFinalMomentum() const {
+  // Decided once, as the runner crosses the line: the rank may change a frame later, and the
+  // tiles (generated at the finish) and the run-out (at the confirmed win) must agree.
+  if (finalMomentumAtFinish) return *finalMomentumAtFinish;
   if (ABFeaturesController::IsActive(ABFeatures::FEAT_FINAL_MOMENTUM_1ST_ONLY)) {
     return finalMomentum && Rank->Rank == 1;
   }
@@ -218,6 +223,8 @@ bool Character::ShouldStartFinalMomentum() const {
 }
 
 void Character::OnReachEnd() {
+  finalMomentumAtFinish.reset();
+  finalMomentumAtFinish = ShouldStartFinalMomentum();
   Rank->Finish(engine::Time::time());
   if (WinHandler) WinHandler->PendingWin = true;
 }
@@ -348,7 +355,7 @@ void Character::OnTriggerEnter(engine::Collider& other) {
       Hide();
     }
   }
-  if (onFire) {
+  if (onFire && !(WinHandler && WinHandler->Won)) {
     auto* victim = other.gameObject().GetComponentInParent<Character>();
     if (victim == nullptr || victim == this) return;
     int32_t stolen = 0;

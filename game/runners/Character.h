@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/Event.h"
@@ -121,6 +122,8 @@ class Character : public CoreBehaviour {
   bool onFire = false;
   bool isInFinalJump = false;
   std::string flagCode;
+  // ShouldStartFinalMomentum's answer as the runner crossed the line; empty before.
+  std::optional<bool> finalMomentumAtFinish;
 };
 
 }  // namespace game

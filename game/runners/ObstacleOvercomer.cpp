@@ -10,6 +10,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/runners/BridgeCreator.h"
+#include "game/runners/Character.h"
 #include "game/runners/SwerveRotate.h"
 
 namespace game {
@@ -51,6 +52,8 @@ void ObstacleOvercomer::Climb(float now) {
                                                  delta.z * t));
   if (t < 1.0f) return;
   overcoming = false;
+  // A runner knocked out on the ledge stays down: the end of the climb must not start it again.
+  if (auto* c = GetComponentInParent<Character>(); c != nullptr && c->Dead()) return;
   if (bridgeCreator) bridgeCreator->IsActive = true;
   if (swerve) swerve->StartMoving(true);
 }

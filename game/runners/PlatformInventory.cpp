@@ -67,8 +67,9 @@ void PlatformInventory::OnDestroy() {
 }
 
 PlatformInInventory& PlatformInventory::GetPlateformIdx(int32_t idx) const {
-  SB_ASSERT(idx >= 0 && idx < GetPlateformCount(), "plank index outside the stack");
-  return *platforms[static_cast<std::size_t>(idx)];
+  // Checked in every build: a bad index throws std::out_of_range (a negative one wraps past
+  // the end) instead of reading past the stack.
+  return *platforms.at(static_cast<std::size_t>(idx));
 }
 
 engine::Material* PlatformInventory::CurrentMaterial() const {

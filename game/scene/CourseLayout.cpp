@@ -9,6 +9,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/ProceduralHumanoid.h"
 #include "engine/core/Assert.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/AssetDb.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -679,8 +680,12 @@ int LoadSectionLayouts(engine::AssetDb& assets, const std::filesystem::path& con
   for (const fs::path& file : files) {
     SectionLayout layout;
     try {
-      std::ifstream in(file, std::ios::binary);
-      const engine::Json json = engine::Json::parse(in);
+      std::string text;
+      if (const engine::FileResult read = engine::ReadRegularFile(file, text); !read) {
+        engine::Log::Error(read.error);
+        continue;
+      }
+      const engine::Json json = engine::Json::parse(text);
       engine::ReadContext ctx;
       engine::FromJson(json, layout, ctx);
     } catch (const engine::JsonError& e) {
@@ -688,6 +693,9 @@ int LoadSectionLayouts(engine::AssetDb& assets, const std::filesystem::path& con
       continue;
     } catch (const engine::Json::exception& e) {
       engine::Log::Error(file.string() + ": not valid JSON: " + e.what());
+      continue;
+    } catch (const std::exception& e) {
+      engine::Log::Error(file.string() + ": " + e.what());
       continue;
     }
     if (BuildSectionPrefab(assets, layout) != nullptr) ++built;

@@ -14,13 +14,21 @@
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/SpriteFactory.h"
 #include "engine/ui/UiTypes.h"
 #include "game/foundation/FoundationTypes.h"
 #include "game/foundation/PoolsManager.h"
 #include "game/meta/ABFeaturesController.h"
 #include "game/meta/ABFeaturesProviders.h"
+#include "game/meta/AnalyticsController.h"
+#include "game/meta/AppController.h"
+#include "game/meta/AppSettings.h"
 #include "game/meta/MetaTypes.h"
+#include "game/meta/SavedDataController.h"
 #include "game/round/CoreController.h"
 #include "game/round/CoreDefProvider.h"
 #include "game/round/RankingController.h"
@@ -31,7 +39,14 @@
 #include "game/runners/InputController.h"
 #include "game/runners/RunnerTypes.h"
 #include "game/scene/CourseLayout.h"
+#include "game/scene/MenuStandIn.h"
+#include "game/services/Ads.h"
+#include "game/services/LocaleFiles.h"
+#include "game/services/LocalesList.h"
+#include "game/services/LocalizationManager.h"
 #include "game/services/ServicesTypes.h"
+#include "game/services/VibrationManager.h"
+#include "game/ui/UIFakeVideoAd.h"
 #include "game/ui/UiTypes.h"
 
 namespace game {
@@ -81,13 +96,41 @@ int LoadGameContent(engine::Engine& engine, const std::filesystem::path& content
   engine::SpriteFactory::AddDefaultSprites(assets);
   const int sections = LoadSectionLayouts(assets, contentDir);
   const auto load = assets.LoadContent(contentDir);
+  const LocaleLoadResult locales = LoadLocales(contentDir / "locales", assets);
   engine::Log::Info(fmt::format(
-      "Content: {} sections built, {} files, {} assets, {} prefabs, {} errors from {}", sections,
-      load.files, load.assets, load.prefabs, load.errors, contentDir.string()));
-  return load.errors;
+      "Content: {} sections built, {} files, {} assets, {} prefabs, {} languages, {} errors from "
+      "{}",
+      sections, load.files, load.assets, load.prefabs, locales.locales,
+      load.errors + locales.errors, contentDir.string()));
+  return load.errors + locales.errors;
 }
 
-void BuildMainScene(engine::Engine& engine) {
+namespace {
+
+// The ads layer: the toolkit's controller with the fake provider and its two stand-in video
+// screens (an interstitial that can be skipped, a rewarded video that can't) on a canvas of
+// their own above everything else.
+void BuildAds(engine::Engine& engine, engine::GameObject& parent) {
+  engine::Scene& scene = engine.scene();
+  engine::GameObject& canvasObject = scene.CreateGameObject("AdsCanvas");
+  canvasObject.AddComponent<engine::RectTransform>();
+  canvasObject.AddComponent<engine::Canvas>().sortingOrder = 1000;
+  canvasObject.AddComponent<engine::CanvasScaler>();
+  if (scene.FindObjectOfType<engine::EventSystem>(true) == nullptr) {
+    canvasObject.AddComponent<engine::EventSystem>();
+  }
+  engine::GameObject& adsObject = scene.CreateGameObject("Ads", &parent.transform());
+  auto& provider = adsObject.AddComponent<FakeAdsProvider>();
+  provider.fakeVideoAdObj =
+      &BuildFakeVideoAd(scene, canvasObject.transform(), engine.assets(), /*canSkip=*/true);
+  provider.fakeRewardedVideoAdObj =
+      &BuildFakeVideoAd(scene, canvasObject.transform(), engine.assets(), /*canSkip=*/false);
+  adsObject.AddComponent<AdsController>().provider = &provider;
+}
+
+}  // namespace
+
+void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
   engine::Scene& scene = engine.scene();
   engine::AssetDb& assets = engine.assets();
   auto* coreDef = assets.Find<CoreDef>("CoreDef");
@@ -119,6 +162,15 @@ void BuildMainScene(engine::Engine& engine) {
   auto& features = game.AddComponent<ABFeaturesController>();
   features.cohortProvider = &provider;
   features.def = assets.Find<ABFeaturesDef>("ABFeatures");
+  {
+    // Fields first, then the object wakes and picks the device's (or --lang's) language.
+    engine::GameObject& localization = scene.CreateGameObject("Localization", &game.transform());
+    localization.SetActive(false);
+    auto& manager = localization.AddComponent<LocalizationManager>();
+    manager.localesList = assets.Find<LocalesList>("LocalesList");
+    manager.autoSetLang = true;
+    localization.SetActive(true);
+  }
 
   engine::GameObject& rig = scene.CreateGameObject("CameraRig", &game.transform());
   engine::GameObject& camObject = scene.CreateGameObject("Camera", &rig.transform());
@@ -151,10 +203,38 @@ void BuildMainScene(engine::Engine& engine) {
       [round = engine::Ref<CoreController>(&core)] {
         return round ? round->GetCurrentInputsListener() : nullptr;
       };
+  if (!options.meta) return;
+
+  // After the round controller, which the application controller subscribes to as it wakes;
+  // built inactive so that every component wakes with its references set.
+  engine::GameObject& meta = scene.CreateGameObject("Meta", &game.transform());
+  meta.SetActive(false);
+  meta.AddComponent<VibrationManager>();
+  auto& saves = meta.AddComponent<SavedDataController>();
+  meta.AddComponent<AppSettings>().savedDataController = &saves;
+  BuildAds(engine, meta);
+  auto& app = meta.AddComponent<AppController>();
+  app.coreGame = &core;
+  app.savedDataController = &saves;
+  meta.AddComponent<AnalyticsController>().app = &app;
+  if (options.menuStandIn) {
+    auto& standIn = meta.AddComponent<MenuStandIn>();
+    standIn.app = &app;
+    standIn.core = &core;
+  }
+  meta.SetActive(true);
 }
 
 CoreController* FindCoreController(engine::Engine& engine) {
   return engine.scene().FindObjectOfType<CoreController>(true);
+}
+
+AppController* FindAppController(engine::Engine& engine) {
+  return engine.scene().FindObjectOfType<AppController>(true);
+}
+
+void BeginCountdown(CoreController& core) {
+  if (auto* countdown = core.GetComponent<HeadlessCountdown>()) countdown->Begin();
 }
 
 bool StartHeadlessRound(engine::Engine& engine, int64_t levelIdx, std::optional<int32_t> seed) {

@@ -4,15 +4,19 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 
 #include "engine/app/Engine.h"
+#include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Quat.h"
+#include "game/meta/AppController.h"
 #include "game/round/CoreController.h"
 #include "game/round/GlobalRandom.h"
 #include "game/round/RankData.h"
@@ -84,25 +88,19 @@ int SimRound::StuckCount() const {
       std::count_if(runners.begin(), runners.end(), [](const SimRunner& r) { return r.stuck; }));
 }
 
-SimRound SimulateRound(engine::Engine& engine, int64_t level, int32_t seed,
-                       const SimSettings& settings) {
+namespace {
+
+// Plays the round warmed up in `core`: the autopilot, the countdown (started by
+// `startCounter`), the race until it ends. `warmupAt` and `firstFrame` are the clocks when the
+// warm-up began.
+SimRound PlayWarmedUpRound(engine::Engine& engine, CoreController* core, int64_t level,
+                           int32_t seed, const SimSettings& settings,
+                           const std::function<void()>& startCounter, float warmupAt,
+                           uint64_t firstFrame) {
   SimRound round;
   round.level = level;
   round.seed = seed;
-  CoreController* core = FindCoreController(engine);
-  if (core == nullptr) {
-    round.outcome = "unfinished";
-    return round;
-  }
   auto state = [core] { return core->GameStateMachine.CurrentState(); };
-  const uint64_t firstFrame = engine::Time::frameCount();
-  const float warmupAt = engine::Time::time();
-
-  // The cosmetic generator follows the seed too, so a round repeats exactly.
-  GlobalRandom() = SeededRandom(seed);
-  core->SeedCosmetics(seed);
-  core->ForceSeed(level, seed);
-  core->Warmup(level, "Player", 0);
   Section* section = core->CurrentSection();
   Player* player = core->CurrentPlayer();
   if (section == nullptr || player == nullptr || !player->character) {
@@ -149,7 +147,7 @@ SimRound SimulateRound(engine::Engine& engine, int64_t level, int32_t seed,
   const auto tournamentListener =
       core->onTournamentRoundWon.AddListener([tournamentRoundWon] { *tournamentRoundWon = true; });
 
-  core->StartCounter();
+  startCounter();
   pilot.Prepare();
   const float goAt = engine::Time::time() + kCountdownSeconds;
   while (engine::Time::time() + 1e-4f < goAt) engine.Step(settings.frameDt);
@@ -205,12 +203,108 @@ SimRound SimulateRound(engine::Engine& engine, int64_t level, int32_t seed,
   return round;
 }
 
+}  // namespace
+
+SimRound SimulateRound(engine::Engine& engine, int64_t level, int32_t seed,
+                       const SimSettings& settings) {
+  CoreController* core = FindCoreController(engine);
+  if (core == nullptr) {
+    SimRound round;
+    round.level = level;
+    round.seed = seed;
+    round.outcome = "unfinished";
+    return round;
+  }
+  const uint64_t firstFrame = engine::Time::frameCount();
+  const float warmupAt = engine::Time::time();
+  // The cosmetic generator follows the seed too, so a round repeats exactly.
+  GlobalRandom() = SeededRandom(seed);
+  core->SeedCosmetics(seed);
+  core->ForceSeed(level, seed);
+  core->Warmup(level, "Player", 0);
+  return PlayWarmedUpRound(engine, core, level, seed, settings, [core] { core->StartCounter(); },
+                           warmupAt, firstFrame);
+}
+
+namespace {
+
+// A tap on a menu button: the action runs in a frame's Update, as the interface's clicks do,
+// so what it releases is gone by the end of that frame, before the next physics step.
+class SimTap : public engine::Behaviour {
+ public:
+  std::function<void()> action;
+  void Update() override {
+    if (!action) return;
+    std::function<void()> run = std::move(action);
+    action = nullptr;
+    run();
+  }
+};
+
+}  // namespace
+
+std::vector<SimRound> SimulateCareer(engine::Engine& engine, int32_t rounds, int32_t firstSeed,
+                                     const SimSettings& settings,
+                                     const std::function<void(const SimRound&)>& onRound) {
+  std::vector<SimRound> played;
+  CoreController* core = FindCoreController(engine);
+  AppController* app = FindAppController(engine);
+  if (core == nullptr || app == nullptr) return played;
+  engine::Ref<SimTap> tapper(&engine.scene().CreateGameObject("SimTap").AddComponent<SimTap>());
+  auto tap = [&engine, &settings, tapper](std::function<void()> action) {
+    tapper->action = std::move(action);
+    engine.Step(settings.frameDt);
+  };
+  bool nextTournamentRound = false;
+  for (int32_t i = 0; i < rounds; ++i) {
+    const int32_t seed = firstSeed + i;
+    const int64_t level = app->GetPlayerLevel();
+    const uint64_t firstFrame = engine::Time::frameCount();
+    const float warmupAt = engine::Time::time();
+    GlobalRandom() = SeededRandom(seed);
+    core->SeedCosmetics(seed);
+    std::function<void()> start = [&tap, app] { tap([app] { app->Go(); }); };
+    if (nextTournamentRound) {
+      // The next round of the tournament: the same course, no menu in between.
+      tap([app] { app->StartNextRound(); });
+      start = [] {};
+    } else {
+      core->ForceSeed(level, seed);
+      if (i == 0) {
+        engine.Step(settings.frameDt);  // the first frame: the application's own warm-up
+      } else {
+        tap([app] { app->Quit(); });  // the end-of-round screen's way back to the menu
+      }
+    }
+    SimRound round =
+        PlayWarmedUpRound(engine, core, level, seed, settings, start, warmupAt, firstFrame);
+    nextTournamentRound = round.outcome == "tournament round won";
+    if (round.outcome == "won") {
+      // The victory screen's hand-over, without the rewarded multiplier.
+      Player* player = core->CurrentPlayer();
+      core->currencies().Collect(player != nullptr ? &player->transform() : nullptr);
+    }
+    CareerState career;
+    career.level = app->GetPlayerLevel();
+    career.coins = app->GetCurrencies();
+    career.bestScore = app->GetBestScore();
+    round.career = career;
+    if (onRound) onRound(round);
+    played.push_back(std::move(round));
+  }
+  return played;
+}
+
 std::string FormatRound(const SimRound& round) {
   std::string text = fmt::format(
       "level {} seed {} {}: {} after {:.1f} s of race ({} frames), multiplier x{}, {} coins",
       round.level, round.seed, round.section, round.outcome, round.raceTime, round.frames,
       round.multiplier, round.coins);
   if (round.StuckCount() > 0) text += fmt::format(", {} STUCK", round.StuckCount());
+  if (round.career) {
+    text += fmt::format("; saved: level {}, {} coins, best score {}", round.career->level,
+                        round.career->coins, round.career->bestScore);
+  }
   text += "\n  rank  name                  finish    death   planks  knock-outs  climbs\n";
   auto seconds = [](float t) { return t >= 0.0f ? fmt::format("{:.1f}", t) : std::string("-"); };
   for (const SimRunner& r : round.runners) {
@@ -259,6 +353,11 @@ std::string RoundsToJson(const std::vector<SimRound>& rounds) {
       ranking.push_back(std::move(e));
     }
     r["ranking"] = std::move(ranking);
+    if (round.career) {
+      r["saved"] = {{"level", round.career->level},
+                    {"coins", round.career->coins},
+                    {"bestScore", round.career->bestScore}};
+    }
     all.push_back(std::move(r));
   }
   return all.dump(2);

@@ -7,9 +7,13 @@
 //
 //   game::RegisterTypes(); game::LoadGameContent(engine, contentDir); game::BuildMainScene(engine);
 //   game::SimRound r = game::SimulateRound(engine, level, seed, {});
+//   // or, with game::BuildMainScene(engine, {.meta = true}):
+//   game::SimulateCareer(engine, 10, seed, {}, nullptr);
 //   std::puts(game::FormatRound(r).c_str());
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +47,13 @@ struct SimRunner {
   engine::Vector3 endPosition{0.0f};  // where the runner was when the round ended
 };
 
+// What the save record holds after a round of a career.
+struct CareerState {
+  int64_t level = 0;
+  int64_t coins = 0;
+  int64_t bestScore = 0;
+};
+
 struct SimRound {
   int64_t level = 0;
   int32_t seed = 0;
@@ -54,6 +65,7 @@ struct SimRound {
   int32_t multiplier = 0;          // of the last multiplier tile the player crossed; 0: none
   int32_t coins = 0;               // the player's round coins
   std::vector<SimRunner> runners;  // by rank
+  std::optional<CareerState> career;  // rounds of a career only
 
   bool Ended() const { return outcome != "unfinished"; }
   int StuckCount() const;
@@ -62,6 +74,14 @@ struct SimRound {
 // Plays one round of `level` with `seed` in `engine`, whose main scene is built.
 SimRound SimulateRound(engine::Engine& engine, int64_t level, int32_t seed,
                        const SimSettings& settings);
+
+// Plays `rounds` rounds on from the saved level through the scene's application controller
+// (a scene built with the meta game, before its first frame), as a player who never watches an
+// ad would: play, race, take the coins of a won round, back to the menu. Round i is played with
+// seed firstSeed + i. onRound hears each round as it ends.
+std::vector<SimRound> SimulateCareer(engine::Engine& engine, int32_t rounds, int32_t firstSeed,
+                                     const SimSettings& settings,
+                                     const std::function<void(const SimRound&)>& onRound);
 
 // One block of text per round: the header line and the ranking table.
 std::string FormatRound(const SimRound& round);

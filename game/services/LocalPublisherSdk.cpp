@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "game/services/Ads.h"
+#include "game/services/AnalyticsLog.h"
 
 namespace game {
 
@@ -34,6 +36,34 @@ void LocalPublisherSdk::SetABTestCohort(const std::string& cohort) {
   if (!engine::PlayerPrefs::Save()) {
     engine::Log::Warning("The A/B cohort could not be saved; it holds for this run only");
   }
+}
+
+void LocalPublisherSdk::ShowRewardedVideo(std::function<void(bool)> onComplete,
+                                          const std::string& /*rewardedType*/) {
+  auto ads = AdsController::Instance();
+  if (!ads) {
+    engine::Log::Info("No rewarded video: the scene has no ads controller");
+    if (onComplete) onComplete(false);
+    return;
+  }
+  ads->ShowRewardedAd([onComplete = std::move(onComplete)](AdResult result) {
+    if (onComplete) onComplete(result == AdResult::Finished);
+  });
+}
+
+bool LocalPublisherSdk::IsRewardedVideoAvailable() {
+  auto ads = AdsController::Instance();
+  return ads && ads->RewardedVideoReady();
+}
+
+void LocalPublisherSdk::GameStarted(const std::string& levelName) {
+  AnalyticsLog::Write("sdk_game_started", {{"level", levelName}});
+}
+
+void LocalPublisherSdk::GameFinished(bool levelCompleted, double score,
+                                     const std::string& levelName) {
+  AnalyticsLog::Write("sdk_game_finished",
+                      {{"completed", levelCompleted}, {"score", score}, {"level", levelName}});
 }
 
 }  // namespace game

@@ -1,7 +1,10 @@
 #pragma once
 // LocalPublisherSdk: the publisher SDK's stand-in. The cohort is the one given on the command
 // line (--cohort NAME, for this run only), else the one stored in the preferences under
-// "ab_cohort" (set by SetABTestCohort), else "" (no cohort).
+// "ab_cohort" (set by SetABTestCohort), else "" (no cohort). Rewarded videos are the scene's
+// AdsController's (the stand-in video screen; no reward without one); interstitials are never
+// due by its pacing, so they close at once; round starts and finishes go to the analytics file
+// (AnalyticsLog) as "sdk_game_started" and "sdk_game_finished".
 
 #include <optional>
 #include <string>
@@ -22,6 +25,12 @@ class LocalPublisherSdk : public IPublisherSdk {
   // Stored in the preferences (and saved) so the next run keeps it; also replaces any
   // command-line cohort of this run.
   void SetABTestCohort(const std::string& cohort) override;
+
+  void ShowRewardedVideo(std::function<void(bool)> onComplete,
+                         const std::string& rewardedType) override;
+  bool IsRewardedVideoAvailable() override;
+  void GameStarted(const std::string& levelName) override;
+  void GameFinished(bool levelCompleted, double score, const std::string& levelName) override;
 
   // The cohort of this run whatever the preferences say; nullopt clears it.
   void SetCohortOverride(std::optional<std::string> cohort) { override_ = std::move(cohort); }

@@ -47,7 +47,8 @@ bool ReadJson(const fs::path& file, engine::Json& out, LocaleLoadResult& result)
   };
   try {
     out = engine::Json::parse(text, checkKeys);
-  } catch (const engine::Json::parse_error& e) {
+  } catch (const engine::Json::exception& e) {
+    // Not only syntax: a number too large for a double is an out_of_range error.
     engine::Log::Error(file.string() + ": not valid JSON: " + e.what());
     ++result.errors;
     return false;
@@ -169,7 +170,7 @@ LocaleLoadResult LoadLocales(const fs::path& folder, engine::AssetDb& assets) {
       list->locales.emplace_back(locale);
     }
     result.list = &assets.Add(name, std::move(list));
-  } catch (const engine::JsonError& e) {
+  } catch (const std::exception& e) {
     engine::Log::Error(listFile.string() + ": " + e.what());
     ++result.errors;
   }

@@ -6,6 +6,7 @@
 //   std::string cohort = game::PublisherSdk::Current().GetABTestCohort();
 //   game::PublisherSdk::Install(&mySdk);   // not owned; nullptr goes back to the local one
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,28 @@ class IPublisherSdk {
   virtual std::vector<std::string> GetABTestCohorts() = 0;
   // Moves the player to another cohort (the debug menu's cohort switch).
   virtual void SetABTestCohort(const std::string& cohort) = 0;
+
+  // Ads. The SDK answers every request once, on the main thread, possibly before the call
+  // returns. Without an ad service: nothing is available and every request completes at once
+  // with no reward.
+  // `onComplete(true)` when the reward was earned. `rewardedType` is "" (none) in this game.
+  virtual void ShowRewardedVideo(std::function<void(bool)> onComplete,
+                                 const std::string& /*rewardedType*/) {
+    if (onComplete) onComplete(false);
+  }
+  virtual bool IsRewardedVideoAvailable() { return false; }
+  // Shown or not by the SDK's own pacing unless `ignoreConditions`; `onClosed` runs once either
+  // way.
+  virtual void ShowInterstitial(std::function<void()> onClosed, bool /*ignoreConditions*/,
+                                const std::string& /*interstitialType*/) {
+    if (onClosed) onClosed();
+  }
+  virtual void ShowBanner() {}
+
+  // Round events, with the level name ("level_1" for the first level).
+  virtual void GameStarted(const std::string& /*levelName*/) {}
+  virtual void GameFinished(bool /*levelCompleted*/, double /*score*/,
+                            const std::string& /*levelName*/) {}
 };
 
 class PublisherSdk {

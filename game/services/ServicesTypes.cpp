@@ -2,11 +2,13 @@
 
 #include "engine/core/Reflection.h"
 #include "engine/platform/PlatformTypes.h"
+#include "game/services/Ads.h"
 #include "game/services/LocaleDef.h"
 #include "game/services/LocalesList.h"
 #include "game/services/LocalizationManager.h"
 #include "game/services/LocalizedText.h"
 #include "game/services/TextWrapper.h"
+#include "game/services/VibrationManager.h"
 
 namespace game {
 
@@ -17,6 +19,11 @@ void RegisterServicesTypes() {
   engine::RegisterType<LocalizationManager>("LocalizationManager");
   engine::RegisterType<LocalizedText>("LocalizedText");
   engine::RegisterType<TextWrapper>("TextWrapper");
+  engine::RegisterType<VibrationManager>("VibrationManager");
+  engine::RegisterType<AndroidVibrationManager>("AndroidVibrationManager");
+  engine::RegisterType<AdsController>("AdsController");
+  engine::RegisterType<FakeAdsProvider>("FakeAdsProvider");
+  engine::RegisterType<EngineAdsProvider>("EngineAdsProvider");
 }
 
 }  // namespace game

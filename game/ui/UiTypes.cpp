@@ -15,6 +15,7 @@
 #include "game/ui/UINonDrawingGraphic.h"
 #include "game/ui/UIToggleOffGraphic.h"
 #include "game/ui/UITouchable.h"
+#include "game/ui/UIFakeVideoAd.h"
 
 namespace game {
 
@@ -36,6 +37,7 @@ void RegisterUiTypes() {
   engine::RegisterType<UIBestScorePanel>("UIBestScorePanel");
   // A hide clip may end the hiding itself with an event.
   engine::AnimationEvents::Register<UIMenuBase>("DisableNow", &UIMenuBase::DisableNow);
+  engine::RegisterType<UIFakeVideoAd>("UIFakeVideoAd");
 }
 
 }  // namespace game

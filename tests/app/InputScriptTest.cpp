@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "app/InputScript.h"
 #include "engine/core/GameObject.h"
@@ -67,6 +70,10 @@ TEST_F(InputScriptTest, ABadLineNamesTheFileAndLineAndAddsNothing) {
       {"drag 1 2 3 4 5 0", "expected drag <x0> <y0> <x1> <y1> <time> <duration>"},
       {"tap 1 2 3 4", "expected tap <x> <y> <time>"},
       {"jump 1", "expected key, drag or tap"},
+      {"key left nan 1", "expected key <left|right|a|d> <time> <hold>"},
+      {"key left 1 inf", "expected key <left|right|a|d> <time> <hold>"},
+      {"tap nan 2 3", "expected tap <x> <y> <time>"},
+      {"drag 1 2 3 4 nan 1", "expected drag <x0> <y0> <x1> <y1> <time> <duration>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -79,7 +86,47 @@ TEST_F(InputScriptTest, ABadLineNamesTheFileAndLineAndAddsNothing) {
   }
   std::string error;
   EXPECT_FALSE(stackbridge::LoadInputScript("/nonexistent/script.txt", Script(), error));
-  EXPECT_EQ(error, "/nonexistent/script.txt: can't be read");
+  EXPECT_EQ(error, "cannot open /nonexistent/script.txt: No such file or directory");
+}
+
+// A FIFO would block the start forever and /dev/zero grow without end: only regular files of
+// at most kMaxInputScriptBytes are read.
+TEST_F(InputScriptTest, OnlyRegularFilesUpToTheCapAreRead) {
+  const auto fifo = std::filesystem::temp_directory_path() /
+                    ("input-script-fifo-" + std::to_string(::getpid()));
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  files_.push_back(fifo);
+  const auto huge = Write("tap 1 1 1\n");
+  std::filesystem::resize_file(huge, stackbridge::kMaxInputScriptBytes + 1);
+  for (const std::filesystem::path& file : {fifo, std::filesystem::path("/dev/zero"), huge}) {
+    SCOPED_TRACE(file.string());
+    std::string error;
+    engine::ScriptedInput& script = Script();
+    EXPECT_FALSE(stackbridge::LoadInputScript(file, script, error));
+    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    EXPECT_TRUE(script.finished());
+  }
+}
+
+// Lines need not be in time order: events play by time, those of one time in file order.
+TEST_F(InputScriptTest, EventsPlayInTimeOrderWhateverTheLineOrder) {
+  const auto file = Write("key left 1.0 0.5\nkey right 0.5 0.25\nkey d 1.0 0.1\n");
+  engine::ScriptedInput& script = Script();
+  std::string error;
+  ASSERT_TRUE(stackbridge::LoadInputScript(file, script, error)) << error;
+  auto held = [] {
+    return std::string(engine::Input::GetKey(engine::KeyCode::LeftArrow) ? "L" : "") +
+           (engine::Input::GetKey(engine::KeyCode::RightArrow) ? "R" : "") +
+           (engine::Input::GetKey(engine::KeyCode::D) ? "D" : "");
+  };
+  std::vector<std::string> seen;
+  for (int frame = 0; frame < 120; ++frame) {
+    Step(1);
+    if (seen.empty() || seen.back() != held()) seen.push_back(held());
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"", "R", "", "LD", "L", ""}));
+  EXPECT_TRUE(script.finished());
 }
 
 }  // namespace

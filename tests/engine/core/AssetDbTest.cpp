@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "engine/core/AssetDb.h"
+#include "engine/core/FileRead.h"
+#include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "support/EngineFixture.h"
 
@@ -128,6 +132,40 @@ TEST_F(AssetDbTest, EachBrokenEntryGivesOneErrorWithFileAndPathAndTheRestLoads) 
   EXPECT_EQ(engine_.assets().Find<GameDef>("Typed"), nullptr);
   EXPECT_EQ(engine_.assets().FindPrefab("Bad"), nullptr);
   EXPECT_NE(engine_.assets().FindPrefab("Runner"), nullptr);
+}
+
+// Files that used to stop the program: a number beyond a double (the parser's range error), a
+// file too large to read, a FIFO among the definitions. Each is one error naming the file.
+TEST_F(AssetDbTest, FilesThatCannotBeReadAreErrorsNamingTheFileAndTheRestLoads) {
+  Write("defs/good.json", R"({"asset": "GameDef", "name": "Good", "speed": 3})");
+  Write("defs/overflow.json", R"({"asset": "GameDef", "name": "Huge", "speed": 1e999})");
+  Write("prefabs/overflow.json", R"({"prefab": "Far", "position": [0, -1e400, 0]})");
+  Write("defs/huge.json", "[]");
+  fs::resize_file(root_ / "defs/huge.json", engine::kMaxReadBytes + 1);  // sparse
+  ASSERT_EQ(::mkfifo((root_ / "defs/fifo.json").c_str(), 0600), 0);
+
+  const auto result = engine_.assets().LoadContent(root_);
+  EXPECT_EQ(result.errors, 3);
+  const std::string dir = root_.string();
+  EXPECT_TRUE(log_.ContainsSubstring(LogLevel::Error, dir + "/defs/overflow.json: not valid JSON"));
+  EXPECT_TRUE(
+      log_.ContainsSubstring(LogLevel::Error, dir + "/prefabs/overflow.json: not valid JSON"));
+  EXPECT_TRUE(log_.ContainsSubstring(LogLevel::Error, dir + "/defs/huge.json: larger than 8 MB"));
+  EXPECT_NE(engine_.assets().Find<GameDef>("Good"), nullptr);
+}
+
+// A log file that can't be opened is an answer for the caller, not an abort.
+TEST(LogFileTest, ALogFileThatCannotBeOpenedIsAnErrorNamingIt) {
+  const fs::path folder = fs::temp_directory_path();
+  for (const std::string& file : {folder.string(), std::string("/proc/version/run.log")}) {
+    SCOPED_TRACE(file);
+    std::string error;
+    bool configured = true;
+    EXPECT_NO_THROW(configured = engine::Log::Configure(LogLevel::Info, file, &error));
+    EXPECT_FALSE(configured);
+    EXPECT_NE(error.find(file), std::string::npos) << error;
+  }
+  engine::Log::Configure(LogLevel::Info);
 }
 
 TEST_F(AssetDbTest, MissingContentFolderSaysHowToFixIt) {

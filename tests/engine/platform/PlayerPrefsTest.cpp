@@ -3,8 +3,11 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <signal.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -104,28 +107,97 @@ TEST_F(PlayerPrefsTest, FileKeepsJsonKindsAndSaveWithoutChangesWritesNothing) {
   EXPECT_FALSE(fs::exists(file())) << "nothing changed, nothing written";
 }
 
-TEST_F(PlayerPrefsTest, BrokenFileIsLoggedKeptAsideAndPrefsStartEmpty) {
+TEST_F(PlayerPrefsTest, BrokenFilesAreLoggedKeptAsideUnderNamesOfTheirOwnAndPrefsStartEmpty) {
   std::ofstream(file()) << "{\"level\": 3, \"name\": \"tru";
   PlayerPrefs::Reload();
   EXPECT_FALSE(PlayerPrefs::HasKey("level"));
   EXPECT_TRUE(log_.ContainsSubstring(LogLevel::Error, file().string()));
-  fs::path broken = file();
-  broken += ".broken";
-  EXPECT_EQ(ReadText(broken), "{\"level\": 3, \"name\": \"tru");
   PlayerPrefs::SetInt("level", 1);
   ASSERT_TRUE(PlayerPrefs::Save());
-  EXPECT_EQ(ReadText(broken), "{\"level\": 3, \"name\": \"tru") << "the save must not overwrite it";
+  // A second broken file in the same second: the first kept copy must survive it.
+  std::ofstream(file()) << "[\"not an object\"]";
+  PlayerPrefs::Reload();
+  PlayerPrefs::SetInt("level", 2);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  std::set<std::string> kept;
+  for (const auto& entry : fs::directory_iterator(dir_.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("prefs.json.broken-", 0) == 0) kept.insert(ReadText(entry.path()));
+  }
+  EXPECT_EQ(kept, (std::set<std::string>{"{\"level\": 3, \"name\": \"tru", "[\"not an object\"]"}));
+  EXPECT_TRUE(log_.ContainsSubstring(LogLevel::Warning, "prefs.json.broken-"));
 }
 
-TEST_F(PlayerPrefsTest, ValuesOfUnsupportedKindsAreSkippedWithAWarning) {
-  std::ofstream(file()) << R"({"ok": 1, "list": [1, 2], "huge": 99999999999, "flag": true})";
+// Values the getters don't serve still belong to the player (another build wrote them, or a
+// hand edit): a save writes them back as they were.
+TEST_F(PlayerPrefsTest, ValuesOfOtherKindsSurviveASave) {
+  std::ofstream(file()) << R"({"ok": 1, "list": [1, 2], "huge": 99999999999, "flag": true,
+    "max": 18446744073709551615, "precise": 0.1234567890123, "none": null})";
   PlayerPrefs::Reload();
   EXPECT_EQ(PlayerPrefs::GetInt("ok"), 1);
-  EXPECT_FALSE(PlayerPrefs::HasKey("list"));
-  EXPECT_FALSE(PlayerPrefs::HasKey("huge"));
-  EXPECT_FALSE(PlayerPrefs::HasKey("flag"));
-  EXPECT_EQ(log_.Count(LogLevel::Warning), 3u);
-  EXPECT_TRUE(log_.ContainsSubstring(LogLevel::Warning, "/list"));
+  EXPECT_TRUE(PlayerPrefs::HasKey("flag"));
+  EXPECT_EQ(PlayerPrefs::GetInt("huge", -5), -5) << "no int holds it";
+  EXPECT_EQ(PlayerPrefs::GetInt("max", -5), -5);
+  EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("precise"), 0.1234567890123f);
+  PlayerPrefs::SetInt("ok", 2);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  const auto json = nlohmann::json::parse(ReadText(file()));
+  EXPECT_EQ(json["ok"], 2);
+  EXPECT_EQ(json["list"], nlohmann::json::array({1, 2}));
+  EXPECT_EQ(json["huge"].get<int64_t>(), 99999999999);
+  EXPECT_EQ(json["flag"], true);
+  EXPECT_EQ(json["max"].get<uint64_t>(), 18446744073709551615u);
+  EXPECT_EQ(json["precise"].get<double>(), 0.1234567890123);
+  EXPECT_TRUE(json["none"].is_null());
+  EXPECT_EQ(log_.Count(LogLevel::Warning) + log_.Count(LogLevel::Error), 0u);
+}
+
+// A file there that can't be read is the player's all the same: no copy could be taken, so it
+// must not be written over (a FIFO or an endless device must not hang or fill the memory
+// either).
+TEST_F(PlayerPrefsTest, AFileThatCannotBeReadIsLeftAloneAndNeverWrittenOver) {
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+  } cases[] = {
+      {"a loop of links", [](const fs::path& f) { fs::create_symlink(f.filename(), f); }},
+      {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+      {"a link to an endless device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }},
+      {"a folder", [](const fs::path& f) { fs::create_directory(f); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(file());
+    c.make(file());
+    const auto type = fs::symlink_status(file()).type();
+    log_.Clear();
+    PlayerPrefs::Reload();
+    EXPECT_FALSE(PlayerPrefs::HasKey("level"));
+    EXPECT_EQ(log_.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(log_.ContainsSubstring(LogLevel::Error, file().string()));
+    PlayerPrefs::SetInt("level", 4);
+    EXPECT_FALSE(PlayerPrefs::Save());
+    EXPECT_EQ(fs::symlink_status(file()).type(), type) << "left as it was";
+    EXPECT_EQ(PlayerPrefs::GetInt("level"), 4) << "the values live on in memory";
+  }
+  fs::remove_all(file());
+}
+
+// No read permission: run as an ordinary user (root reads everything), in a child process.
+TEST_F(PlayerPrefsTest, AFileWithoutReadPermissionIsNeverWrittenOver) {
+  std::ofstream(file()) << R"({"level": 9})";
+  fs::permissions(file(), fs::perms::none);
+  fs::permissions(dir_.path(), fs::perms::all);  // the writer could replace it if it tried
+  EXPECT_EXIT(
+      {
+        if (::geteuid() == 0 && ::setuid(65534) != 0) std::_Exit(3);
+        PlayerPrefs::Reload();
+        PlayerPrefs::SetInt("level", 1);
+        std::_Exit(PlayerPrefs::Save() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  fs::permissions(file(), fs::perms::owner_all);
+  EXPECT_EQ(ReadText(file()), R"({"level": 9})");
 }
 
 TEST_F(PlayerPrefsTest, FailedSaveIsLoggedAndKeepsTheValuesForTheNextTry) {

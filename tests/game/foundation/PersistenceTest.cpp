@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -259,6 +263,8 @@ TEST_F(SavedDataControllerTest, AnUnreadableFileIsKeptAsideThenReplacedByAFreshR
   WriteFile(File("save.json"), broken);
   TestSaves& saves = MakeSaves();
   EXPECT_EQ(saves.SavedData().name, "fresh");
+  // The error line says which file failed, then why.
+  EXPECT_TRUE(log_.ContainsSubstring(LogLevel::Error, File("save.json").string() + ": "));
   EXPECT_TRUE(log_.ContainsSubstring(LogLevel::Error, "parse error"));
   EXPECT_EQ(ReadFile(File("save.json")), kFreshText);
 
@@ -322,6 +328,75 @@ TEST_F(SavedDataControllerTest, AFileThatCannotBeReadIsNeitherReplacedNorTakenAs
   EXPECT_TRUE(fs::is_directory(File("save.json")));
   EXPECT_TRUE(FilesBeside("save.json").empty());
   EXPECT_EQ(notified_, 0);
+}
+
+// When the unreadable file can't be moved aside (here: its kept name would be longer than a
+// file name may be), it stays exactly as it is: the game plays on in memory, one error says so,
+// and no save of the session goes over it.
+TEST_F(SavedDataControllerTest, AnUnreadableFileThatCannotBeKeptAsideIsNeverWrittenOver) {
+  const std::string name = std::string(240, 's') + ".json";
+  const std::string broken = R"({"level":12,"name":"Ada","counts":{"ke)";
+  WriteFile(File(name), broken);
+  TestSaves& saves = MakeSaves(name);
+  EXPECT_EQ(saves.SavedData().name, "fresh");
+  EXPECT_TRUE(saves.savesHeldBack());
+  const std::size_t errors = log_.Count(LogLevel::Error);
+  EXPECT_TRUE(log_.ContainsSubstring(LogLevel::Error, "Cannot keep the unreadable file " +
+                                                          File(name).string() + " aside"));
+  saves.SavedData().level = 3;
+  saves.SaveData();
+  saves.ResetData();
+  EXPECT_EQ(ReadFile(File(name)), broken);
+  EXPECT_EQ(log_.Count(LogLevel::Error), errors) << "one error for the session, not one a save";
+  EXPECT_TRUE(FilesBeside(name).empty());
+  EXPECT_EQ(saves.SavedData().level, 0) << "the reset still happened in memory";
+}
+
+// Files the store must not even try to read as a save: each is passed to the caller, named,
+// and left where it is. A FIFO would block the start forever, an endless device fill memory.
+TEST_F(SavedDataControllerTest, OnlyRegularFilesOfBoundedSizeAreRead) {
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+  } cases[] = {
+      {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+      {"a link to an endless device",
+       [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }},
+      {"a file too large", [](const fs::path& f) {
+         std::ofstream(f) << "{}";
+         fs::resize_file(f, std::uintmax_t{1} << 30);  // sparse: costs no disk
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(File("save.json"));
+    c.make(File("save.json"));
+    const auto type = fs::symlink_status(File("save.json")).type();
+    TestSaves& saves = MakeSaves();
+    try {
+      saves.SavedData();
+      ADD_FAILURE() << "read as a save";
+    } catch (const game::PersitantDataError& e) {
+      EXPECT_NE(std::string(e.what()).find(File("save.json").string()), std::string::npos)
+          << e.what();
+    }
+    EXPECT_EQ(fs::symlink_status(File("save.json")).type(), type);
+    EXPECT_TRUE(FilesBeside("save.json").empty());
+  }
+  fs::remove_all(File("save.json"));
+}
+
+// A save kept behind a link stays a link; the file it points to holds the new record.
+TEST_F(SavedDataControllerTest, ALinkedSaveStaysALinkToTheUpdatedFile) {
+  fs::create_directory(File("cloud"));
+  WriteFile(File("cloud/save.json"), R"({"level":7,"name":"Ada"})");
+  fs::create_symlink("cloud/save.json", File("save.json"));
+  TestSaves& saves = MakeSaves();
+  saves.SavedData().level = 8;
+  saves.SaveData();
+  EXPECT_TRUE(fs::is_symlink(File("save.json")));
+  EXPECT_EQ(ReadFile(File("cloud/save.json")),
+            R"({"level":8,"name":"Ada","counts":{"keys":[],"values":[]},"sound":true})");
 }
 
 }  // namespace

@@ -109,6 +109,8 @@ TEST_F(SavedDataTest, UnreadableFilesAreKeptAsideAndReplacedByAFreshRecord) {
       {"a count that is not an integer", R"({"inventory":{"keys":[{"type":0}],"values":["lots"]}})",
        "/inventory/values/0: expected an integer"},
       {"not a record", "null", "expected an object"},
+      {"a number too large for a double",
+       R"({"inventory":{"keys":[{"type":0}],"values":[1e999]}})", "number overflow"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -159,6 +161,27 @@ TEST_F(SavedDataTest, SixtyFourBitCountsSurviveTheFile) {
   SavedDataController& next = MakeController();
   EXPECT_EQ(next.SavedData().inventory.GetCount(SavedDataTUType::CURRENCY), 9000000000);
   EXPECT_EQ(next.SavedData().inventory.GetCount(SavedDataTUType::BEST_SCORE_DEFAULT), -9000000000);
+}
+
+// The name is outside input (a hand-edited or foreign file): the game takes at most 16
+// characters of it, cut between characters, never inside one.
+TEST_F(SavedDataTest, APlayerNameIsCutTo16CharactersOnReading) {
+  const struct {
+    std::string stored;
+    std::string read;
+  } cases[] = {
+      {"Ada", "Ada"},
+      {"SixteenLettersOK", "SixteenLettersOK"},
+      {"SeventeenLetters!", "SeventeenLetters"},
+      {std::string(5000, 'x'), std::string(16, 'x')},
+      {"Zoé Zoé Zoé Zoé Zoé", "Zoé Zoé Zoé Zoé "},          // 2-byte letters
+      {"🦆🦆🦆🦆🦆🦆🦆🦆🦆🦆🦆🦆🦆🦆🦆🦆🦆🦆", "🦆🦆🦆🦆🦆🦆🦆🦆🦆🦆🦆🦆🦆🦆🦆🦆"},  // 4-byte
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    WriteFile(folder() / "save.json", R"({"playerName":")" + c.stored + R"("})");
+    EXPECT_EQ(MakeController().SavedData().playerName, c.read);
+  }
 }
 
 TEST_F(SavedDataTest, TheControllerIsAnAuthoredComponent) {

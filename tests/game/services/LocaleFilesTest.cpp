@@ -160,19 +160,22 @@ TEST_F(LocaleFilesTest, BrokenFilesAreReportedAndLeftOutWhileTheOthersLoad) {
                       R"("keys":{"player":"Spieler","player":"Spielerin"}})");
   write("bad_language.json",
         R"({"asset":"LocaleDef","name":"Locale_q","language":"Klingon","keys":{}})");
+  write("overflow.json",  // a number no double holds: the parser's range error, not syntax
+        R"({"asset":"LocaleDef","name":"Locale_o","language":"Greek","keys":{},"n":1e999})");
   write("LocalesList.json", R"({"asset":"LocalesList","name":"LocalesList",)"
                             R"("locales":["Locale_en","Locale_fr","Locale_it"]})");
 
   engine::LogCapture log;
   const auto result = game::LoadLocales(dir.path(), engine_.assets());
   EXPECT_EQ(result.locales, 2);
-  EXPECT_EQ(result.errors, 5);
+  EXPECT_EQ(result.errors, 6);
   ASSERT_NE(result.list, nullptr);
   ASSERT_EQ(result.list->locales.size(), 2u);
   EXPECT_EQ(result.list->locales[0]->name(), "Locale_en");
   EXPECT_EQ(*result.list->locales[1]->keys.Find("player"), "Giocatore");
   const std::string folder = dir.path().string();
   EXPECT_TRUE(log.ContainsSubstring(LogLevel::Error, folder + "/bad_json.json: not valid JSON"));
+  EXPECT_TRUE(log.ContainsSubstring(LogLevel::Error, folder + "/overflow.json: not valid JSON"));
   EXPECT_TRUE(log.ContainsSubstring(LogLevel::Error,
                                     folder + "/not_text.json: /keys/player: expected a text"));
   EXPECT_TRUE(log.ContainsSubstring(
