@@ -114,6 +114,7 @@ void CoreDef::Reflect(engine::Fields<CoreDef>& f) {
   f("sectionEndingDuration", &CoreDef::sectionEndingDuration);
   f("sectionTransitionDuration", &CoreDef::sectionTransitionDuration);
   f("maxRespawnDuration", &CoreDef::maxRespawnDuration);
+  f("navRebuildPeriod", &CoreDef::navRebuildPeriod);
   f("respawnPlateformsCount", &CoreDef::respawnPlateformsCount);
   f("currencies", &CoreDef::currencies);
   f("maxRounds", &CoreDef::maxRounds);

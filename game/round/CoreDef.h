@@ -151,6 +151,10 @@ class CoreDef : public engine::Object {
   float sectionEndingDuration = 0.5f;
   float sectionTransitionDuration = 1.0f;
   float maxRespawnDuration = 0.0f;  // seconds of real time
+  // Seconds of game time between two rebuilds of the running section's nav mesh (bridges
+  // laid since count as ground for the AI); 0 or less rebuilds it every update.
+  static constexpr float kDefaultNavRebuildPeriod = 2.0f;
+  float navRebuildPeriod = kDefaultNavRebuildPeriod;
   int32_t respawnPlateformsCount = 0;
   CoreCurrenciesDef currencies;
   int32_t maxRounds = 3;

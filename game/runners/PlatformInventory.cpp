@@ -17,27 +17,6 @@
 
 namespace game {
 
-void PlatformInInventory::Reflect(engine::Fields<PlatformInInventory>& f) {
-  f("renderer", &PlatformInInventory::renderer);
-}
-
-void Platform::Reflect(engine::Fields<Platform>& f) {
-  f("boxCollider", &Platform::boxCollider);
-  f("renderer", &Platform::renderer);
-}
-
-void Platform::SetIndex(int32_t index) {
-  if (!renderer) return;
-  engine::Transform& t = renderer->transform();
-  engine::Vector3 p = t.localPosition();
-  if (!baseKnown) {
-    baseKnown = true;
-    baseY = p.y;
-  }
-  p.y = baseY - 0.01f * static_cast<float>(index);
-  t.SetLocalPosition(p);
-}
-
 void PlatformInventory::Reflect(engine::Fields<PlatformInventory>& f) {
   f("platformPrefab", &PlatformInventory::platformPrefab);
   f("platformsOffset", &PlatformInventory::platformsOffset);

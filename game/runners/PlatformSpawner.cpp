@@ -7,16 +7,6 @@
 
 namespace game {
 
-void PlatformPickup::Reflect(engine::Fields<PlatformPickup>& f) {
-  f("fullObject", &PlatformPickup::fullObject);
-}
-
-void PlatformPickup::WasPickedUp() {
-  onPicked.Invoke();
-  if (fullObject) engine::Destroy(*fullObject);
-  picked = true;
-}
-
 void PlatformSpawner::Reflect(engine::Fields<PlatformSpawner>& f) {
   f.Inherit<CoreBehaviour>();
   f("spawner", &PlatformSpawner::spawner);
