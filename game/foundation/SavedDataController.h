@@ -40,8 +40,8 @@ class SavedDataController : public engine::Behaviour {
   // The in-memory record, read (or created and written) on first use. A file that exists but
   // can't be read at all throws PersitantDataError and the record stays unread.
   DataType& SavedData() {
-    if (!savedData) LoadData();
-    return *savedData;
+    if (!savedData_) LoadData();
+    return *savedData_;
   }
 
   // Notifies the listeners, then writes the record (reading it first if nobody has yet). A
@@ -70,10 +70,10 @@ class SavedDataController : public engine::Behaviour {
   virtual void CheckLoadedData(DataType& /*loadedData*/) {}
 
   // Empty until the first read.
-  std::optional<DataType> savedData;
+  std::optional<DataType> savedData_;
 
  private:
-  void SetSavedData(DataType data) { savedData = std::move(data); }
+  void SetSavedData(DataType data) { savedData_ = std::move(data); }
 
   void LoadData() {
     std::optional<DataType> record;
