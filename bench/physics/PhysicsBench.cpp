@@ -274,7 +274,12 @@ void BM_RaceStep(benchmark::State& state) {
     distance += r->distance;
     triggers += r->triggers;
   }
-  for (engine::Rigidbody* p : race.planks) asleep += p->IsSleeping() ? 1 : 0;
+  float fastest = 0.0f;
+  for (engine::Rigidbody* p : race.planks) {
+    asleep += p->IsSleeping() ? 1 : 0;
+    fastest = std::max({fastest, glm::length(p->velocity()), glm::length(p->angularVelocity())});
+  }
+  state.counters["plank_speed_max"] = fastest;
   const double probes = static_cast<double>(world.stepCount() - steps0) * kLanes;
   state.counters["colliders"] = world.colliderCount();
   state.counters["grounded_ratio"] = grounded / probes;

@@ -1,8 +1,8 @@
 #pragma once
 // AnimationClip: keyframed curves on properties of an object and its descendants, plus
-// timed events. Each curve drives one float channel of one property, named as Unity's curve
-// bindings are: a child path ("" for the animated object itself, "Body/Head" below it), a
-// component type, and the property with its channel:
+// timed events. Each curve drives one float channel of one property, named by a child path
+// ("" for the animated object itself, "Body/Head" below it), a component type, and the
+// property with its channel:
 //
 //   "Transform"  "localPosition.x" .y .z | "localEulerAngles.x" .y .z | "localScale.x" .y .z
 //   "GameObject" "active"                (on above 0.5)

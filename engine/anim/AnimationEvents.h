@@ -1,7 +1,7 @@
 #pragma once
 // AnimationEvents: the methods a clip's events may call, by name, per component type. When an
 // event fires, every component on the animated object whose type registered that name gets
-// the call (Unity's SendMessage to the animator's object); an event nobody receives logs one
+// the call (the object's children do not); an event nobody receives logs one
 // error per clip and name.
 //
 //   engine::AnimationEvents::Register<AnimatorStopper>("StopAnimator",

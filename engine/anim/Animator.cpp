@@ -322,7 +322,7 @@ const AnimatorControllerParameter& Animator::GetParameter(int index) const {
 float Animator::StateLength(int state) const {
   if (controller_ == nullptr || state < 0) return 1.0f;
   const AnimationClip* clip = controller_->states[state].motion.Get();
-  if (clip == nullptr) return 1.0f;  // an empty state lasts a second, as Unity's
+  if (clip == nullptr) return 1.0f;  // an empty state lasts a second
   return std::max(clip->length(), 1.0f / 60.0f);
 }
 

@@ -59,7 +59,7 @@ class Animator : public Behaviour {
   AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
   bool keepAnimatorStateOnDisable = false;
 
-  // CRC-32 of the text, as Unity's Animator.StringToHash.
+  // CRC-32 of the text (zlib's), as a signed int: "Idle" gives 2081823275.
   static int StringToHash(std::string_view name);
 
   void SetFloat(std::string_view name, float value);

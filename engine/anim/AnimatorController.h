@@ -30,7 +30,7 @@
 
 namespace engine {
 
-// Unity's values.
+// The numbers are those controller files store: keep them.
 enum class AnimatorControllerParameterType { Float = 1, Int = 3, Bool = 4, Trigger = 9 };
 
 struct AnimatorControllerParameter {
@@ -66,7 +66,7 @@ struct AnimatorState {
   float speed = 1.0f;
   std::string speedParameter;  // a float parameter that multiplies the speed, or empty
   // Properties this controller animates but this state does not go back to their values at
-  // the animator's start (Unity's write defaults); off leaves them as they are.
+  // the animator's start; off leaves them as they are.
   bool writeDefaultValues = true;
   static void Reflect(Fields<AnimatorState>& f);
 };

@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/ProceduralHumanoid.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
@@ -36,12 +37,14 @@ void StepAll(const std::vector<T*>& list, Fn&& fn) {
 }  // namespace
 
 void AnimatorSystem::FixedStep(float fixedDeltaTime) {
+  SB_PROFILE_SCOPE("AnimatorSystem::FixedStep");
   StepAll(animators_, [&](Animator& a) {
     if (a.updateMode == AnimatorUpdateMode::AnimatePhysics) a.Advance(fixedDeltaTime);
   });
 }
 
 void AnimatorSystem::Update(float deltaTime) {
+  SB_PROFILE_SCOPE("AnimatorSystem::Update");
   StepAll(animators_, [&](Animator& a) {
     if (a.updateMode == AnimatorUpdateMode::Normal) a.Advance(deltaTime);
     if (a.updateMode == AnimatorUpdateMode::UnscaledTime) a.Advance(Time::unscaledDeltaTime());

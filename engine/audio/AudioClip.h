@@ -36,7 +36,7 @@ class AudioClip : public Object {
 
   int channels() const { return channels_; }
   int frequency() const { return frequency_; }
-  // Sample frames (samples per channel), as Unity's AudioClip.samples.
+  // Sample frames: samples per channel, not the total over all channels.
   int samples() const { return static_cast<int>(data_.size()) / channels_; }
   // Seconds.
   float length() const { return static_cast<float>(samples()) / static_cast<float>(frequency_); }

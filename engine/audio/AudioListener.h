@@ -3,7 +3,7 @@
 // from its position and orientation. With no enabled listener the scene is silent (that is
 // how the game's master switch turns all sound off).
 //
-// `volume` and `pause` are global, as in Unity: volume scales everything heard; pause holds
+// `volume` and `pause` are global, not per listener: volume scales everything heard; pause holds
 // every sound where it is until unpaused.
 
 #include "engine/core/Behaviour.h"

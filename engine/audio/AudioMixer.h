@@ -1,6 +1,6 @@
 #pragma once
 // AudioMixer: an asset of mixer groups in a tree under "Master", and named parameters exposed
-// to code, each the volume of one group in decibels (Unity's exposed parameters).
+// to code by name, each the volume of one group in decibels.
 //
 //   auto mixer = std::make_unique<engine::AudioMixer>("Mixer");
 //   auto& music = mixer->CreateGroup("Music");

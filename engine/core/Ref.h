@@ -89,7 +89,7 @@ class Ref {
   uint32_t generation_ = 0;  // 0 means empty
 };
 
-// Liveness test for raw pointers handed out by the engine (Unity's "obj != null").
+// Liveness test: true while the object the Ref names is not destroyed.
 template <class T>
 bool IsAlive(const Ref<T>& ref) {
   return static_cast<bool>(ref);

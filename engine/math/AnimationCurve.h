@@ -1,5 +1,5 @@
 #pragma once
-// A curve of keyframes evaluated by cubic Hermite interpolation, as Unity's AnimationCurve.
+// A curve of keyframes over time, evaluated by cubic Hermite interpolation.
 //
 // Between two neighbouring keys the curve leaves the left key with its outTangent and enters
 // the right key with its inTangent. Tangents are slopes in value per unit of time. An infinite
@@ -38,7 +38,7 @@ class AnimationCurve {
   int AddKey(float time, float value);
   int AddKey(const Keyframe& key);
 
-  // Number of keys, as Unity's `length`.
+  // Number of keys (not the time the curve spans).
   int length() const { return static_cast<int>(keys.size()); }
 
   // From (t0, v0) to (t1, v1) in a straight line, or in an S with zero slope at both ends.

@@ -22,7 +22,8 @@ struct Color {
   // Implicit so a colour goes straight into vec4 uniforms and vertex data.
   constexpr operator Vector4() const { return ToVector4(); }
 
-  // Unity's named colours. Note yellow is Unity's (1, 0.92, 0.016), not pure (1, 1, 0).
+  // Named colours, components in [0, 1]. Note yellow is the warm (1, 0.92, 0.016), not pure
+  // (1, 1, 0); grey is 0.5 and clear is transparent black.
   static const Color white;
   static const Color black;
   static const Color red;

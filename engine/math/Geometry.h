@@ -1,5 +1,5 @@
 #pragma once
-// Rays, planes, axis-aligned boxes and screen rectangles, as Unity's structs of the same names.
+// Rays, planes, axis-aligned boxes (Bounds) and screen rectangles (Rect).
 
 #include "engine/math/Types.h"
 
@@ -39,8 +39,8 @@ struct Plane {
   bool Raycast(const Ray& ray, float& enter) const;
 };
 
-// Axis-aligned box. Note the constructor takes the full size, as Unity's does; `extents` is
-// half of it.
+// Axis-aligned box. Note the constructor takes the centre and the full size; `extents` is
+// half of the size.
 struct Bounds {
   Vector3 center{0.0f};
   Vector3 extents{0.0f};
@@ -79,7 +79,7 @@ struct Rect {
   Vector2 size() const { return {width, height}; }
   Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
 
-  // Half-open, as Unity's: the min edges are inside, the max edges are not, so rectangles
+  // Half-open: the min edges are inside, the max edges are not, so rectangles
   // that tile the screen never both claim a touch. A negative size contains nothing.
   bool Contains(const Vector2& point) const;
 };

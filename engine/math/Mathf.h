@@ -1,5 +1,6 @@
 #pragma once
-// Scalar helpers with the semantics of Unity's Mathf, so gameplay formulas read the same.
+// Scalar helpers for gameplay formulas: clamps, interpolation, steps toward a target, damping
+// and rounding.
 // Angles are in degrees. Nothing here reads a clock: time steps are passed in.
 
 #include <cmath>
@@ -11,7 +12,7 @@ namespace engine::Mathf {
 inline constexpr float kPI = 3.14159265358979323846f;
 inline constexpr float Deg2Rad = kPI / 180.0f;
 inline constexpr float Rad2Deg = 180.0f / kPI;
-// The smallest positive float (a denormal), as in Unity: `x > Epsilon` means "x is positive".
+// The smallest positive float (a denormal): `x > Epsilon` means "x is positive".
 // It is not a comparison tolerance; use Approximately for that.
 inline constexpr float Epsilon = std::numeric_limits<float>::denorm_min();
 inline constexpr float Infinity = std::numeric_limits<float>::infinity();
@@ -35,7 +36,7 @@ constexpr float InverseLerp(float a, float b, float value) {
   return a != b ? Clamp01((value - a) / (b - a)) : 0.0f;
 }
 
-// Unity's Sign: 1 for zero (and for -0).
+// 1 for zero and for -0 as for positive numbers; -1 only below zero.
 constexpr float Sign(float f) { return f >= 0.0f ? 1.0f : -1.0f; }
 
 // Steps toward target by at most maxDelta and lands on it exactly. A negative maxDelta moves
@@ -81,7 +82,8 @@ constexpr float SmoothStep(float from, float to, float t) {
   return to * t + from * (1.0f - t);
 }
 
-// Critically damped spring toward target (Game Programming Gems 4, 1.10), Unity's formula.
+// Critically damped spring toward target (Game Programming Gems 4, 1.10, with its polynomial
+// stand-in for the exponential).
 // smoothTime is roughly the time to reach the target, in seconds; currentVelocity is the
 // caller's state between calls, in units per second. The step never overshoots the target,
 // and never asks for more than maxSpeed. A deltaTime of 0 returns current unchanged.
@@ -92,14 +94,15 @@ inline float SmoothDamp(float current, float target, float& currentVelocity, flo
   return SmoothDamp(current, target, currentVelocity, smoothTime, Infinity, deltaTime);
 }
 
-// Unity's tolerance: a relative 1e-6, or a few denormals near zero.
+// Equal within a relative 1e-6 of the larger magnitude, or within 8 of the smallest denormal
+// near zero.
 inline bool Approximately(float a, float b) {
   const float scale = std::abs(a) > std::abs(b) ? std::abs(a) : std::abs(b);
   const float tolerance = 1e-6f * scale > Epsilon * 8.0f ? 1e-6f * scale : Epsilon * 8.0f;
   return std::abs(b - a) < tolerance;
 }
 
-// Rounds halves to the even neighbour, as Unity does: Round(2.5) == 2, Round(3.5) == 4,
+// Rounds halves to the even neighbour: Round(2.5) == 2, Round(3.5) == 4,
 // whatever the FPU rounding mode is.
 inline float Round(float f) {
   const float nearest = std::round(f);  // halves away from zero

@@ -1,7 +1,7 @@
 #pragma once
-// Rotation helpers with the semantics of Unity's Quaternion statics. Angles in degrees.
+// Rotation helpers: building, combining, comparing and turning rotations. Angles in degrees.
 //
-// Euler angles follow Unity: a rotation (x, y, z) turns about z first, then x, then y, all
+// Euler angles: a rotation (x, y, z) turns about z first, then x, then y, all
 // about the world axes, i.e. Euler(x, y, z) == AngleAxis(y, up) * AngleAxis(x, right) *
 // AngleAxis(z, forward). Positive y (yaw) turns right, positive x (pitch) tips the nose down,
 // positive z (roll) tips the top to the left.
@@ -21,7 +21,7 @@ Quaternion AngleAxis(float degrees, const Vector3& axis);
 Quaternion Euler(float x, float y, float z);
 Quaternion Euler(const Vector3& degrees);
 
-// Euler angles of q, each in [0, 360), like Unity's eulerAngles. Pitch x comes out in
+// Euler angles of q in the order Euler takes them, each in [0, 360). Pitch x comes out in
 // [0, 90] or [270, 360); a pitch past the vertical comes back as yaw and roll turned by 180.
 // At x = +-90 (gimbal lock) roll is 0 and all the turn about the vertical is in yaw.
 Vector3 ToEuler(const Quaternion& q);

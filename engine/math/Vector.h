@@ -1,5 +1,6 @@
 #pragma once
-// Vector helpers with the semantics of Unity's Vector3 / Vector2 statics. Angles in degrees.
+// Vector helpers for Vector3 and Vector2: lengths, distances, angles, projections, steps toward
+// a target and interpolation. Angles in degrees.
 // Plain arithmetic, dot, cross and length are glm's (glm::dot, glm::cross, glm::length).
 
 #include "engine/math/Types.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
@@ -76,6 +77,7 @@ void NavMeshSurface::Publish(bool visible) {
 }
 
 bool NavMeshSurface::BuildNavMesh() {
+  SB_PROFILE_SCOPE("NavMeshSurface::BuildNavMesh");
   const std::string who = "NavMeshSurface on '" + name() + "': ";
   lastBuilt_ = 0;
   if (defaultArea < 0 || defaultArea > 15) {
@@ -115,6 +117,7 @@ bool NavMeshSurface::BuildNavMesh() {
 }
 
 bool NavMeshSurface::UpdateNavMesh() {
+  SB_PROFILE_SCOPE("NavMeshSurface::UpdateNavMesh");
   if (!data_) return BuildNavMesh();
   std::string problem;
   const int rebuilt = data_->Update(Collect(*this), problem);

@@ -33,7 +33,7 @@ class Camera : public Behaviour {
   Rect rect{0.0f, 0.0f, 1.0f, 1.0f};  // normalised viewport of the screen
   int cullingMask = -1;               // layers drawn (bit per GameObject layer)
   float depth = 0.0f;                 // cameras draw in increasing depth
-  // Candidates for Camera::main(); Unity's "MainCamera" tag.
+  // Candidates for Camera::main(): the first enabled one of these, else the first enabled.
   bool isMainCamera = true;
 
   // Width over height: the screen rectangle's unless SetAspect overrode it.

@@ -4,7 +4,7 @@
 // ("_Color", "_TintColor", "_ColorAdd", "_EmissionColor", "_MainTex", "_FrontTex", ...).
 // Reading a property that was never set gives the shader's default.
 //
-// A copy is a new, independent material (Unity's `new Material(m)`): changing one never
+// A copy is a new, independent material (`std::make_unique<Material>(m)`): changing one never
 // changes the other. Renderers hold materials by Ref; whoever makes a copy owns it.
 //
 //   auto mine = std::make_unique<engine::Material>(*sharedPlankMaterial);

@@ -9,7 +9,8 @@
 //   mesh->SetTriangles({0, 2, 1, 0, 3, 2});   // clockwise seen from the front (-z)
 //   mesh->RecalculateNormals();
 //
-// Front faces wind clockwise as seen by the viewer (left-handed world, as Unity's).
+// Front faces wind clockwise as seen by the viewer (left-handed world: x right, y up, z
+// forward).
 
 #include <cstdint>
 #include <memory>

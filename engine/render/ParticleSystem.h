@@ -1,6 +1,6 @@
 #pragma once
-// ParticleSystem: CPU particles drawn as camera-facing quads. One component holds what Unity
-// splits into modules: main settings, emission (rate and bursts), shape, colour and size over
+// ParticleSystem: CPU particles drawn as camera-facing quads. One component holds it all:
+// main settings, emission (rate and bursts), shape, colour and size over
 // lifetime, and the material it draws with. Simulation runs once per frame after LateUpdate
 // (RenderWorld), in scaled game time unless useUnscaledTime; the random sequence is fixed by
 // randomSeed, so runs repeat exactly.
@@ -12,7 +12,7 @@
 //   fire.material = flameMaterial;        // "Particles/Additive"
 //   fire.Play();
 //
-// Playing state, as Unity's: Play starts emitting (isPlaying and isEmitting true); Stop ends
+// Playing state: Play starts emitting (isPlaying and isEmitting true); Stop ends
 // emission at once (isPlaying false) and, with StopEmitting, the living particles finish
 // their lives; a non-looping system stops by itself once its duration has passed and its
 // last particle died. Deactivating the object stops and clears it; with playOnAwake it plays

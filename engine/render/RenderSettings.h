@@ -1,6 +1,6 @@
 #pragma once
 // RenderSettings: the per-scene look that is not tied to an object: fog, ambient light and
-// the sky box material. Unity's static RenderSettings reads those of the active scene.
+// the sky box material. RenderSettings::Active() is that of the active scene.
 //
 //   engine::RenderSettings& rs = engine::RenderSettings::Active();
 //   rs.fog = true;

@@ -129,6 +129,7 @@ Light* RenderWorld::sun() const {
 }
 
 void RenderWorld::LateUpdate(float deltaTime) {
+  SB_PROFILE_SCOPE("RenderWorld::LateUpdate");
   for (std::size_t i = 0; i < particleSystems_.size(); ++i) {
     ParticleSystem* ps = particleSystems_[i];
     ps->Simulate(ps->useUnscaledTime ? Time::unscaledDeltaTime() : deltaTime);
@@ -144,6 +145,7 @@ void RenderWorld::SceneClosing() {
 }
 
 void RenderWorld::Render() {
+  SB_PROFILE_SCOPE("RenderWorld::Render");
   if (closing_) return;
   RenderBackend& out = backend();
   const int width = std::max(1, Screen::width()), height = std::max(1, Screen::height());

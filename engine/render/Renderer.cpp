@@ -53,7 +53,7 @@ Material& Renderer::OwnInstance(std::size_t slot) {
   Material* current = sharedMaterials[slot].Get();
   if (instances_[slot] != nullptr && current == instances_[slot].get()) return *current;
   // A new copy when there is none yet, or when someone put another shared material in the
-  // slot since (Unity copies that one too).
+  // slot since (that one is copied in turn).
   instances_[slot] = current != nullptr ? std::make_unique<Material>(*current)
                                         : std::make_unique<Material>("Default-Material", "Lit");
   if (current != nullptr) instances_[slot]->SetName(current->name() + " (Instance)");

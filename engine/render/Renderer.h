@@ -4,7 +4,7 @@
 // sorting layer and order that rank transparent draws before distance does.
 //
 // sharedMaterials are Refs to materials owned elsewhere (assets, or a component that made a
-// copy). material() is Unity's `renderer.material`: on first use it copies the shared
+// copy). material() is the renderer's own material: on first use it copies the shared
 // material of slot 0 into an instance that this renderer owns and draws from then on.
 //
 //   auto& r = go.AddComponent<engine::MeshRenderer>();
@@ -87,7 +87,7 @@ class MeshRenderer : public Renderer {
 class MeshFilter : public Component {
  public:
   Ref<Mesh> sharedMesh;
-  // An own copy of the shared mesh, made on first use (Unity's `meshFilter.mesh`).
+  // An own copy of the shared mesh, made on first use; later calls give the same copy.
   Mesh& mesh();
   static void Reflect(Fields<MeshFilter>& f);
 
@@ -95,7 +95,7 @@ class MeshFilter : public Component {
   std::unique_ptr<Mesh> instance_;
 };
 
-// A renderer that carries its own mesh (Unity's SkinnedMeshRenderer surface). There is no
+// A renderer that carries its mesh itself instead of reading a MeshFilter. There is no
 // bone skinning: jointed bodies are built from rigid parts (see ProceduralHumanoid).
 class SkinnedMeshRenderer : public Renderer {
  public:

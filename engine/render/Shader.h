@@ -41,7 +41,7 @@ enum class ShaderProgram { Lit, Unlit, Water, Skybox, Particles };
 
 enum class BlendMode { Opaque, AlphaBlend, Additive };
 
-// Unity's render queue ranges: below 2500 draws as opaque, from 2500 as transparent.
+// Render queue ranges: below 2500 draws as opaque, from 2500 as transparent.
 inline constexpr int kRenderQueueGeometry = 2000;
 inline constexpr int kRenderQueueTransparent = 3000;
 inline constexpr int kRenderQueueTransparentStart = 2500;

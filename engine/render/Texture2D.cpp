@@ -44,10 +44,32 @@ Texture2D::Texture2D(const Texture2D& other)
       mipmaps(other.mipmaps),
       width_(other.width_),
       height_(other.height_),
-      pixels_(other.pixels_) {}
+      pixels_(other.pixels_),
+      source_(other.source_) {}
+
+std::unique_ptr<Texture2D> Texture2D::Generated(int width, int height, std::string name,
+                                                std::function<void(Texture2D&)> fill) {
+  auto texture = std::make_unique<Texture2D>(0, 0, std::move(name));
+  texture->width_ = std::max(0, width);
+  texture->height_ = std::max(0, height);
+  texture->source_ = std::move(fill);
+  return texture;
+}
+
+void Texture2D::MakePixels() const {
+  // Taken first: the fill edits the texture through the same accessors.
+  std::function<void(Texture2D&)> fill = std::move(source_);
+  source_ = nullptr;
+  auto& self = const_cast<Texture2D&>(*this);
+  self.pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
+  const uint64_t version = version_;
+  fill(self);
+  self.version_ = version;
+}
 
 Color Texture2D::GetPixel(int x, int y) const {
   if (width_ == 0 || height_ == 0) return Color::clear;
+  if (source_) MakePixels();
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
   const uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
@@ -56,6 +78,7 @@ Color Texture2D::GetPixel(int x, int y) const {
 
 void Texture2D::SetPixel(int x, int y, const Color& color) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  if (source_) MakePixels();
   uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
   p[0] = ToByte(color.r);
   p[1] = ToByte(color.g);
@@ -94,6 +117,7 @@ bool Texture2D::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
                this);
     return false;
   }
+  source_ = nullptr;  // replaced whole: nothing left to make
   width_ = width;
   height_ = height;
   pixels_ = std::move(rgba);
@@ -103,6 +127,10 @@ bool Texture2D::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
 
 void Texture2D::Fill(const Color& color) {
   const uint8_t c[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+  if (source_) {
+    source_ = nullptr;  // every pixel is overwritten: nothing left to make
+    pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
+  }
   for (std::size_t i = 0; i < pixels_.size(); i += 4) std::memcpy(&pixels_[i], c, 4);
   Apply();
 }
@@ -155,7 +183,7 @@ bool WritePng(const std::filesystem::path& file, int width, int height,
 }
 
 bool Texture2D::SavePng(const std::filesystem::path& file) const {
-  return WritePng(file, width_, height_, pixels_);
+  return WritePng(file, width_, height_, pixels());
 }
 
 std::unique_ptr<Texture2D> Texture2D::Solid(const Color& color, std::string name) {

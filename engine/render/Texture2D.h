@@ -1,6 +1,6 @@
 #pragma once
 // Texture2D: an RGBA8 image in memory with its sampling settings. Row 0 is the bottom of the
-// image (uv (0, 0) is the bottom-left texel, as in GL and Unity); PNG files are flipped on
+// image (uv (0, 0) is the bottom-left texel, as in GL); PNG files are flipped on
 // load and save. Edit pixels, then Apply() so back ends upload the change.
 //
 //   auto tex = engine::Texture2D::LoadPng("content/textures/sky_front.png");   // or nullptr
@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,7 +36,10 @@ class Texture2D : public Object {
   int width() const { return width_; }
   int height() const { return height_; }
   // width * height * 4 bytes, rows bottom first.
-  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  const std::vector<uint8_t>& pixels() const {
+    if (source_) MakePixels();
+    return pixels_;
+  }
 
   // Out-of-range coordinates clamp to the edge.
   Color GetPixel(int x, int y) const;
@@ -62,6 +66,15 @@ class Texture2D : public Object {
   // Writes the texture as a PNG; false and an error when the file can't be written.
   bool SavePng(const std::filesystem::path& file) const;
 
+  // A texture whose pixels are made when first needed: `fill` gets the texture, sized and
+  // transparent black, the first time anything reads or writes its pixels (a back end's
+  // upload, GetPixel, SavePng...). Until then it holds no pixels, so a run that draws nothing
+  // never makes them. Making them is not an edit: version() stays as it was.
+  static std::unique_ptr<Texture2D> Generated(int width, int height, std::string name,
+                                              std::function<void(Texture2D&)> fill);
+  // False while a generated texture's pixels are still to be made.
+  bool pixelsMade() const { return !source_; }
+
   // A 1x1 texture of one colour.
   static std::unique_ptr<Texture2D> Solid(const Color& color, std::string name = "Solid");
 
@@ -70,7 +83,10 @@ class Texture2D : public Object {
  private:
   int width_ = 0;
   int height_ = 0;
-  std::vector<uint8_t> pixels_;
+  void MakePixels() const;
+  // The pixels are made on first use when source_ is set (see Generated).
+  mutable std::vector<uint8_t> pixels_;
+  mutable std::function<void(Texture2D&)> source_;
   uint64_t version_ = 1;
 };
 

@@ -46,18 +46,19 @@ float Fbm(float u, float v, int period, uint32_t seed, int octaves) {
   return sum / norm;
 }
 
+// The texture's pixels are texel(u, v, x, y) at texel centres, made when first needed (see
+// Texture2D::Generated): `texel` must hold copies of what it reads.
 template <class Fn>
-std::unique_ptr<Texture2D> Make(int width, int height, const char* name, Fn&& texel) {
-  auto tex = std::make_unique<Texture2D>(width, height, name);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const float u = (static_cast<float>(x) + 0.5f) / width;
-      const float v = (static_cast<float>(y) + 0.5f) / height;
-      tex->SetPixel(x, y, texel(u, v, x, y));
+std::unique_ptr<Texture2D> Make(int width, int height, const char* name, Fn texel) {
+  return Texture2D::Generated(width, height, name, [width, height, texel](Texture2D& tex) {
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const float u = (static_cast<float>(x) + 0.5f) / width;
+        const float v = (static_cast<float>(y) + 0.5f) / height;
+        tex.SetPixel(x, y, texel(u, v, x, y));
+      }
     }
-  }
-  tex->Apply();
-  return tex;
+  });
 }
 
 Color Scale(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
@@ -66,7 +67,7 @@ Color Scale(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; 
 
 std::unique_ptr<Texture2D> Checker(int size, int cells, const Color& a, const Color& b) {
   cells = std::max(1, cells);
-  return Make(size, size, "Checker", [&](float u, float v, int, int) {
+  return Make(size, size, "Checker", [=](float u, float v, int, int) {
     const int cu = static_cast<int>(u * cells), cv = static_cast<int>(v * cells);
     return ((cu + cv) % 2 == 0) ? a : b;
   });
@@ -75,13 +76,13 @@ std::unique_ptr<Texture2D> Checker(int size, int cells, const Color& a, const Co
 std::unique_ptr<Texture2D> VerticalGradient(int width, int height, const Color& bottom,
                                             const Color& top) {
   return Make(width, height, "Gradient",
-              [&](float, float v, int, int) { return Color::Lerp(bottom, top, v); });
+              [=](float, float v, int, int) { return Color::Lerp(bottom, top, v); });
 }
 
 std::unique_ptr<Texture2D> Tiles(int size, int tiles, const Color& base, const Color& grout,
                                  float variation, uint32_t seed) {
   tiles = std::max(1, tiles);
-  return Make(size, size, "Tiles", [&](float u, float v, int, int) {
+  return Make(size, size, "Tiles", [=](float u, float v, int, int) {
     const float fu = u * tiles, fv = v * tiles;
     const int tu = static_cast<int>(fu), tv = static_cast<int>(fv);
     const float du = fu - tu, dv = fv - tv;
@@ -99,7 +100,7 @@ std::unique_ptr<Texture2D> Tiles(int size, int tiles, const Color& base, const C
 
 std::unique_ptr<Texture2D> WoodGrain(int width, int height, const Color& light, const Color& dark,
                                      uint32_t seed) {
-  return Make(width, height, "WoodGrain", [&](float u, float v, int, int) {
+  return Make(width, height, "WoodGrain", [=](float u, float v, int, int) {
     const float warp = (Fbm(u, v, 4, seed, 3) - 0.5f) * 0.35f;
     const float rings = std::sin((v + warp) * 2.0f * Mathf::kPI * 7.0f);
     const float fine = Fbm(u * 0.25f, v, 32, seed + 3, 2);
@@ -111,13 +112,13 @@ std::unique_ptr<Texture2D> WoodGrain(int width, int height, const Color& light, 
 std::unique_ptr<Texture2D> Noise(int size, int scale, const Color& a, const Color& b,
                                  uint32_t seed) {
   scale = std::max(1, scale);
-  return Make(size, size, "Noise", [&](float u, float v, int, int) {
+  return Make(size, size, "Noise", [=](float u, float v, int, int) {
     return Color::Lerp(a, b, Fbm(u, v, scale, seed, 4));
   });
 }
 
 std::unique_ptr<Texture2D> Ripples(int size, uint32_t seed) {
-  return Make(size, size, "Ripples", [&](float u, float v, int, int) {
+  return Make(size, size, "Ripples", [=](float u, float v, int, int) {
     // Thin bright lines where the noise crosses its middle: a caustic-like web.
     const float n = Fbm(u, v, 6, seed, 3);
     const float line = 1.0f - std::clamp(std::abs(n - 0.5f) * 18.0f, 0.0f, 1.0f);
@@ -128,7 +129,7 @@ std::unique_ptr<Texture2D> Ripples(int size, uint32_t seed) {
 
 std::unique_ptr<Texture2D> SoftCircle(int size, float hardness) {
   hardness = std::clamp(hardness, 0.0f, 0.99f);
-  return Make(size, size, "SoftCircle", [&](float u, float v, int, int) {
+  return Make(size, size, "SoftCircle", [=](float u, float v, int, int) {
     const float d = std::sqrt((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f)) * 2.0f;
     const float a = 1.0f - Mathf::SmoothStep(0.0f, 1.0f, (d - hardness) / (1.0f - hardness));
     return Color(1.0f, 1.0f, 1.0f, std::clamp(a, 0.0f, 1.0f));
@@ -136,7 +137,7 @@ std::unique_ptr<Texture2D> SoftCircle(int size, float hardness) {
 }
 
 std::unique_ptr<Texture2D> Flame(int size) {
-  return Make(size, size, "Flame", [&](float u, float v, int, int) {
+  return Make(size, size, "Flame", [=](float u, float v, int, int) {
     // A soft teardrop: round at the bottom, drawn up into a tip, hottest low in the middle.
     const float dx = (u - 0.5f) / (0.42f - 0.22f * v);
     const float dy = (v - 0.32f) / (v < 0.32f ? 0.3f : 0.68f);
@@ -165,7 +166,7 @@ std::array<std::unique_ptr<Texture2D>, 6> SkyFaces(int size, const SkyColors& co
   static const char* kNames[6] = {"SkyFront", "SkyBack", "SkyLeft", "SkyRight", "SkyUp", "SkyDown"};
   std::array<std::unique_ptr<Texture2D>, 6> faces;
   for (int f = 0; f < 6; ++f) {
-    faces[f] = Make(size, size, kNames[f], [&](float u, float v, int, int) {
+    faces[f] = Make(size, size, kNames[f], [=](float u, float v, int, int) {
       const Vector3 d = glm::normalize(SkyFaceDirection(f, u, v));
       const float e = d.y;
       Color c;

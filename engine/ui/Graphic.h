@@ -37,8 +37,8 @@ class Graphic : public Behaviour {
   // The root canvas above (the one that draws it), or nullptr.
   Canvas* canvas() const;
 
-  // The transition tint that Selectables fade (Unity's canvas renderer colour); it
-  // multiplies `color`. The fades run on unscaled time when ignoreTimeScale is set.
+  // The transition tint that Selectables fade, kept apart from `color`, which it
+  // multiplies. The fades run on unscaled time when ignoreTimeScale is set.
   void CrossFadeColor(const Color& target, float duration, bool ignoreTimeScale, bool useAlpha);
   void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
   Color tintColor() const;

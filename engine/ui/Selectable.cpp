@@ -142,7 +142,7 @@ Selectable* Selectable::FindSelectable(const Vector2& direction) const {
   const Vector2 dir = glm::normalize(direction);
   const Rect r = here->worldRect();
   // From the edge of this rectangle in that direction, the best is the one most in line and
-  // nearest (Unity's automatic navigation score: dot / distance squared).
+  // nearest: the distance along the direction over the squared distance, highest wins.
   const Vector2 from = r.center() + Vector2(dir.x * r.width * 0.5f, dir.y * r.height * 0.5f);
   Selectable* best = nullptr;
   float bestScore = -std::numeric_limits<float>::infinity();

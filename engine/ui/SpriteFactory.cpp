@@ -43,22 +43,24 @@ float Polygon(Vec p, const std::vector<Vec>& v) {
   return inside ? -d : d;
 }
 
-// Fills a texture from fn(x, y) -> colour, at texel centres (y up).
+// A texture of fn(x, y) -> colour at texel centres (y up), painted when first needed (see
+// Texture2D::Generated): `fn` must hold copies of what it reads.
 std::unique_ptr<Texture2D> Paint(int w, int h, const std::string& name,
-                                 const std::function<Color(Vec)>& fn) {
-  auto tex = std::make_unique<Texture2D>(w, h, name);
-  std::vector<uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const Color c = fn(Vec(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
-      uint8_t* px = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
-      px[0] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.r) * 255.0f));
-      px[1] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.g) * 255.0f));
-      px[2] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.b) * 255.0f));
-      px[3] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.a) * 255.0f));
+                                 std::function<Color(Vec)> fn) {
+  auto tex = Texture2D::Generated(w, h, name, [w, h, fn = std::move(fn)](Texture2D& t) {
+    std::vector<uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const Color c = fn(Vec(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
+        uint8_t* px = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+        px[0] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.r) * 255.0f));
+        px[1] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.g) * 255.0f));
+        px[2] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.b) * 255.0f));
+        px[3] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.a) * 255.0f));
+      }
     }
-  }
-  tex->SetPixels(w, h, std::move(rgba));
+    t.SetPixels(w, h, std::move(rgba));
+  });
   tex->wrapMode = TextureWrapMode::Clamp;
   tex->filterMode = FilterMode::Trilinear;
   tex->mipmaps = true;
@@ -115,7 +117,7 @@ std::unique_ptr<Texture2D> DrawIcon(Icon icon, int size) {
   const Vec c(s * 0.5f);
   // Shapes are laid out on a 100 x 100 grid, then scaled to the texture.
   const float k = s / 100.0f;
-  auto g = [&](float x, float y) { return Vec(x * k, y * k); };
+  auto g = [k](float x, float y) { return Vec(x * k, y * k); };
   switch (icon) {
     case Icon::Check:
       return Paint(size, size, "UI/Check", [=](Vec p) {

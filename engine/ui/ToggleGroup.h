@@ -22,7 +22,7 @@ class ToggleGroup : public Behaviour {
   std::vector<Toggle*> ActiveToggles() const;
   // Turns the others off after `toggle` turned on.
   void NotifyToggleOn(Toggle& toggle, bool notify = true);
-  // Off for all (ignores allowSwitchOff, like Unity's).
+  // Turns every toggle off, even when allowSwitchOff is false.
   void SetAllTogglesOff(bool notify = true);
   // Exactly one on unless switching off is allowed (then at most one).
   void EnsureValidState();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Screen.h"
@@ -132,6 +133,7 @@ std::vector<Canvas*> UiSystem::SortedCanvases() const {
 }
 
 void UiSystem::UpdateLayout() {
+  SB_PROFILE_SCOPE("UiSystem::UpdateLayout");
   GlyphAtlas::Instance().BeginFrame();
   screenWidth_ = std::max(1, Screen::width());
   screenHeight_ = std::max(1, Screen::height());
@@ -210,6 +212,7 @@ void UiSystem::EmitBatched(UiBatch& out) {
 }
 
 void UiSystem::BuildOverlay(int width, int height, UiBatch& out) {
+  SB_PROFILE_SCOPE("UiSystem::BuildOverlay");
   stats_ = Stats{};
   const std::size_t commandsBefore = out.commands.size();
   if (screenWidth_ <= 0) UpdateLayout();

@@ -99,7 +99,7 @@ struct OpenALBackend::Impl {
   void Apply(Voice& v, const VoiceParams& p) {
     const ALuint s = v.source;
     alSourcef(s, AL_GAIN, std::max(p.gain, 0.0f));
-    // AL_PITCH must be positive; a zero pitch holds the sound nearly still as in Unity.
+    // AL_PITCH must be positive: a zero pitch becomes 0.0001, which holds the sound nearly still.
     alSourcef(s, AL_PITCH, std::clamp(p.pitch, 0.0001f, 16.0f));
     alSourcei(s, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
     if (v.spatial) {

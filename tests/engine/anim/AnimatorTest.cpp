@@ -12,7 +12,7 @@ using engine::LogLevel;
 
 class AnimatorTest : public sbtest::AnimTest {};
 
-TEST(AnimatorHash, IsUnitysCrc32) {
+TEST(AnimatorHash, IsCrc32OfTheName) {
   EXPECT_EQ(Animator::StringToHash("Idle"), 2081823275);
   EXPECT_EQ(Animator::StringToHash("Base Layer.Idle"), 1432961145);
   EXPECT_EQ(Animator::StringToHash(""), 0);

@@ -26,7 +26,7 @@ namespace {
   return ::testing::AssertionSuccess();
 }
 
-TEST(ColorTest, NamedColoursAreUnitys) {
+TEST(ColorTest, NamedColoursHaveTheirValues) {
   EXPECT_EQ(Color::white, Color(1, 1, 1, 1));
   EXPECT_EQ(Color::black, Color(0, 0, 0, 1));
   EXPECT_EQ(Color::red, Color(1, 0, 0, 1));
@@ -34,7 +34,7 @@ TEST(ColorTest, NamedColoursAreUnitys) {
   EXPECT_EQ(Color::blue, Color(0, 0, 1, 1));
   EXPECT_EQ(Color::gray, Color(0.5f, 0.5f, 0.5f, 1));
   EXPECT_EQ(Color::clear, Color(0, 0, 0, 0));
-  // Unity's yellow is the warm (255, 235, 4), not (255, 255, 0).
+  // Yellow is the warm (255, 235, 4), not (255, 255, 0).
   EXPECT_TRUE(ColorNear(Color::yellow, Color(1, 0.92156863f, 0.015686275f, 1)));
   EXPECT_EQ(Color(), Color(0, 0, 0, 1));  // default is opaque black
 }

@@ -76,7 +76,7 @@ TEST(QuatTest, EulerTurnsAboutZThenXThenY) {
   EXPECT_TRUE(SameRotation(Quat::Euler(0, 90, 0), kYaw90));
 }
 
-TEST(QuatTest, ToEulerGivesUnityStyleAngles) {
+TEST(QuatTest, ToEulerGivesAnglesInEulerOrderFrom0To360) {
   struct Case {
     const char* name;
     Quaternion rotation;

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureFactory.h"
 
 namespace {
 
@@ -173,6 +174,56 @@ TEST(TextureTest, UnreadableFilesLogTheirNameAndGiveNothing) {
   EXPECT_EQ(engine::Texture2D::LoadPng(junk), nullptr);
   EXPECT_TRUE(log.ContainsSubstring(engine::LogLevel::Error, "not a readable image"));
   std::filesystem::remove(junk);
+}
+
+TEST(TextureTest, GeneratedPixelsAreMadeOnceWhenFirstReadAndKeepTheVersion) {
+  int fills = 0;
+  auto gradient = [&fills](engine::Texture2D& t) {
+    ++fills;
+    for (int x = 0; x < t.width(); ++x) t.SetPixel(x, 0, engine::Color(x / 3.0f, 0, 0, 1));
+  };
+  auto t = engine::Texture2D::Generated(4, 1, "Ramp", gradient);
+  const uint64_t version = t->version();
+  EXPECT_EQ(t->width(), 4);
+  EXPECT_EQ(t->height(), 1);
+  EXPECT_FALSE(t->pixelsMade());
+  EXPECT_EQ(fills, 0);
+
+  const engine::Texture2D copy(*t);  // still unmade: makes its own on first read
+  EXPECT_EQ(t->pixels().size(), 16u);
+  EXPECT_TRUE(t->pixelsMade());
+  EXPECT_NEAR(t->GetPixel(3, 0).r, 1.0f, 1e-6f);
+  EXPECT_EQ(t->version(), version);
+  EXPECT_EQ(copy.pixels(), t->pixels());
+  EXPECT_EQ(fills, 2);
+
+  // An edit before the first read starts from the made pixels; a whole replacement or fill
+  // never makes them.
+  auto edited = engine::Texture2D::Generated(4, 1, "Ramp", gradient);
+  edited->SetPixel(0, 0, engine::Color::blue);
+  EXPECT_EQ(edited->GetPixel(0, 0), engine::Color::blue);
+  EXPECT_NEAR(edited->GetPixel(3, 0).r, 1.0f, 1e-6f);
+  EXPECT_EQ(fills, 3);
+  auto replaced = engine::Texture2D::Generated(4, 1, "Ramp", gradient);
+  replaced->Fill(engine::Color::green);
+  EXPECT_EQ(replaced->GetPixel(2, 0), engine::Color::green);
+  EXPECT_GT(replaced->version(), version);
+  auto swapped = engine::Texture2D::Generated(4, 1, "Ramp", gradient);
+  ASSERT_TRUE(swapped->SetPixels(1, 1, {9, 8, 7, 6}));
+  EXPECT_EQ(swapped->pixels(), (std::vector<uint8_t>{9, 8, 7, 6}));
+  EXPECT_EQ(fills, 3);
+}
+
+TEST(TextureTest, FactoryTexturesAreMadeOnFirstReadFromTheirOwnCopies) {
+  engine::TextureFactory::SkyColors colors;
+  auto faces = engine::TextureFactory::SkyFaces(8, colors, 7);
+  colors.top = engine::Color::red;  // the faces hold their own colours
+  for (const auto& face : faces) EXPECT_FALSE(face->pixelsMade());
+  const engine::Color up = faces[4]->GetPixel(4, 4);
+  EXPECT_GT(up.b, up.r);  // the default blue overhead, not the red set afterwards
+  EXPECT_FALSE(faces[0]->pixelsMade());
+  auto again = engine::TextureFactory::SkyFaces(8, engine::TextureFactory::SkyColors{}, 7);
+  EXPECT_EQ(again[4]->pixels(), faces[4]->pixels());
 }
 
 TEST(TextureTest, BilinearSamplingRepeatsOrClamps) {
