@@ -31,8 +31,10 @@
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/window/FrameLoop.h"
 #include "engine/window/Window.h"
+#include "game/scene/ContentCheck.h"
 #include "game/scene/MainScene.h"
 #include "game/scene/RoundSim.h"
+#include "game/scene/TestSection.h"
 #include "game/services/LocalPublisherSdk.h"
 
 namespace stackbridge {
@@ -60,6 +62,7 @@ struct Options {
   std::string cohort;
   bool levelGiven = false;
   bool seedGiven = false;
+  std::string section;  // with --level: play this section whatever the level draws
 };
 
 // The content folder that ships beside the program, else the repository's.
@@ -74,18 +77,53 @@ fs::path DefaultContentDir(const std::string& argv0) {
   return "content";
 }
 
-// The game's scene, or the render demo's (--demo render).
-bool BuildScene(engine::Engine& engine, const Options& options, const fs::path& contentDir) {
+// Content that fails its loading checks: the errors as `stackbridge validate` prints them,
+// and how to see them all.
+void PrintContentErrors(const game::ContentReport& report, const fs::path& contentDir) {
+  for (const game::ContentError& e : report.errors) {
+    std::fprintf(stderr, "%s\n", e.Text().c_str());
+  }
+  std::fprintf(stderr,
+               "stackbridge: %s; the game can't start with it ('stackbridge validate --content "
+               "%s' checks it)\n",
+               report.Summary(contentDir).c_str(), contentDir.string().c_str());
+}
+
+// Loads and checks the content into `engine`; false (errors printed) when the game can't run
+// with it.
+bool LoadContentOrExplain(engine::Engine& engine, const fs::path& contentDir) {
+  const game::ContentReport report = game::LoadCheckedGameContent(engine, contentDir);
+  for (const std::string& w : report.warnings) engine::Log::Warning(w);
+  if (report.Ok()) return true;
+  PrintContentErrors(report, contentDir);
+  return false;
+}
+
+// --section NAME: the round about to warm up plays that section.
+bool ForceSectionOrExplain(engine::Engine& engine, const std::string& section) {
+  if (section.empty()) return true;
+  std::string error;
+  if (game::TestSection(engine, section, error)) return true;
+  std::fprintf(stderr, "stackbridge: --section: %s\n", error.c_str());
+  return false;
+}
+
+// The game's scene, or the render demo's (--demo render). Returns 0, or the exit code of the
+// failure (printed): 1 for broken content, 2 for a bad input script or section name.
+int BuildScene(engine::Engine& engine, const Options& options, const fs::path& contentDir) {
   game::RegisterTypes();
-  game::LoadGameContent(engine, contentDir);
   if (options.demo == "render") {
+    game::LoadGameContent(engine, contentDir);
     BuildRenderDemo(engine);
   } else if (options.demo == "ui") {
+    game::LoadGameContent(engine, contentDir);
     BuildUiDemo(engine);
   } else {
+    if (!LoadContentOrExplain(engine, contentDir)) return 1;
     if (options.levelGiven) {
       // A look at one level: the round alone, the player's files untouched.
       game::BuildMainScene(engine);
+      if (!ForceSectionOrExplain(engine, options.section)) return 2;
       game::StartHeadlessRound(
           engine, options.level,
           options.seedGiven ? std::optional<int32_t>(options.seed) : std::nullopt);
@@ -101,10 +139,10 @@ bool BuildScene(engine::Engine& engine, const Options& options, const fs::path& 
     std::string error;
     if (!LoadInputScript(options.inputScript, script, error)) {
       std::fprintf(stderr, "stackbridge: %s\n", error.c_str());
-      return false;
+      return 2;
     }
   }
-  return true;
+  return 0;
 }
 
 struct SimOptions {
@@ -112,6 +150,7 @@ struct SimOptions {
   int32_t seed = 1;
   int32_t rounds = 1;
   bool json = false;
+  std::string section;  // play this section whatever the level draws
   bool career = false;
 };
 
@@ -122,8 +161,7 @@ int RunCareer(const SimOptions& sim, const fs::path& contentDir) {
   engine::EngineConfig config;
   config.render = false;
   engine::Engine engine(config);
-  game::RegisterTypes();
-  game::LoadGameContent(engine, contentDir);
+  if (!LoadContentOrExplain(engine, contentDir)) return 1;
   game::BuildMainScene(engine, {.meta = true});
   int32_t done = 0;
   auto progress = [&] {
@@ -134,11 +172,14 @@ int RunCareer(const SimOptions& sim, const fs::path& contentDir) {
     std::fflush(stderr);
   };
   progress();
+  game::RoundsJsonWriter json(stdout);
   const std::vector<game::SimRound> rounds =
       game::SimulateCareer(engine, sim.rounds, sim.seed, {}, [&](const game::SimRound& round) {
         ++done;
-        if (!sim.json) {
-          if (bar) std::fprintf(stderr, "\r%*s\r", 50, "");
+        if (bar) std::fprintf(stderr, "\r%*s\r", 50, "");
+        if (sim.json) {
+          json.Add(round);
+        } else {
           std::fputs(game::FormatRound(round).c_str(), stdout);
           std::fflush(stdout);
         }
@@ -152,18 +193,19 @@ int RunCareer(const SimOptions& sim, const fs::path& contentDir) {
                          "with (the log above says why)\n");
     return 1;
   }
-  if (sim.json) std::puts(game::RoundsToJson(rounds).c_str());
+  if (sim.json) json.Finish();
   const bool allEnded =
       std::all_of(rounds.begin(), rounds.end(), [](const game::SimRound& r) { return r.Ended(); });
   return allEnded ? 0 : 1;
 }
 
 // Whole rounds headless, one fresh engine each: seeds seed, seed + 1, ... Prints each round's
-// ranking (or all rounds as JSON at the end) and a progress bar on a terminal. 0 when every
+// ranking (or its JSON) as it ends, and a progress bar on a terminal. 0 when every
 // round ended in won or game over.
 int RunSim(const SimOptions& sim, const fs::path& contentDir) {
   const bool bar = isatty(fileno(stderr)) != 0;
-  std::vector<game::SimRound> rounds;
+  game::RoundsJsonWriter json(stdout);
+  bool allEnded = true;
   for (int32_t i = 0; i < sim.rounds; ++i) {
     if (bar) {
       const int filled = 30 * i / sim.rounds;
@@ -174,28 +216,58 @@ int RunSim(const SimOptions& sim, const fs::path& contentDir) {
     engine::EngineConfig config;
     config.render = false;
     engine::Engine engine(config);
-    game::RegisterTypes();
-    game::LoadGameContent(engine, contentDir);
+    if (!LoadContentOrExplain(engine, contentDir)) return 1;
     game::BuildMainScene(engine);
-    rounds.push_back(game::SimulateRound(
-        engine, sim.level, static_cast<int32_t>(static_cast<int64_t>(sim.seed) + i), {}));
+    if (!ForceSectionOrExplain(engine, sim.section)) return 2;
+    const game::SimRound round = game::SimulateRound(
+        engine, sim.level, static_cast<int32_t>(static_cast<int64_t>(sim.seed) + i), {});
     engine.Quit();
-    if (!sim.json) {
-      if (bar) std::fprintf(stderr, "\r%*s\r", 50, "");
-      std::fputs(game::FormatRound(rounds.back()).c_str(), stdout);
+    allEnded = allEnded && round.Ended();
+    if (bar) std::fprintf(stderr, "\r%*s\r", 50, "");
+    if (sim.json) {
+      json.Add(round);
+    } else {
+      std::fputs(game::FormatRound(round).c_str(), stdout);
       std::fflush(stdout);
     }
   }
   if (bar) std::fprintf(stderr, "\r%*s\r", 50, "");
-  if (sim.json) std::puts(game::RoundsToJson(rounds).c_str());
-  const bool allEnded =
-      std::all_of(rounds.begin(), rounds.end(), [](const game::SimRound& r) { return r.Ended(); });
+  if (sim.json) json.Finish();
   return allEnded ? 0 : 1;
+}
+
+struct ValidateOptions {
+  bool json = false;
+};
+
+// `stackbridge validate`: every check of the content without a window. Prints each error (or
+// the report as JSON) and a one-line summary; a progress bar on a terminal. 0 when clean.
+int RunValidate(const ValidateOptions& validate, const fs::path& contentDir) {
+  const bool bar = isatty(fileno(stderr)) != 0;
+  game::ContentProgress progress;
+  if (bar) {
+    progress = [](int done, int total, std::string_view step) {
+      const int filled = total > 0 ? 30 * done / total : 30;
+      std::fprintf(stderr, "\r[%s%s] %d/%d %-28.28s", std::string(filled, '#').c_str(),
+                   std::string(30 - filled, ' ').c_str(), done, total, std::string(step).c_str());
+      std::fflush(stderr);
+    };
+  }
+  const game::ContentReport report = game::ValidateContent(contentDir, progress);
+  if (bar) std::fprintf(stderr, "\r%*s\r", 72, "");
+  if (validate.json) {
+    std::puts(report.ToJson(contentDir).c_str());
+    return report.Ok() ? 0 : 1;
+  }
+  for (const game::ContentError& e : report.errors) std::printf("%s\n", e.Text().c_str());
+  for (const std::string& w : report.warnings) std::printf("warning: %s\n", w.c_str());
+  std::printf("%s\n", report.Summary(contentDir).c_str());
+  return report.Ok() ? 0 : 1;
 }
 
 int RunHeadless(const Options& options, const fs::path& contentDir) {
   engine::Engine engine;
-  if (!BuildScene(engine, options, contentDir)) return 2;
+  if (const int failed = BuildScene(engine, options, contentDir); failed != 0) return failed;
   engine.RunFrames(options.frames, options.dt);
   engine.Quit();
   std::printf("frames: %llu\ngame time: %.3f s\n",
@@ -255,10 +327,9 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
   // A played window is heard; a screenshot run mixes silently.
   if (!screenshot) engine::AudioSettings::SetOutput(engine::AudioOutput::Device);
   int code = 0;
-  // A scene that can't be built (a broken input script) still shuts the renderer down below.
-  if (engine::Engine engine; !BuildScene(engine, options, contentDir)) {
-    code = 2;
-  } else {
+  // A scene that can't be built (broken content, a broken input script) still shuts the
+  // renderer down below.
+  if (engine::Engine engine; (code = BuildScene(engine, options, contentDir)) == 0) {
     engine.scene().GetOrAddSystem<engine::RenderWorld>();
     engine::FrameLoopOptions loop;
     bool saved = false;
@@ -347,6 +418,9 @@ int RunCli(const std::vector<std::string>& args) {
       ->check(WholeNumber(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
                           "seeds"))
       ->needs("--level");
+  app.add_option("--section", options.section,
+                 "With --level: play this section (Section_Meadow, ...) whatever the level draws")
+      ->needs("--level");
   app.add_option("--cohort", options.cohort,
                  "A/B test cohort for this run, instead of the stored one (Control, A, B, ...)");
   app.add_option("--screenshot", options.screenshot,
@@ -378,6 +452,17 @@ int RunCli(const std::vector<std::string>& args) {
                  "Play on from the saved level as a player would, saving after every round "
                  "(the save of --data-dir)")
       ->excludes("--level");
+  simCommand->add_option("--section", sim.section,
+                         "Play this section (Section_Meadow, ...) whatever the level draws");
+
+  ValidateOptions validate;
+  CLI::App* validateCommand = app.add_subcommand(
+      "validate", "Check every definition, locale and section of the content, without a window");
+  validateCommand
+      ->add_option("--content", options.content,
+                   "Folder of the game's content (default: beside the program)")
+      ->check(CLI::ExistingDirectory);
+  validateCommand->add_flag("--json", validate.json, "Print the report as JSON");
 
   std::vector<std::string> argv = args;
   std::reverse(argv.begin(), argv.end());
@@ -407,6 +492,7 @@ int RunCli(const std::vector<std::string>& args) {
   if (options.demo == "audio") return RunAudioDemo({options.headless, options.dt});
   const fs::path contentDir =
       options.content.empty() ? DefaultContentDir(argv0) : fs::path(options.content);
+  if (validateCommand->parsed()) return RunValidate(validate, contentDir);
   if (simCommand->parsed()) {
     // The rounds' own logs are noise next to their tables unless asked for.
     if (app.count("--log-level") == 0) engine::Log::Configure(engine::LogLevel::Warning);
@@ -417,6 +503,11 @@ int RunCli(const std::vector<std::string>& args) {
     // Rounds that repeat on every machine: the control cohort unless one is asked for.
     game::LocalPublisherSdk::Default().SetCohortOverride(
         app.count("--cohort") > 0 ? options.cohort : std::string("Control"));
+    if (sim.career && !sim.section.empty()) {
+      std::fprintf(stderr,
+                   "stackbridge: sim --section plays one level (--level N), not a --career\n");
+      return 2;
+    }
     if (sim.career) return RunCareer(sim, contentDir);
     if (simCommand->count("--level") == 0) {
       std::fprintf(stderr,

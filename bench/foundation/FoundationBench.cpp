@@ -1,5 +1,7 @@
 // Costs of the game's foundation: the save file and the round's random draws.
 //   save of a record with 200 skins and the full inventory, flushed to disk   target < 1 ms
+//   a won round credited by the application controller (level and a new best score, one
+//   write) of a record with the 24 shipped skins                            target < 1 ms CPU
 //   the same record to JSON text only (the part of a save that is ours)
 //   load of that record
 //   1,000,000 weighted draws from a pool of 6 entries
@@ -14,8 +16,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/app/Engine.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "game/meta/AppController.h"
+#include "game/meta/ICoreGame.h"
+#include "game/meta/SavedDataController.h"
 #include "game/foundation/PersitantDataUtils.h"
 #include "game/foundation/RandomPoolElement.h"
 #include "game/foundation/RandomPoolUtils.h"
@@ -78,6 +86,52 @@ void BM_SaveRecordToDisk(benchmark::State& state) {
       fs::file_size(game::PersitantDataUtils::GetFullPersitantPath("save.json")));
 }
 BENCHMARK(BM_SaveRecordToDisk)->Unit(benchmark::kMicrosecond);
+
+// The round as the application controller sees it: its events and a score.
+class BenchRound : public engine::Behaviour, public game::ICoreGame {
+ public:
+  engine::Event<> onGameStarted, onGameWon, onGameOver, onRevive, onTournamentRoundWon;
+  engine::Event<int32_t, engine::Transform*> onWinCurrencies;
+  int64_t score = 0;
+
+  void Warmup(int64_t, const std::string&, int32_t) override {}
+  void StartCounter() override {}
+  void SetPlayerName(const std::string&) override {}
+  void SetPlayerSkin(game::PlayerSkinDef*) override {}
+  void SetAllAvailableSkins(std::vector<engine::Ref<game::PlayerSkinDef>>) override {}
+  game::RoundEvents roundEvents() override {
+    return {onGameStarted, onGameWon, onGameOver, onRevive, onTournamentRoundWon, onWinCurrencies};
+  }
+  int64_t CurrentLevelIdx() const override { return 0; }
+  int32_t CurrentTournamentRound() const override { return 0; }
+  int32_t GetPlayerRank() const override { return 1; }
+  int64_t RoundScore() const override { return score; }
+  std::optional<int32_t> PlayerLastMultiplier() const override { return std::nullopt; }
+};
+
+void BM_WonRoundSave(benchmark::State& state) {
+  engine::LogCapture quiet;
+  ScratchDataFolder folder;
+  engine::EngineConfig config;
+  config.render = false;
+  engine::Engine engine(config);
+  auto& round = engine.scene().CreateGameObject("Round").AddComponent<BenchRound>();
+  engine::GameObject& meta = engine.scene().CreateGameObject("Meta");
+  meta.SetActive(false);
+  auto& saves = meta.AddComponent<game::SavedDataController>();
+  auto& app = meta.AddComponent<game::AppController>();
+  app.coreGame = &round;
+  app.savedDataController = &saves;
+  meta.SetActive(true);
+  saves.SavedData() = PlayedRecord();
+  saves.SavedData().playerSkins.customizablesList.resize(24);
+  for (auto _ : state) {
+    ++round.score;  // a new best every round
+    round.onGameWon.Invoke();
+  }
+  state.counters["level"] = static_cast<double>(app.GetPlayerLevel());
+}
+BENCHMARK(BM_WonRoundSave)->Unit(benchmark::kMicrosecond);
 
 void BM_RecordToJsonText(benchmark::State& state) {
   game::SavedData data = PlayedRecord();

@@ -67,8 +67,8 @@ std::string PersitantDataUtils::KeepUnreadableFile(std::string_view subPath, std
   return to.string();
 }
 
-void PersitantDataUtils::LogUnfitText(std::string_view subPath, const std::exception& e) {
-  engine::Log::Error(GetFullPersitantPath(subPath) + ": " + e.what());
+void PersitantDataUtils::LogUnfitText(std::string_view subPath, const std::string& problem) {
+  engine::Log::Error(GetFullPersitantPath(subPath) + ": " + problem);
 }
 
 }  // namespace game

@@ -54,6 +54,17 @@ class PersitantDataUtils {
     obj.reset();
     std::string text;
     if (!ReadText(subPath, text)) return false;
+    std::string error;
+    if (ParseData(text, obj, &error)) return true;
+    LogUnfitText(subPath, error);
+    return false;
+  }
+
+  // The reading half of LoadData on a text already in memory: true and the record, or false,
+  // no record and what was wrong in `error` (when given). Never throws.
+  template <class T>
+  static bool ParseData(std::string_view text, std::optional<T>& obj, std::string* error) {
+    obj.reset();
     try {
       T record{};
       engine::ReadContext ctx;
@@ -62,7 +73,7 @@ class PersitantDataUtils {
       obj = std::move(record);
       return true;
     } catch (const std::exception& e) {
-      LogUnfitText(subPath, e);
+      if (error != nullptr) *error = e.what();
       return false;
     }
   }
@@ -87,7 +98,7 @@ class PersitantDataUtils {
 
  private:
   // The error line of a text that doesn't fit the record: the full path, then the problem.
-  static void LogUnfitText(std::string_view subPath, const std::exception& e);
+  static void LogUnfitText(std::string_view subPath, const std::string& problem);
 };
 
 }  // namespace game

@@ -4,7 +4,8 @@
 // replaced at once by a fresh record (an unreadable one is first kept aside under a
 // timestamped name, see PersitantDataUtils::KeepUnreadableFile). When the unreadable file
 // can't be moved aside, it is left exactly as it is: the game plays on with a fresh record in
-// memory and writes nothing over that file until the next start (one error says so). After
+// memory and writes nothing over that file until the next start (one error says so); so is a
+// file that can't be read at all (no permission, a FIFO or a device in its place). After
 // that every change stays in memory until someone calls SaveData().
 //
 //   class GameSaves final : public foundation::SavedDataController<MyRecord> {
@@ -38,7 +39,8 @@ class SavedDataController : public engine::Behaviour {
   std::string dataPath;
 
   // The in-memory record, read (or created and written) on first use. A file that exists but
-  // can't be read at all throws PersitantDataError and the record stays unread.
+  // can't be read at all is left alone like one that can't be kept aside: a fresh record in
+  // memory, one error, no save over it this session.
   DataType& SavedData() {
     if (!savedData_) LoadData();
     return *savedData_;
@@ -53,7 +55,8 @@ class SavedDataController : public engine::Behaviour {
     PersitantDataUtils::SaveData(dataPath, data);
   }
 
-  // True while the file is an unreadable one that could not be kept aside: saves go nowhere.
+  // True while the file is an unreadable one left alone (not readable at all, or not kept
+  // aside): saves go nowhere.
   bool savesHeldBack() const { return leaveFileAlone_; }
 
   // Replaces the record by a fresh one and saves it.
@@ -77,7 +80,19 @@ class SavedDataController : public engine::Behaviour {
 
   void LoadData() {
     std::optional<DataType> record;
-    if (PersitantDataUtils::LoadData(dataPath, record)) {
+    bool read = false;
+    try {
+      read = PersitantDataUtils::LoadData(dataPath, record);
+    } catch (const PersitantDataError& e) {
+      // There but unreadable (no permission, a FIFO or a device in its place, too large):
+      // nobody could take a copy, so nothing may go over it.
+      SetSavedData(GetInitialData());
+      leaveFileAlone_ = true;
+      engine::Log::Error(std::string("Cannot read the saved data (") + e.what() +
+                         "): the file is left as it is, and this session plays on without saving");
+      return;
+    }
+    if (read) {
       CheckLoadedData(*record);
       SetSavedData(std::move(*record));
       return;

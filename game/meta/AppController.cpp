@@ -20,6 +20,7 @@ namespace game {
 void AppController::Reflect(engine::Fields<AppController>& f) {
   f("coreGame", &AppController::coreGame);
   f("savedDataController", &AppController::savedDataController);
+  f("metaDef", &AppController::metaDef);
 }
 
 AppController::AppController() = default;
@@ -65,7 +66,12 @@ void AppController::Update() {
 
 void AppController::Quit() {
   onGameExited.Invoke();
-  if (ICoreGame* round = core()) round->Warmup(GetPlayerLevel(), GetPlayerName(), 0);
+  ICoreGame* round = core();
+  if (metaDef) {
+    PlayerSkinController().ApplyCurrent();
+    if (round != nullptr) round->SetAllAvailableSkins(metaDef->playerSkins);
+  }
+  if (round != nullptr) round->Warmup(GetPlayerLevel(), GetPlayerName(), 0);
 }
 
 void AppController::Go() {
@@ -105,7 +111,7 @@ void AppController::WinCurrencies(int32_t count) {
   onCurrenciesChanged.Invoke();
 }
 
-bool AppController::TryPayCost(const SavedDataTU& cost) {
+bool AppController::TryPayCost(const TransactionUnit<SavedDataTUType>& cost) {
   if (!Record().inventory.PayCost(cost)) return false;
   onCurrenciesChanged.Invoke();
   return true;
@@ -114,21 +120,25 @@ bool AppController::TryPayCost(const SavedDataTU& cost) {
 void AppController::OnGameEnded() {
   SavedData& data = Record();
   data.inventory.SetCount(SavedDataTUType::LEVEL_IDX, GetPlayerLevel() + 1);
-  RegisterBestScore();
+  // One write for both: a new best would otherwise write the same record twice in a row.
+  const bool newBest = RegisterBestScore(/*save=*/false);
   savedDataController->SaveData();
+  if (newBest) onBestScoreChanged.Invoke();
   onLevelCleared.Invoke();
 }
 
-void AppController::OnGameOver() { RegisterBestScore(); }
+void AppController::OnGameOver() {
+  if (RegisterBestScore(/*save=*/true)) onBestScoreChanged.Invoke();
+}
 
-void AppController::RegisterBestScore() {
+bool AppController::RegisterBestScore(bool save) {
   ICoreGame* round = core();
-  if (round == nullptr) return;
+  if (round == nullptr) return false;
   const int64_t score = round->RoundScore();
-  if (score <= GetBestScore()) return;
+  if (score <= GetBestScore()) return false;
   Record().inventory.SetCount(SavedDataTUType::BEST_SCORE_DEFAULT, score);
-  savedDataController->SaveData();
-  onBestScoreChanged.Invoke();
+  if (save) savedDataController->SaveData();
+  return true;
 }
 
 void AppController::OnWinCurrency(int32_t count, engine::Transform* /*fromObj*/) {
@@ -181,6 +191,44 @@ void AppController::ShowRewardedVideo(const std::string& context_analytics,
   request->requesting = false;
   onShowRewardedVideoClicked.Invoke(context_analytics);
   if (request->earlyAnswer) answer(*request->earlyAnswer);
+}
+
+// ---- skins and gacha ----
+
+game::PlayerSkinController& AppController::PlayerSkinController() {
+  if (!_playerSkinController) {
+    engine::Ref<AppController> self(this);
+    _playerSkinController = std::make_unique<game::PlayerSkinController>(
+        *savedDataController, *metaDef,
+        [self](PlayerSkinDef& skin) {
+          if (!self) return;
+          if (ICoreGame* round = self->core()) round->SetPlayerSkin(&skin);
+        },
+        [self](const TransactionUnit<SavedDataTUType>& cost) {
+          return self && self->TryPayCost(cost);
+        });
+  }
+  return *_playerSkinController;
+}
+
+int32_t AppController::GetGachaCost(PlayerSkinRarity rarity) {
+  return PlayerSkinController().GetGachaCost(rarity);
+}
+
+bool AppController::CanDrawGacha(PlayerSkinRarity rarity) {
+  return PlayerSkinController().CanDrawGacha(rarity);
+}
+
+std::vector<PlayerSkinDef*> AppController::GetGachaPool(PlayerSkinRarity rarity) {
+  return PlayerSkinController().GetGachaPool(rarity);
+}
+
+PlayerSkinDef* AppController::DrawGacha(PlayerSkinRarity rarity) {
+  return PlayerSkinController().DrawGacha(rarity, random);
+}
+
+bool AppController::ConfirmGacha(PlayerSkinDef& gachaResult) {
+  return PlayerSkinController().ConfirmGacha(gachaResult);
 }
 
 // ---- reset, debug and cohort ----

@@ -5,7 +5,7 @@
 // save record, asks the publisher SDK for rewarded videos, and serves the debug menu's reset,
 // level, coin and cohort actions. The interface listens to its events.
 //
-//   app.coreGame = &core;  app.savedDataController = &saves;   // authored
+//   app.coreGame = &core;  app.savedDataController = &saves;  app.metaDef = meta;  // authored
 //   app.Go();                       // the main menu's play button: the countdown starts
 //   app.ShowRewardedVideo("respawn", [&](bool ok) { if (ok) core.Respawn(); });
 //   app.Quit();                     // back to the warm-up of the saved level
@@ -15,13 +15,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 #include "game/foundation/SeededRandom.h"
+#include "game/meta/MetaDef.h"
+#include "game/meta/PlayerSkinController.h"
 #include "game/meta/SavedDataController.h"
 #include "game/meta/SavedDataTUType.h"
 
@@ -34,6 +38,7 @@ class AppController : public engine::Behaviour {
   // Authored.
   engine::Ref<engine::Behaviour> coreGame;  // the round controller (an ICoreGame)
   engine::Ref<SavedDataController> savedDataController;
+  engine::Ref<MetaDef> metaDef;  // skins, gacha prices, free coins
 
   engine::Event<> onGameExited;         // the game went (back) to the warm-up before a round
   engine::Event<> onCurrenciesChanged;  // after the coin count changed
@@ -62,7 +67,7 @@ class AppController : public engine::Behaviour {
   int64_t GetCurrencies();
   void WinCurrencies(int32_t count);
   // Pays the cost from the record's inventory without saving (the caller's next step saves).
-  bool TryPayCost(const SavedDataTU& cost);
+  bool TryPayCost(const TransactionUnit<SavedDataTUType>& cost);
 
   std::string GetPlayerName();
   void SetPlayerName(const std::string& newName);
@@ -72,6 +77,16 @@ class AppController : public engine::Behaviour {
   // returning, then onComplete, then (when earned) onShowRewardedVideoCompleted.
   void ShowRewardedVideo(const std::string& context_analytics, std::function<void(bool)> onComplete,
                          const std::string& rewardedType = "");
+
+  // Skins. The controller is made on first use, over metaDef's catalogue and the record.
+  game::PlayerSkinController& PlayerSkinController();
+  int32_t GetGachaCost(PlayerSkinRarity rarity);
+  bool CanDrawGacha(PlayerSkinRarity rarity);
+  std::vector<PlayerSkinDef*> GetGachaPool(PlayerSkinRarity rarity);
+  // One locked skin of `rarity`, drawn with `random`; nullptr when it can't be paid or none is
+  // left. Takes no coins: ConfirmGacha pays, unlocks and puts it on.
+  PlayerSkinDef* DrawGacha(PlayerSkinRarity rarity);
+  bool ConfirmGacha(PlayerSkinDef& gachaResult);
 
   // Debug menu.
   void ResetData();
@@ -93,7 +108,10 @@ class AppController : public engine::Behaviour {
   void OnGameEnded();
   void OnGameOver();
   void OnWinCurrency(int32_t count, engine::Transform* fromObj);
-  void RegisterBestScore();
+  // Records a score above the best; true when it did. Saves only when asked to.
+  bool RegisterBestScore(bool save);
+
+  std::unique_ptr<game::PlayerSkinController> _playerSkinController;
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
@@ -17,6 +18,8 @@
 #include "engine/core/Transform.h"
 
 namespace game {
+
+class PlayerSkinDef;
 
 // The round's notifications, held by the round controller.
 struct RoundEvents {
@@ -35,6 +38,10 @@ class ICoreGame {
   virtual void Warmup(int64_t levelIdx, const std::string& playerName, int32_t roundNumber) = 0;
   virtual void StartCounter() = 0;
   virtual void SetPlayerName(const std::string& name) = 0;
+  // Dresses the player's runner (now and in the next rounds).
+  virtual void SetPlayerSkin(PlayerSkinDef* skin) = 0;
+  // The catalogue the AI runners' skins are drawn from.
+  virtual void SetAllAvailableSkins(std::vector<engine::Ref<PlayerSkinDef>> skins) = 0;
   virtual RoundEvents roundEvents() = 0;
   // The round being played or warmed up.
   virtual int64_t CurrentLevelIdx() const = 0;

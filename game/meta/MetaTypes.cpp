@@ -4,6 +4,7 @@
 #include "game/meta/AnalyticsController.h"
 #include "game/meta/AppController.h"
 #include "game/meta/AppSettings.h"
+#include "game/meta/MetaDef.h"
 #include "game/meta/NamesDef.h"
 #include "game/meta/SavedDataController.h"
 
@@ -15,6 +16,7 @@ void RegisterMetaTypes() {
   engine::RegisterType<AppSettings>("AppSettings");
   engine::RegisterType<AnalyticsController>("AnalyticsController");
   NamesDef::RegisterTypes();
+  MetaDef::RegisterTypes();
 }
 
 }  // namespace game

@@ -9,10 +9,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Sprite.h"
 #include "game/foundation/PoolsManager.h"
 #include "game/foundation/RandomExtensions.h"
 #include "game/meta/ABFeatures.h"
 #include "game/meta/ABFeaturesController.h"
+#include "game/meta/PlayerSkinDef.h"
 #include "game/round/EndZone.h"
 #include "game/round/LevelGenerator.h"
 #include "game/round/OptionalPart.h"
@@ -21,6 +23,7 @@
 #include "game/round/Section.h"
 #include "game/round/StartZone.h"
 #include "game/round/WinHandler.h"
+#include "game/round/WinZone.h"
 #include "game/round/WinMultiplier.h"
 #include "game/runners/AI.h"
 #include "game/runners/BridgeCreator.h"
@@ -78,7 +81,36 @@ void CoreController::SetupCurrencies() {
 
 void CoreController::Update() {
   GameStateMachine.Update();
+  CatchFallenRunners();
   UpdateRanking();
+}
+
+void CoreController::Go() {
+  if (GameStateMachine.CurrentState() == &GS_GAME_OVER) return;
+  GameStateMachine.SetState(&GS_STARTED);
+}
+
+void CoreController::CatchFallenRunners() {
+  // Well below the deepest volume that ends a fall (the out-of-bounds volume, some 7 units
+  // under the course).
+  constexpr float kFallOutDepth = 20.0f;
+  Section* section = currentSection.Get();
+  if (section == nullptr) return;
+  const float courseY = section->StartZone ? section->StartZone->transform().position().y : 0.0f;
+  for (const auto& c : allCharacters) {
+    if (!c || c->Dead() || c->transform().position().y > courseY - kFallOutDepth) continue;
+    // Past the line only the final jump can still end: the finish counts, not the fall.
+    const bool finished = c->WinHandler && (c->WinHandler->Won || c->WinHandler->WinZone);
+    if (finished && !c->IsInFinalJump()) continue;
+    engine::Log::Warning("Fell out of the world at y = " +
+                             std::to_string(c->transform().position().y),
+                         &c->gameObject());
+    if (c->IsInFinalJump()) {
+      c->EndFinal();
+    } else {
+      c->Die();
+    }
+  }
 }
 
 void CoreController::UpdateRanking() {
@@ -97,6 +129,21 @@ void CoreController::UpdateRanking() {
 void CoreController::SetPlayerName(const std::string& name) {
   _playerName = name;
   if (currentPlayer && currentPlayer->character) currentPlayer->character->SetName(name);
+}
+
+void CoreController::SetPlayerSkin(PlayerSkinDef* skin) {
+  playerSkinDef = skin;
+  if (currentPlayer && currentPlayer->character) currentPlayer->character->SetSkin(skin);
+}
+
+void CoreController::SetAllAvailableSkins(std::vector<engine::Ref<PlayerSkinDef>> skins) {
+  allSkins = std::move(skins);
+}
+
+void CoreController::SeedCosmetics(int32_t seed) {
+  nonDeterministicRandom = SeededRandom(seed);
+  // A seed of its own, derived from the same one, so the looks repeat with it too.
+  lookRandom = SeededRandom(static_cast<int32_t>(static_cast<uint32_t>(seed) * 2654435761u));
 }
 
 void CoreController::ForceSeed(int64_t levelIdx, int32_t seed) {
@@ -253,6 +300,13 @@ void CoreController::CreatePlayer() {
   if (c.bridgeCreator) c.bridgeCreator->isVibrationActive = true;
   const auto& slots = currentSection->StartZone->startPos;
   PlaceAtSlot(player.transform(), *slots.at(static_cast<std::size_t>(GetAiCount())));
+  // Straight down the course, from the start zone to the end zone (either way along z).
+  if (currentSection->StartZone && currentSection->EndZone) {
+    engine::Vector3 run = currentSection->EndZone->transform().position() -
+                          currentSection->StartZone->transform().position();
+    run.y = 0.0f;
+    if (glm::dot(run, run) > 1e-6f) player.courseForward = glm::normalize(run);
+  }
 
   engine::Ref<CoreController> self(this);
   if (c.WinHandler) {
@@ -268,6 +322,7 @@ void CoreController::CreatePlayer() {
   });
   c.SetColor(d.playerColor);
   c.SetName(_playerName);
+  c.SetSkin(playerSkinDef.Get());
   RegisterCharacter(c);
   if (IsActive(ABFeatures::FEAT_FINAL_MOMENTUM) &&
       (!IsActive(ABFeatures::TOURNAMENT) || IsLastTournamentRound())) {
@@ -289,23 +344,45 @@ void CoreController::CreateAis() {
   if (contenders && !contenders->empty()) {
     for (RankingController::Contender& contender : *contenders) {
       if (contender.is_player || !contender.is_qualified || !contender.ai) continue;
-      AI* ai = CreateOneAi(contender.ai->color, contender.ai->name, showDelay);
-      contender.ai->currentAi = ai;
-      contender.ai->currentRank = ai != nullptr ? ai->character->Rank : nullptr;
+      RankingController::AIInTournament& looks = *contender.ai;
+      AI* ai = CreateOneAi(looks.skin.Get(), looks.color, looks.name, looks.flag.Get(), showDelay);
+      looks.currentAi = ai;
+      looks.currentRank = ai != nullptr ? ai->character->Rank : nullptr;
       showDelay += static_cast<float>(RandomExtensions::MinMax(nonDeterministicRandom, 1, 2));
     }
     return;
   }
   rankingController->ResetContenders();
   contenders->push_back({true, nullptr, true});
+  // The skins are dealt without repeats, the player's own last: the pool refills (with every
+  // skin) only when a round has more AIs than skins.
+  std::vector<PlayerSkinDef*> allSkinDefs;
+  for (const auto& skin : allSkins) {
+    if (skin) allSkinDefs.push_back(skin.Get());
+  }
+  std::vector<PlayerSkinDef*> skinPool;
+  for (PlayerSkinDef* skin : allSkinDefs) {
+    if (skin != playerSkinDef.Get()) skinPool.push_back(skin);
+  }
+  std::vector<engine::Sprite*> flags;
+  for (const auto& flag : d.flags) {
+    if (flag) flags.push_back(flag.Get());
+  }
   // Names are dealt without repeats within a round; the pool refills only when a round has
   // more AIs than names.
   const std::vector<std::string> allNames =
       Def()->names ? Def()->names->GetNames(NameSex::Neutral) : std::vector<std::string>();
   std::vector<std::string> namePool = allNames;
   for (int32_t i = 0; i < currentSection->CurrentAiCount; ++i) {
+    PlayerSkinDef* skin = nullptr;
+    if (!allSkinDefs.empty()) {
+      if (skinPool.empty()) skinPool = allSkinDefs;
+      skin = RandomExtensions::ListElem(lookRandom, skinPool);
+      skinPool.erase(std::find(skinPool.begin(), skinPool.end(), skin));
+    }
     const engine::Color color = RandomExtensions::ListElem(nonDeterministicRandom, colorPool);
     colorPool.erase(std::find(colorPool.begin(), colorPool.end(), color));
+    engine::Sprite* flag = flags.empty() ? nullptr : RandomExtensions::ListElem(lookRandom, flags);
     std::string name;
     if (!allNames.empty()) {
       if (namePool.empty()) namePool = allNames;
@@ -314,9 +391,11 @@ void CoreController::CreateAis() {
       name = namePool[at];
       namePool.erase(namePool.begin() + static_cast<std::ptrdiff_t>(at));
     }
-    AI* ai = CreateOneAi(color, name, showDelay);
+    AI* ai = CreateOneAi(skin, color, name, flag, showDelay);
     auto record = std::make_shared<RankingController::AIInTournament>();
     record->color = color;
+    record->skin = skin;
+    record->flag = flag;
     record->currentAi = ai;
     if (ai != nullptr) {
       record->name = ai->character->Name();
@@ -327,8 +406,8 @@ void CoreController::CreateAis() {
   }
 }
 
-AI* CoreController::CreateOneAi(const engine::Color& color, const std::string& name,
-                                float showDelay) {
+AI* CoreController::CreateOneAi(PlayerSkinDef* skin, const engine::Color& color,
+                                const std::string& name, engine::Sprite* flag, float showDelay) {
   CoreDef& d = *Def();
   if (!d.ai.prefab) {
     engine::Log::Error("CoreDef " + d.name() + " has no AI template", this);
@@ -345,6 +424,8 @@ AI* CoreController::CreateOneAi(const engine::Color& color, const std::string& n
         cam && cam->cam ? &cam->cam->transform() : nullptr);
   }
   if (!name.empty()) c.SetName(name);
+  c.SetFlag(flag);
+  c.SetSkin(skin);
   ai.Setup(currentSection->WinPosition);
   c.DelayShow(showDelay);
   ais.emplace_back(&ai);

@@ -29,9 +29,14 @@
 #include "game/round/CoreBehaviour.h"
 #include "game/round/CoreCurrenciesController.h"
 
+namespace engine {
+class Sprite;
+}
+
 namespace game {
 
 class AI;
+class PlayerSkinDef;
 class CamController;
 class Character;
 class IInputsListener;
@@ -60,6 +65,9 @@ class CoreController : public CoreBehaviour, public ICoreGame {
   engine::Event<> onTournamentRoundWon;
 
   int32_t CurrentSeed = 0;  // seed of the round's level generation
+  engine::Ref<PlayerSkinDef> playerSkinDef;  // the player's skin; empty keeps the template's
+  // Every skin, set by the application controller; the AI runners' skins are drawn from it.
+  std::vector<engine::Ref<PlayerSkinDef>> allSkins;
   // When set, replaces the drawn sections of the next generation only (debug menu).
   std::vector<engine::Ref<Section>> debugForcedLevel;
 
@@ -84,12 +92,17 @@ class CoreController : public CoreBehaviour, public ICoreGame {
   bool RespawnDone() const { return respawnDone; }
   const std::string& PlayerName() const { return _playerName; }
   void SetPlayerName(const std::string& name) override;
+  // Stores the skin and puts it on the current player's runner, if there is one.
+  void SetPlayerSkin(PlayerSkinDef* skin) override;
+  void SetAllAvailableSkins(std::vector<engine::Ref<PlayerSkinDef>> skins) override;
   CoreCurrenciesController& currencies() { return currenciesController; }
 
   // The triggers of the state machine.
   void Warmup(int64_t levelIdx, const std::string& playerName, int32_t roundNumber) override;
   void StartCounter() override;
-  void Go() { GameStateMachine.SetState(&GS_STARTED); }
+  // Enters GS_STARTED, except after a game over: a player lost during the countdown (knocked
+  // off the start) stays lost rather than racing on dead.
+  void Go();
   void Restart();
   void Respawn();
   void GameOver();
@@ -99,7 +112,7 @@ class CoreController : public CoreBehaviour, public ICoreGame {
   void ForceSeed(int64_t levelIdx, int32_t seed);
   // Seeds the cosmetic draws (AI looks, names, appearance delays) too, for rounds that must
   // repeat exactly (simulations, recordings).
-  void SeedCosmetics(int32_t seed) { nonDeterministicRandom = SeededRandom(seed); }
+  void SeedCosmetics(int32_t seed);
 
   IInputsListener* GetCurrentInputsListener() const;
   int32_t GetPlayerRank() const override;
@@ -127,12 +140,16 @@ class CoreController : public CoreBehaviour, public ICoreGame {
   void EnterWon();
   void EnterGameOver();
   void UpdateRanking();
+  // A runner far below the course fell past every volume that ends a fall: it dies (or ends its
+  // final jump) like one caught by them, so no round waits on it for ever.
+  void CatchFallenRunners();
   Section* CreateSection(Section& prefab);
   void HideOptionals(Section& section);
   void HideOptionalObstacles(Section& section);
   void CreatePlayer();
   void CreateAis();
-  AI* CreateOneAi(const engine::Color& color, const std::string& name, float showDelay);
+  AI* CreateOneAi(PlayerSkinDef* skin, const engine::Color& color, const std::string& name,
+                  engine::Sprite* flag, float showDelay);
   void RegisterCharacter(Character& c);
   void OnPlayerReachEnd();
   void OnWin();
@@ -150,7 +167,10 @@ class CoreController : public CoreBehaviour, public ICoreGame {
   std::vector<engine::Ref<Section>> currentLevelPrefabs;
   CoreCurrenciesController currenciesController;
   SeededRandom random;                  // the round's: everything that repeats for a seed
-  SeededRandom nonDeterministicRandom;  // clock-seeded: AI looks and delays
+  SeededRandom nonDeterministicRandom;  // clock-seeded: AI colours, names and delays
+  // Clock-seeded too, for the AI runners' skins and flags: a generator of their own, so
+  // dressing the runners leaves the colours and names dealt for a cosmetic seed as they were.
+  SeededRandom lookRandom;
   engine::Ref<engine::Transform> savedPlatforms;
   float rebuildNavMeshTime = 0.0f;
   bool respawnDone = false;

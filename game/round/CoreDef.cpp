@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/Reflection.h"
+#include "engine/ui/Sprite.h"
 #include "game/meta/ABFeatures.h"
 #include "game/meta/ABFeaturesController.h"
 #include "game/round/EndZone.h"
@@ -129,6 +130,7 @@ void CoreDef::Reflect(engine::Fields<CoreDef>& f) {
   f("endPrefab", &CoreDef::endPrefab);
   f("startPrefab", &CoreDef::startPrefab);
   f("sections", &CoreDef::sections);
+  f("flags", &CoreDef::flags);
 }
 
 const PlayerDef& CoreDef::GetPlayerDef() const {

@@ -22,6 +22,10 @@
 #include "game/foundation/RandomPoolElement.h"
 #include "game/meta/NamesDef.h"
 
+namespace engine {
+class Sprite;
+}
+
 namespace game {
 
 class AI;
@@ -148,6 +152,7 @@ class CoreDef : public engine::Object {
   engine::Ref<NamesDef> names;              // the AI runners' names
   float respawnPickupDelay = 0.0f;
   std::vector<RankDef> ranks;  // entry 0 for rank 1
+  std::vector<engine::Ref<engine::Sprite>> flags;  // each AI runner wears one drawn at random
   float sectionEndingDuration = 0.5f;
   float sectionTransitionDuration = 1.0f;
   float maxRespawnDuration = 0.0f;  // seconds of real time

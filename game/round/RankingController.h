@@ -19,9 +19,14 @@
 #include "game/round/CoreBehaviour.h"
 #include "game/round/RankData.h"
 
+namespace engine {
+class Sprite;
+}
+
 namespace game {
 
 class AI;
+class PlayerSkinDef;
 
 class RankingController : public CoreBehaviour {
  public:
@@ -29,6 +34,8 @@ class RankingController : public CoreBehaviour {
   struct AIInTournament {
     std::string name;
     engine::Color color;
+    engine::Ref<PlayerSkinDef> skin;    // empty: the runner template's own look
+    engine::Ref<engine::Sprite> flag;  // empty: no flag
     engine::Ref<AI> currentAi;  // the runner playing this contender in the current round
     // The record of the runner that last played this contender; outlives that runner.
     std::shared_ptr<RankData> currentRank;
@@ -63,6 +70,8 @@ class RankingController : public CoreBehaviour {
 
  private:
   void PrepareNextTournamentRound();
+
+  std::vector<Contender*> order_;  // PrepareNextTournamentRound's, kept between frames
 };
 
 }  // namespace game

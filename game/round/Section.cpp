@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -118,10 +119,29 @@ void Section::PlaceRandomObjects() {
   if (!ABFeaturesController::IsActive(ABFeatures::BOOSTS)) return;
   const CoreDef* def = GetCoreDef();
   if (def == nullptr || tris.indices.size() < 3) return;
+  // Runners stand on their start slots through the countdown: a jump pad under one launched
+  // it off the course before the race began. Points that close to a slot are drawn again.
+  constexpr float kStartSlotClearance = 2.0f;
+  constexpr int kRedraws = 50;
+  std::vector<engine::Vector3> slots;
+  if (StartZone) {
+    for (const auto& slot : StartZone->startPos) {
+      if (slot) slots.push_back(slot->position());
+    }
+  }
+  auto onASlot = [&](const engine::Vector3& p) {
+    return std::any_of(slots.begin(), slots.end(), [&](const engine::Vector3& s) {
+      return glm::distance(engine::Vector2(p.x, p.z), engine::Vector2(s.x, s.z)) <
+             kStartSlotClearance;
+    });
+  };
   std::vector<engine::Vector3> placed;
   for (const RandomlyPlacedObject& bonus : def->randomBoosts) {
     for (int32_t i = 0; i < bonus.count; ++i) {
-      const engine::Vector3 drawn = GetRandomPointOnNavMesh(random, tris);
+      engine::Vector3 drawn = GetRandomPointOnNavMesh(random, tris);
+      for (int redraw = 0; redraw < kRedraws && onASlot(drawn); ++redraw) {
+        drawn = GetRandomPointOnNavMesh(random, tris);
+      }
       const engine::Vector3 pos = MoveAway(random, drawn, bonus, placed);
       if (bonus.prefab) {
         engine::GameObject& clone = engine::Instantiate(*bonus.prefab, &transform());

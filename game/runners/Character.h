@@ -31,6 +31,7 @@ namespace game {
 
 class BridgeCreator;
 class ObstacleOvercomer;
+class PlayerSkinDef;
 class SwerveRotate;
 class WinHandler;
 
@@ -43,9 +44,10 @@ class Character : public CoreBehaviour {
   engine::Ref<ObstacleOvercomer> obstacleOvercomer;
   engine::Ref<engine::GameObject> rankCrown;       // shown above the race leader
   engine::Ref<engine::Renderer> renderer;          // the body
+  engine::Ref<engine::Renderer> headRenderer;      // the head, which a skin may reshape too
   float endRotationSpeed = 360.0f;                 // degrees/s at the finishing spot
   engine::Ref<engine::GameObject> nameText;        // the name label
-  engine::Ref<engine::GameObject> flag;            // shown in the name label
+  engine::Ref<engine::GameObject> flag;            // shown in the name label while it has one
   engine::Ref<engine::ParticleSystem> ejectionFX;  // knocked out
   engine::Ref<engine::ParticleSystem> fireFx;      // on fire
   bool canBeEjected = true;
@@ -70,11 +72,13 @@ class Character : public CoreBehaviour {
 
   void SetColor(const engine::Color& c);
   void SetName(const std::string& n);
-  // The flag shown in the name label (empty hides it).
-  void SetFlag(const std::string& countryCode);
-  const std::string& Flag() const { return flagCode; }
-  // The body's shared mesh becomes the skin's.
-  void SetSkin(engine::Mesh* mesh);
+  // The flag shown in the name label (nullptr hides it).
+  void SetFlag(engine::Sprite* sprite);
+  engine::Sprite* Flag() const;
+  // The body's and the head's shared meshes become the skin's (those it has), with the
+  // skin's materials for their parts; nullptr keeps the look the runner has.
+  void SetSkin(PlayerSkinDef* skin);
+  PlayerSkinDef* Skin() const;
   // The number of carried planks; the stack is emptied (its planks are not thrown).
   int32_t StealInventory();
   // Knocks this runner out, pushed along the ejecter's forward direction. False, changing
@@ -100,14 +104,18 @@ class Character : public CoreBehaviour {
   void FixedUpdate() override;
   void OnTriggerEnter(engine::Collider& other) override;
 
+  // Lights or puts out the fire at once (effects included); UpdateFire calls it every step.
+  void ToggleFire(bool on);
+
   static void Reflect(engine::Fields<Character>& f);
 
  private:
   void OnReachEnd();
   // The body renderer and the parts below it (the head).
   void ShowBody(bool show);
-  void ToggleFire(bool on);
   void UpdateFire(float dt);
+  // Moved at least half as far as its steering drove it since the last physics step.
+  bool Running(float dt);
   void UpdateAnimation();
   void UpdateFinal(float dt);
   void Hide();
@@ -121,6 +129,9 @@ class Character : public CoreBehaviour {
   float showTime = 0.0f;
   bool onFire = false;
   bool isInFinalJump = false;
+  engine::Ref<engine::Sprite> flagSprite;
+  engine::Ref<PlayerSkinDef> skin;
+  engine::Vector3 lastStepPosition{0.0f};  // where the last fire update saw the runner
   std::string flagCode;
   // ShouldStartFinalMomentum's answer as the runner crossed the line; empty before.
   std::optional<bool> finalMomentumAtFinish;

@@ -24,6 +24,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFactory.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureFactory.h"
 #include "game/foundation/PooledObject.h"
@@ -31,8 +32,10 @@
 #include "game/round/EndZone.h"
 #include "game/round/OptionalPart.h"
 #include "game/round/RandomPlateformPosAndScale.h"
+#include "game/round/RunOutEnd.h"
 #include "game/round/Section.h"
 #include "game/round/StartZone.h"
+#include "game/round/TileLabel.h"
 #include "game/round/WinHandler.h"
 #include "game/round/WinMultiplier.h"
 #include "game/round/WinZone.h"
@@ -50,6 +53,7 @@
 #include "game/runners/PlatformSpawner.h"
 #include "game/runners/Player.h"
 #include "game/runners/SwerveRotate.h"
+#include "game/scene/SkinLooks.h"
 
 namespace game {
 
@@ -263,6 +267,14 @@ void BuildAssets(engine::AssetDb& assets) {
   NewMaterial(assets, "Course/Ledge", "Lit", Color(0.68f, 0.66f, 0.72f));
   NewMaterial(assets, "Course/Platform", "Lit", Color(0.25f, 0.80f, 0.78f));
   NewMaterial(assets, "Course/Runner", "Lit", Color::white);
+  Material& crown = NewMaterial(assets, "Course/Crown", "Lit", Color(1.0f, 0.80f, 0.18f));
+  crown.EnableKeyword("_EMISSION");
+  crown.SetColor("_EmissionColor", Color(0.30f, 0.22f, 0.02f));
+  auto& flame = Keep(assets, "Course/FlameTex", engine::TextureFactory::Flame(64));
+  NewMaterial(assets, "Course/Fire", "Particles/Additive", Color::white).SetMainTexture(&flame);
+  auto& puff = Keep(assets, "Course/PuffTex", engine::TextureFactory::SoftCircle(64, 0.3f));
+  NewMaterial(assets, "Course/Puff", "Particles/Alpha Blended", Color::white)
+      .SetMainTexture(&puff);
   NewMaterial(assets, "Course/Tile", "Lit", Color(0.9f, 0.8f, 0.3f));
   NewMaterial(assets, "Course/Marker", "Unlit", Color(1.0f, 0.85f, 0.1f));
   NewMaterial(assets, "Course/Trunk", "Lit", Color(0.55f, 0.36f, 0.22f));
@@ -279,8 +291,13 @@ void BuildAssets(engine::AssetDb& assets) {
   Material& see = NewMaterial(assets, "Course/PlankTransparent", "Lit/Tinted Transparent",
                               Color(1.0f, 1.0f, 1.0f, 0.35f));
   see.SetMainTexture(&wood);
-  Keep(assets, "Course/RunnerBody", engine::MeshFactory::RunnerBody(0.62f, 0.27f, 12));
-  Keep(assets, "Course/Head", engine::MeshFactory::Sphere(0.2f, 12, 8));
+  Keep(assets, "Course/RunnerBody", BareRunnerBody());
+  Keep(assets, "Course/Head", BareRunnerHead());
+  // The leader's crown: a band with five points.
+  Keep(assets, "Course/CrownMesh",
+       engine::MeshFactory::Lathe({{0.0f, 0.0f}, {0.17f, 0.0f}, {0.19f, 0.09f}, {0.24f, 0.2f},
+                                   {0.15f, 0.1f}, {0.0f, 0.1f}},
+                                  5, true, "Crown"));
   Keep(assets, "Course/Limb", engine::MeshFactory::Capsule(0.075f, 0.32f, 8, 3));
   BuildRunnerController(assets);
   Keep(
@@ -290,6 +307,8 @@ void BuildAssets(engine::AssetDb& assets) {
   Keep(assets, "Course/LeavesMesh", engine::MeshFactory::Sphere(0.9f, 7, 5, true));
   Keep(assets, "Course/PadMesh", engine::MeshFactory::Cylinder(0.5f, 0.12f, 12));
   Keep(assets, "Course/TileMesh", engine::MeshFactory::RoundedBox({2.4f, 0.16f, 1.6f}, 0.06f, 1));
+  Keep(assets, "Course/TileNumberMesh", engine::MeshFactory::Plane({2.0f, 1.0f}));
+  NewMaterial(assets, "Course/TileNumber", "Unlit/Transparent", Color::white);
   Keep(assets, "Course/FinishLine", engine::MeshFactory::Box({kZoneWidth, 0.02f, 1.0f}));
   Keep(assets, "Course/WaterMesh", engine::MeshFactory::Plane({1.0f, 1.0f}, 40, 80));
 }
@@ -310,22 +329,40 @@ std::vector<engine::Ref<engine::Transform>> Slots(engine::AssetDb& assets, GameO
 void BuildStartZone(engine::AssetDb& assets) {
   GameObject& root = assets.CreatePrefab("StartZone");
   auto& zone = root.AddComponent<StartZone>();
+  // It ends where the section's first ground begins: two tops in the same plane over the same
+  // spot flicker in stripes.
   Slab(assets, root, "Course/StartZone/Ground", "Ground", -kZoneWidth / 2, kZoneWidth / 2, -8.0f,
-       0.5f, 0.0f, 1.0f, Mat(assets, "Course/Start"), CourseLayers::Ground);
-  zone.startPos = Slots(assets, root, "Slot", -3.0f, -3.0f);
+       0.0f, 0.0f, 1.0f, Mat(assets, "Course/Start"), CourseLayers::Ground);
+  // Two rows of five. The round fills the slots in order with its AI runners (five to nine)
+  // and puts the player on the next one, so slots 5 to 9 make the front row, from its middle
+  // outwards: the player always starts in the front row, near the middle, with the field
+  // around and behind it rather than a row of runners ahead taking the planks of its lane.
+  // The back row is offset by half a lane, so that no runner starts right behind another.
+  static constexpr float kFrontX[5] = {0.0f, 2.0f, -2.0f, 4.0f, -4.0f};
+  static constexpr float kBackX[5] = {-1.0f, 1.0f, -3.0f, 3.0f, -5.0f};
+  for (int i = 0; i < 10; ++i) {
+    const bool front = i >= 5;
+    const Vector3 at(front ? kFrontX[i - 5] : kBackX[i], 0.0f, front ? -3.0f : -5.5f);
+    zone.startPos.emplace_back(&Child(assets, root, fmt::format("Slot{}", i), at).transform());
+  }
 }
 
 GameObject& BuildEndZone(engine::AssetDb& assets, const char* name, float runOut) {
   GameObject& root = assets.CreatePrefab(name);
   auto& zone = root.AddComponent<EndZone>();
   const std::string meshes = std::string("Course/") + name;
-  Slab(assets, root, meshes + "/Ground", "Ground", -kZoneWidth / 2, kZoneWidth / 2, -0.5f, 14.0f,
+  // Edge to edge with the section's last ground, as the start zone is with its first.
+  Slab(assets, root, meshes + "/Ground", "Ground", -kZoneWidth / 2, kZoneWidth / 2, 0.0f, 14.0f,
        0.0f, 1.0f, Mat(assets, "Course/Start"), CourseLayers::Ground);
   GameObject& line = Child(assets, root, "FinishLine", Vector3(0.0f, 0.015f, 1.5f));
   AddMesh(line, MeshOf(assets, "Course/FinishLine"), Mat(assets, "Course/Finish"), false);
+  // The finish spans all the floor at its line: the zone and, with a run-out, the terraces
+  // beside it, which a runner thrown or steered wide crosses the line on.
+  const float terrace = 2.4f;
+  const float finishWidth = kZoneWidth + (runOut > 0.0f ? 2.0f * terrace : 0.0f);
   GameObject& win = Child(assets, root, "WinZone", Vector3(0.0f, 1.0f, 2.0f));
   win.AddComponent<WinZone>();
-  AddBox(win, Vector3(kZoneWidth, 2.0f, 1.0f), Vector3(0.0f), true);
+  AddBox(win, Vector3(finishWidth, 2.0f, 1.0f), Vector3(0.0f), true);
   zone.endCamPos = &Child(assets, root, "EndCam", Vector3(0.0f, 0.0f, 6.0f)).transform();
   zone.endTarget = &Child(assets, root, "EndTarget", Vector3(0.0f, 0.0f, 9.0f)).transform();
   if (runOut <= 0.0f) {
@@ -335,8 +372,13 @@ GameObject& BuildEndZone(engine::AssetDb& assets, const char* name, float runOut
 
   // Narrower than the course: the tiles keep within 3 units of the middle, and a smaller area
   // keeps the navigation build short.
-  Slab(assets, root, meshes + "/RunOut", "RunOutGround", -4.5f, 4.5f, 13.5f, 14.0f + runOut, 0.0f,
+  Slab(assets, root, meshes + "/RunOut", "RunOutGround", -4.5f, 4.5f, 14.0f, 14.0f + runOut, 0.0f,
        1.0f, Mat(assets, "Course/Ground"), CourseLayers::Ground);
+  // Across its far end, past the last tile the zones can lay: a runner that gets there with
+  // planks to spare ends its run-out on the ground instead of building on over the sea.
+  GameObject& end = Child(assets, root, "RunOutEnd", Vector3(0.0f, 1.0f, 14.0f + runOut - 0.75f));
+  end.AddComponent<RunOutEnd>();
+  AddBox(end, Vector3(kZoneWidth, 2.0f, 1.5f), Vector3(0.0f), true);
   // The run-out reaches past the section's own lagoon: a sea beyond it, and the volume that
   // catches the last jump off its end (which ends the run-out rather than the runner). A
   // runner reaching the end with a big stack builds on far over the sea, about two units per
@@ -356,7 +398,6 @@ GameObject& BuildEndZone(engine::AssetDb& assets, const char* name, float runOut
   // Finished runners line up on two terraces beside the zone, leaving all of its width to the
   // player who still runs on to the run-out.
   const float side = kZoneWidth / 2;
-  const float terrace = 2.4f;
   Slab(assets, root, meshes + "/TerraceL", "TerraceL", -side - terrace, -side, 1.5f, 12.5f, 0.0f,
        1.0f, Mat(assets, "Course/Start"), CourseLayers::Ground);
   Slab(assets, root, meshes + "/TerraceR", "TerraceR", side, side + terrace, 1.5f, 12.5f, 0.0f,
@@ -377,6 +418,14 @@ void BuildMultiplierTile(engine::AssetDb& assets) {
   AddBox(scale, Vector3(2.4f, 0.5f, 1.6f), Vector3(0.0f, 0.25f, 0.0f), true);
   tile.scaleTransform = &scale.transform();
   tile.renderer = scale.GetComponent<engine::MeshRenderer>();
+  // The value, painted just above the tile's top and read from the camera behind the runner.
+  GameObject& number = Child(assets, scale, "Number", Vector3(0.0f, 0.095f, 0.0f));
+  AddMesh(number, MeshOf(assets, "Course/TileNumberMesh"), Mat(assets, "Course/TileNumber"),
+          false);
+  auto& label = number.AddComponent<TileLabel>();
+  label.renderer = number.GetComponent<engine::MeshRenderer>();
+  label.prefix = "x";
+  tile.multiplierCounter = &label;
   tile.camPos = &Child(assets, root, "CamPos", Vector3(0.0f)).transform();
   tile.playerFinalPos = &Child(assets, root, "FinalPos", Vector3(0.0f, 0.0f, 0.5f)).transform();
 }
@@ -427,6 +476,65 @@ void BuildPlanks(engine::AssetDb& assets) {
   platform.renderer = board.GetComponent<engine::MeshRenderer>();
 }
 
+// What shows a runner's state: flames while it burns, a puff when it is knocked out, the
+// anchor of its name label (with its flag) and the leader's crown.
+void BuildRunnerEffects(engine::AssetDb& assets, GameObject& root, Character& character) {
+  using engine::ParticleSystem;
+  GameObject& fire = Child(assets, root, "Fire", Vector3(0.0f, 0.75f, -0.45f));
+  fire.transform().SetLocalRotation(engine::Quat::Euler(-90.0f, 0.0f, 0.0f));  // the cone up
+  auto& flames = fire.AddComponent<ParticleSystem>();
+  flames.material = &Mat(assets, "Course/Fire");
+  flames.playOnAwake = false;
+  flames.simulationSpace = engine::ParticleSystemSimulationSpace::World;
+  flames.rateOverTime = 80.0f;
+  flames.startLifetime = {0.35f, 0.7f};
+  flames.startSpeed = {1.4f, 2.6f};
+  flames.startSize = {0.45f, 0.85f};
+  flames.startRotation = {-20.0f, 20.0f};
+  flames.startColor = Color(1.0f, 0.38f, 0.08f, 0.8f);
+  flames.randomStartColor = true;
+  flames.startColor2 = Color(1.0f, 0.72f, 0.2f, 0.8f);
+  flames.shapeRadius = 0.38f;
+  flames.shapeAngle = 12.0f;
+  flames.colorOverLifetimeEnd = Color(1.0f, 0.3f, 0.1f, 0.0f);
+  flames.sizeOverLifetime = engine::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 0.35f);
+  character.fireFx = &flames;
+
+  GameObject& puff = Child(assets, root, "EjectionFx", Vector3(0.0f, 0.9f, 0.0f));
+  auto& burst = puff.AddComponent<ParticleSystem>();
+  burst.material = &Mat(assets, "Course/Puff");
+  burst.playOnAwake = false;
+  burst.looping = false;
+  burst.duration = 0.6f;
+  burst.simulationSpace = engine::ParticleSystemSimulationSpace::World;
+  burst.shape = engine::ParticleSystemShapeType::Sphere;
+  burst.shapeRadius = 0.3f;
+  burst.rateOverTime = 0.0f;
+  burst.bursts = {{0.0f, 24, 30, 1, 0.01f}};
+  burst.startLifetime = {0.4f, 0.8f};
+  burst.startSpeed = {2.5f, 4.5f};
+  burst.startSize = {0.25f, 0.45f};
+  burst.startColor = Color(1.0f, 0.95f, 0.85f, 0.9f);
+  burst.randomStartColor = true;
+  burst.startColor2 = Color(1.0f, 0.8f, 0.3f, 0.9f);
+  burst.drag = 2.5f;
+  burst.colorOverLifetimeEnd = Color(1.0f, 1.0f, 1.0f, 0.0f);
+  burst.sizeOverLifetime = engine::AnimationCurve::Linear(0.0f, 0.6f, 1.0f, 1.2f);
+  character.ejectionFX = &burst;
+
+  // The interface draws the name and the flag over this point.
+  GameObject& label = Child(assets, root, "NameLabel", Vector3(0.0f, 2.05f, 0.0f));
+  GameObject& flag = Child(assets, label, "Flag", Vector3(0.0f));
+  flag.SetActive(false);
+  character.nameText = &label;
+  character.flag = &flag;
+
+  GameObject& crown = Child(assets, root, "Crown", Vector3(0.0f, 1.68f, 0.0f));
+  AddMesh(crown, MeshOf(assets, "Course/CrownMesh"), Mat(assets, "Course/Crown"), false);
+  crown.SetActive(false);
+  character.rankCrown = &crown;
+}
+
 GameObject& BuildRunner(engine::AssetDb& assets, const char* name, bool player) {
   GameObject& root = assets.CreatePrefab(name);
   root.SetLayer(CourseLayers::Runner);
@@ -455,6 +563,9 @@ GameObject& BuildRunner(engine::AssetDb& assets, const char* name, bool player) 
   character.bridgeCreator = &bridge;
   character.obstacleOvercomer = &overcomer;
   character.WinHandler = &win;
+  // A knocked-out runner (1 kg) leaves at about 7 units/s up and 7 along its attacker's
+  // heading: thrown clear of the course rather than dropped where it stood.
+  character.ejectionForce = 7.0f;
 
   // The jointed body, posed from the animator's state; recolouring its torso recolours it all.
   GameObject& figure = Child(assets, root, "Figure", Vector3(0.0f), CourseLayers::Runner);
@@ -469,6 +580,10 @@ GameObject& BuildRunner(engine::AssetDb& assets, const char* name, bool player) 
   poser.speedParameter = "RunningSpeed";
   character.anim = &animator;
   character.renderer = poser.body;
+  if (engine::Transform* head = figure.transform().Find("Body/Hips/Spine/Head/HeadMesh")) {
+    character.headRenderer = head->gameObject().GetComponent<engine::MeshRenderer>();
+  }
+  BuildRunnerEffects(assets, root, character);
 
   // Climbing: one probe 2 up (the highest top a climb takes) and 0.6 ahead of the feet, past
   // the body's radius, so it lies over the top of the face the runner is pressed against. The
@@ -534,14 +649,17 @@ void BuildCoursePrefabs(engine::AssetDb& assets) {
   BuildRunner(assets, "Runner_AI", false);
 }
 
-engine::GameObject* BuildSectionPrefab(engine::AssetDb& assets, const SectionLayout& layout) {
+engine::GameObject* BuildSectionPrefab(engine::AssetDb& assets, const SectionLayout& layout,
+                                       const std::string& source) {
   const std::string& name = layout.section;
+  const std::string from = source.empty() ? "Section " + name : source;
   auto fail = [&](std::size_t index, const std::string& problem) -> GameObject* {
-    engine::Log::Error(fmt::format("Section {}: piece {}: {}", name, index, problem));
+    engine::Log::Error(fmt::format("{}: /pieces/{}: {}", from, index, problem));
     return nullptr;
   };
   if (name.empty() || layout.length <= 0.0f || layout.width <= 0.0f) {
-    engine::Log::Error("A section layout needs a name, a positive length and a positive width");
+    engine::Log::Error(from +
+                       ": /: expected a \"section\" name, a positive \"length\" and \"width\"");
     return nullptr;
   }
   static const char* const kKinds[] = {"ground",  "water", "planks",         "ramp",
@@ -698,7 +816,7 @@ int LoadSectionLayouts(engine::AssetDb& assets, const std::filesystem::path& con
       engine::Log::Error(file.string() + ": " + e.what());
       continue;
     }
-    if (BuildSectionPrefab(assets, layout) != nullptr) ++built;
+    if (BuildSectionPrefab(assets, layout, file.string()) != nullptr) ++built;
   }
   return built;
 }

@@ -97,9 +97,11 @@ struct CourseMetrics {
 // Builds the shared course assets (meshes, materials, textures) and the fixed prefabs: start
 // and end zones, the run-out end zone and its tile, the plank pickup, the runners, the boost.
 void BuildCoursePrefabs(engine::AssetDb& assets);
-// A section prefab from its layout. Errors name the layout's section and piece; returns
-// nullptr (and nothing is added) when the layout is unusable.
-engine::GameObject* BuildSectionPrefab(engine::AssetDb& assets, const SectionLayout& layout);
+// A section prefab from its layout. Errors name `source` (the layout's file; "Section <name>"
+// when empty) and the JSON path of the piece; returns nullptr (and nothing is added) when the
+// layout is unusable.
+engine::GameObject* BuildSectionPrefab(engine::AssetDb& assets, const SectionLayout& layout,
+                                       const std::string& source = {});
 // Every content/sections/*.json under `contentDir`; returns the number of sections built.
 // A broken file logs one error naming the file and the JSON path, and is skipped.
 int LoadSectionLayouts(engine::AssetDb& assets, const std::filesystem::path& contentDir);

@@ -16,7 +16,6 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SpriteFactory.h"
 #include "engine/ui/UiTypes.h"
@@ -27,6 +26,7 @@
 #include "game/meta/AnalyticsController.h"
 #include "game/meta/AppController.h"
 #include "game/meta/AppSettings.h"
+#include "game/meta/MetaDef.h"
 #include "game/meta/MetaTypes.h"
 #include "game/meta/SavedDataController.h"
 #include "game/round/CoreController.h"
@@ -40,13 +40,16 @@
 #include "game/runners/RunnerTypes.h"
 #include "game/scene/CourseLayout.h"
 #include "game/scene/MenuStandIn.h"
+#include "game/scene/SkinLooks.h"
 #include "game/services/Ads.h"
 #include "game/services/LocaleFiles.h"
 #include "game/services/LocalesList.h"
 #include "game/services/LocalizationManager.h"
 #include "game/services/ServicesTypes.h"
 #include "game/services/VibrationManager.h"
+#include "game/ui/ScreenBuilder.h"
 #include "game/ui/UIFakeVideoAd.h"
+#include "game/ui/UIRunnerLabels.h"
 #include "game/ui/UiTypes.h"
 
 namespace game {
@@ -92,17 +95,30 @@ void RegisterTypes() {
 
 int LoadGameContent(engine::Engine& engine, const std::filesystem::path& contentDir) {
   engine::AssetDb& assets = engine.assets();
+  BuildSkinMaterials(assets);
+  BuildFlagSprites(assets);
   BuildCoursePrefabs(assets);
   engine::SpriteFactory::AddDefaultSprites(assets);
   const int sections = LoadSectionLayouts(assets, contentDir);
   const auto load = assets.LoadContent(contentDir);
+  int errors = load.errors;
+  // Definitions that load but can't be used soundly are content errors too, named now rather
+  // than failing in the middle of a round or a purchase.
+  for (const MetaDef* meta : assets.FindAll<MetaDef>()) {
+    for (const std::string& problem : meta->Validate()) {
+      engine::Log::Error("Content error: " + problem);
+      ++errors;
+    }
+  }
+  const int skins = BuildSkinMeshes(assets);
   const LocaleLoadResult locales = LoadLocales(contentDir / "locales", assets);
+  errors += locales.errors;
   engine::Log::Info(fmt::format(
-      "Content: {} sections built, {} files, {} assets, {} prefabs, {} languages, {} errors from "
-      "{}",
-      sections, load.files, load.assets, load.prefabs, locales.locales,
-      load.errors + locales.errors, contentDir.string()));
-  return load.errors + locales.errors;
+      "Content: {} sections built, {} skins dressed, {} files, {} assets, {} prefabs, {} "
+      "languages, {} errors from {}",
+      sections, skins, load.files, load.assets, load.prefabs, locales.locales, errors,
+      contentDir.string()));
+  return errors;
 }
 
 namespace {
@@ -112,19 +128,12 @@ namespace {
 // their own above everything else.
 void BuildAds(engine::Engine& engine, engine::GameObject& parent) {
   engine::Scene& scene = engine.scene();
-  engine::GameObject& canvasObject = scene.CreateGameObject("AdsCanvas");
-  canvasObject.AddComponent<engine::RectTransform>();
-  canvasObject.AddComponent<engine::Canvas>().sortingOrder = 1000;
-  canvasObject.AddComponent<engine::CanvasScaler>();
-  if (scene.FindObjectOfType<engine::EventSystem>(true) == nullptr) {
-    canvasObject.AddComponent<engine::EventSystem>();
-  }
+  ScreenBuilder ui(scene, engine.assets());
+  engine::RectTransform& canvas = ui.Canvas("AdsCanvas", 1000);
   engine::GameObject& adsObject = scene.CreateGameObject("Ads", &parent.transform());
   auto& provider = adsObject.AddComponent<FakeAdsProvider>();
-  provider.fakeVideoAdObj =
-      &BuildFakeVideoAd(scene, canvasObject.transform(), engine.assets(), /*canSkip=*/true);
-  provider.fakeRewardedVideoAdObj =
-      &BuildFakeVideoAd(scene, canvasObject.transform(), engine.assets(), /*canSkip=*/false);
+  provider.fakeVideoAdObj = &BuildFakeVideoAd(ui, canvas, /*canSkip=*/true);
+  provider.fakeRewardedVideoAdObj = &BuildFakeVideoAd(ui, canvas, /*canSkip=*/false);
   adsObject.AddComponent<AdsController>().provider = &provider;
 }
 
@@ -185,6 +194,12 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
   camController.camDistMax = camController.camDistMin + 8.0f;
   camController.camPoleSizeAddDist = 0.15f;
   camController.camDistStep = 5.0f;
+  // The view turns after the runner over about a second (a 4 % blend per frame at 60 fps),
+  // so a quick steer does not swing the whole course across the screen.
+  camController.rotationSpeed = 2.5f;
+  // At the end the view takes in the end zone and the terraces beside it, where the finished
+  // runners stand.
+  camController.otherTargetFrameWidth = 17.0f;
 
   engine::GameObject& round = scene.CreateGameObject("Round", &game.transform());
   auto& ranking = round.AddComponent<RankingController>();
@@ -198,7 +213,16 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
   core.rankingController = &ranking;
   core.dynamicCont = &dynamicCont.transform();
   core.staticContainer = &staticCont.transform();
+  // Every skin of the catalogue dresses the AI runners.
+  if (auto* meta = assets.Find<MetaDef>("MetaDef")) core.SetAllAvailableSkins(meta->playerSkins);
   round.AddComponent<HeadlessCountdown>().core = &core;
+
+  // The runners' name labels, under every screen.
+  engine::GameObject& labels = scene.CreateGameObject("RunnerLabels", &game.transform());
+  labels.AddComponent<engine::RectTransform>();
+  labels.AddComponent<engine::Canvas>().sortingOrder = -10;
+  labels.AddComponent<engine::CanvasScaler>();
+  labels.AddComponent<UIRunnerLabels>().core = &core;
   scene.CreateGameObject("Input", &game.transform()).AddComponent<InputController>().listener =
       [round = engine::Ref<CoreController>(&core)] {
         return round ? round->GetCurrentInputsListener() : nullptr;
@@ -216,6 +240,7 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
   auto& app = meta.AddComponent<AppController>();
   app.coreGame = &core;
   app.savedDataController = &saves;
+  app.metaDef = assets.Find<MetaDef>("MetaDef");
   meta.AddComponent<AnalyticsController>().app = &app;
   if (options.menuStandIn) {
     auto& standIn = meta.AddComponent<MenuStandIn>();

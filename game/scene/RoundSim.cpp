@@ -161,7 +161,9 @@ SimRound PlayWarmedUpRound(engine::Engine& engine, CoreController* core, int64_t
 
   while (state() == &core->GS_STARTED && !*tournamentRoundWon &&
          engine::Time::time() - raceStart < settings.maxGameTime) {
+    if (settings.beforeRaceFrame) settings.beforeRaceFrame();
     engine.Step(settings.frameDt);
+    if (settings.afterRaceFrame) settings.afterRaceFrame();
     SteerDownRunOut(*player->character, finish, runOutSign);
     const float now = engine::Time::time();
     for (Watch& w : watches) {
@@ -318,49 +320,76 @@ std::string FormatRound(const SimRound& round) {
   return text;
 }
 
+namespace {
+
+nlohmann::ordered_json RoundToJson(const SimRound& round) {
+  auto time = [](float t) { return t >= 0.0f ? nlohmann::ordered_json(t) : nullptr; };
+  nlohmann::ordered_json r;
+  r["level"] = round.level;
+  r["seed"] = round.seed;
+  r["section"] = round.section;
+  r["outcome"] = round.outcome;
+  r["raceTime"] = round.raceTime;
+  r["gameTime"] = round.gameTime;
+  r["frames"] = round.frames;
+  r["multiplier"] = round.multiplier;
+  r["coins"] = round.coins;
+  r["stuck"] = round.StuckCount();
+  nlohmann::ordered_json ranking = nlohmann::ordered_json::array();
+  for (const SimRunner& s : round.runners) {
+    nlohmann::ordered_json e;
+    e["name"] = s.name;
+    e["player"] = s.player;
+    e["rank"] = s.rank;
+    e["finishTime"] = time(s.finishTime);
+    e["deathTime"] = time(s.deathTime);
+    e["planksLaid"] = s.planksLaid;
+    e["knockOuts"] = s.knockOuts;
+    e["climbs"] = s.climbs;
+    e["endPosition"] = {s.endPosition.x, s.endPosition.y, s.endPosition.z};
+    e["stuck"] = s.stuck;
+    if (s.stuck) {
+      e["stuckAt"] = s.stuckAt;
+      e["stuckPosition"] = {s.stuckPosition.x, s.stuckPosition.y, s.stuckPosition.z};
+    }
+    ranking.push_back(std::move(e));
+  }
+  r["ranking"] = std::move(ranking);
+  if (round.career) {
+    r["saved"] = {{"level", round.career->level},
+                  {"coins", round.career->coins},
+                  {"bestScore", round.career->bestScore}};
+  }
+  return r;
+}
+
+}  // namespace
+
 std::string RoundsToJson(const std::vector<SimRound>& rounds) {
   nlohmann::ordered_json all = nlohmann::ordered_json::array();
-  auto time = [](float t) { return t >= 0.0f ? nlohmann::ordered_json(t) : nullptr; };
-  for (const SimRound& round : rounds) {
-    nlohmann::ordered_json r;
-    r["level"] = round.level;
-    r["seed"] = round.seed;
-    r["section"] = round.section;
-    r["outcome"] = round.outcome;
-    r["raceTime"] = round.raceTime;
-    r["gameTime"] = round.gameTime;
-    r["frames"] = round.frames;
-    r["multiplier"] = round.multiplier;
-    r["coins"] = round.coins;
-    r["stuck"] = round.StuckCount();
-    nlohmann::ordered_json ranking = nlohmann::ordered_json::array();
-    for (const SimRunner& s : round.runners) {
-      nlohmann::ordered_json e;
-      e["name"] = s.name;
-      e["player"] = s.player;
-      e["rank"] = s.rank;
-      e["finishTime"] = time(s.finishTime);
-      e["deathTime"] = time(s.deathTime);
-      e["planksLaid"] = s.planksLaid;
-      e["knockOuts"] = s.knockOuts;
-      e["climbs"] = s.climbs;
-      e["endPosition"] = {s.endPosition.x, s.endPosition.y, s.endPosition.z};
-      e["stuck"] = s.stuck;
-      if (s.stuck) {
-        e["stuckAt"] = s.stuckAt;
-        e["stuckPosition"] = {s.stuckPosition.x, s.stuckPosition.y, s.stuckPosition.z};
-      }
-      ranking.push_back(std::move(e));
-    }
-    r["ranking"] = std::move(ranking);
-    if (round.career) {
-      r["saved"] = {{"level", round.career->level},
-                    {"coins", round.career->coins},
-                    {"bestScore", round.career->bestScore}};
-    }
-    all.push_back(std::move(r));
-  }
+  for (const SimRound& round : rounds) all.push_back(RoundToJson(round));
   return all.dump(2);
+}
+
+RoundsJsonWriter::RoundsJsonWriter(std::FILE* out) : out_(out) {}
+
+void RoundsJsonWriter::Add(const SimRound& round) {
+  // The element as the array's dump would indent it: every line two spaces in.
+  std::string text = RoundToJson(round).dump(2);
+  std::string indented = "  ";
+  for (char ch : text) {
+    indented += ch;
+    if (ch == '\n') indented += "  ";
+  }
+  std::fputs(count_ == 0 ? "[\n" : ",\n", out_);
+  std::fputs(indented.c_str(), out_);
+  std::fflush(out_);
+  ++count_;
+}
+
+void RoundsJsonWriter::Finish() {
+  std::fputs(count_ == 0 ? "[]\n" : "\n]\n", out_);
+  std::fflush(out_);
 }
 
 }  // namespace game

@@ -11,7 +11,9 @@
 //   game::SimulateCareer(engine, 10, seed, {}, nullptr);
 //   std::puts(game::FormatRound(r).c_str());
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,6 +32,9 @@ struct SimSettings {
   float maxGameTime = 180.0f;    // a round still running after this is unfinished
   float stuckSeconds = 10.0f;    // no progress for this long while started: stuck
   float progressStep = 0.5f;     // a runner progresses when it gets this much nearer the finish
+  // Called right before and right after each frame of the race (from the go to the end), for
+  // benchmarks that look at what one frame costs.
+  std::function<void()> beforeRaceFrame, afterRaceFrame;
 };
 
 struct SimRunner {
@@ -87,5 +92,18 @@ std::vector<SimRound> SimulateCareer(engine::Engine& engine, int32_t rounds, int
 std::string FormatRound(const SimRound& round);
 // The rounds as a JSON array (stuck runners included).
 std::string RoundsToJson(const std::vector<SimRound>& rounds);
+
+// The same JSON text, written round by round as they end (and flushed), so a long run keeps
+// nothing but the file and a killed one leaves every round it finished.
+class RoundsJsonWriter {
+ public:
+  explicit RoundsJsonWriter(std::FILE* out);
+  void Add(const SimRound& round);
+  void Finish();  // closes the array (and the line)
+
+ private:
+  std::FILE* out_;
+  std::size_t count_ = 0;
+};
 
 }  // namespace game

@@ -8,7 +8,7 @@
 // Skipped before taking the new request, and a Finish or Skip after the screen closed does
 // nothing (no second reward).
 //
-//   UIFakeVideoAd& ad = BuildFakeVideoAd(scene, canvas.transform(), assets, /*canSkip=*/true);
+//   UIFakeVideoAd& ad = BuildFakeVideoAd(ui, ui.Canvas("Ads", 1000), /*canSkip=*/true);
 //   fakeProvider.fakeRewardedVideoAdObj = &ad;
 
 #include "engine/core/FieldsFwd.h"
@@ -18,12 +18,12 @@
 #include "game/services/Ads.h"
 
 namespace engine {
-class AssetDb;
-class Scene;
-class Transform;
+class Component;
 }  // namespace engine
 
 namespace game {
+
+class ScreenBuilder;
 
 class UIFakeVideoAd : public IFakeVideoAd {
  public:
@@ -50,10 +50,9 @@ class UIFakeVideoAd : public IFakeVideoAd {
   bool pending = false;
 };
 
-// Builds the screen under `canvas` (a canvas's transform), inactive until shown: a dark
-// panel, the localised "ad_title", a progress gauge, a "skip" control (when canSkip) and a
-// "continue" control that finishes the video.
-UIFakeVideoAd& BuildFakeVideoAd(engine::Scene& scene, engine::Transform& canvas,
-                                engine::AssetDb& assets, bool canSkip);
+// Builds the screen over the whole of `canvas`, inactive until shown: a dark panel, the
+// localised "ad_title", a progress gauge, a "skip" control (when canSkip) and a "continue"
+// control that finishes the video.
+UIFakeVideoAd& BuildFakeVideoAd(ScreenBuilder& ui, engine::Component& canvas, bool canSkip);
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "game/ui/UIMenuBase.h"
 #include "game/ui/UIMenusController.h"
 #include "game/ui/UIMoveToTarget.h"
+#include "game/ui/UIRunnerLabels.h"
 #include "game/ui/UINonDrawingGraphic.h"
 #include "game/ui/UIToggleOffGraphic.h"
 #include "game/ui/UITouchable.h"
@@ -35,6 +36,7 @@ void RegisterUiTypes() {
   engine::RegisterType<UIHoldButton>("UIHoldButton");
   engine::RegisterType<UIToggleOffGraphic>("UIToggleOffGraphic");
   engine::RegisterType<UIBestScorePanel>("UIBestScorePanel");
+  engine::RegisterType<UIRunnerLabels>("UIRunnerLabels");
   // A hide clip may end the hiding itself with an event.
   engine::AnimationEvents::Register<UIMenuBase>("DisableNow", &UIMenuBase::DisableNow);
   engine::RegisterType<UIFakeVideoAd>("UIFakeVideoAd");

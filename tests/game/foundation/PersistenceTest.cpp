@@ -320,15 +320,6 @@ TEST_F(SavedDataControllerTest, ResetWritesAFreshRecordAndNotifies) {
   EXPECT_EQ(ReadFile(File("save.json")), kFreshText);
 }
 
-TEST_F(SavedDataControllerTest, AFileThatCannotBeReadIsNeitherReplacedNorTakenAsRead) {
-  fs::create_directory(File("save.json"));
-  TestSaves& saves = MakeSaves();
-  EXPECT_THROW(saves.SavedData(), game::PersitantDataError);
-  EXPECT_THROW(saves.SavedData(), game::PersitantDataError) << "the record stays unread";
-  EXPECT_TRUE(fs::is_directory(File("save.json")));
-  EXPECT_TRUE(FilesBeside("save.json").empty());
-  EXPECT_EQ(notified_, 0);
-}
 
 // When the unreadable file can't be moved aside (here: its kept name would be longer than a
 // file name may be), it stays exactly as it is: the game plays on in memory, one error says so,
@@ -352,13 +343,15 @@ TEST_F(SavedDataControllerTest, AnUnreadableFileThatCannotBeKeptAsideIsNeverWrit
   EXPECT_EQ(saves.SavedData().level, 0) << "the reset still happened in memory";
 }
 
-// Files the store must not even try to read as a save: each is passed to the caller, named,
-// and left where it is. A FIFO would block the start forever, an endless device fill memory.
-TEST_F(SavedDataControllerTest, OnlyRegularFilesOfBoundedSizeAreRead) {
+// Files the store must not even try to read as a save: the utility passes each to its caller,
+// named; the controller plays on with a fresh record in memory, says so once and never writes
+// over the file. A FIFO would block the start forever, an endless device fill memory.
+TEST_F(SavedDataControllerTest, AFileThatCannotBeReadIsLeftAloneAndThePlayGoesOnInMemory) {
   const struct {
     const char* what;
     std::function<void(const fs::path&)> make;
   } cases[] = {
+      {"a folder", [](const fs::path& f) { fs::create_directory(f); }},
       {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
       {"a link to an endless device",
        [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }},
@@ -372,14 +365,19 @@ TEST_F(SavedDataControllerTest, OnlyRegularFilesOfBoundedSizeAreRead) {
     fs::remove_all(File("save.json"));
     c.make(File("save.json"));
     const auto type = fs::symlink_status(File("save.json")).type();
+    std::optional<Record> read;
+    EXPECT_THROW(PersitantDataUtils::LoadData("save.json", read), game::PersitantDataError);
+    log_.Clear();
+    notified_ = 0;
     TestSaves& saves = MakeSaves();
-    try {
-      saves.SavedData();
-      ADD_FAILURE() << "read as a save";
-    } catch (const game::PersitantDataError& e) {
-      EXPECT_NE(std::string(e.what()).find(File("save.json").string()), std::string::npos)
-          << e.what();
-    }
+    EXPECT_EQ(saves.SavedData().name, "fresh");
+    EXPECT_TRUE(saves.savesHeldBack());
+    EXPECT_EQ(log_.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(log_.ContainsSubstring(LogLevel::Error, File("save.json").string()));
+    saves.SavedData().level = 2;
+    saves.SaveData();
+    EXPECT_EQ(notified_, 1) << "the listeners still hear of the save";
+    EXPECT_EQ(log_.Count(LogLevel::Error), 1u);
     EXPECT_EQ(fs::symlink_status(File("save.json")).type(), type);
     EXPECT_TRUE(FilesBeside("save.json").empty());
   }

@@ -214,6 +214,20 @@ TEST_F(PoolsTest, DelayedDestroyInRealTimeIgnoresStoppedGameTime) {
   EXPECT_FLOAT_EQ(puff->GetComponent<game::DelayedDestroy>()->remainingDelay, 2.0f);
 }
 
+TEST_F(PoolsTest, ADelayedReleaseThePoolsRefuseWarnsOnce) {
+  Wake();
+  GameObject& root = engine_.assets().CreatePrefab("Puff");
+  root.AddComponent<PooledObject>();
+  root.AddComponent<game::DelayedDestroy>().delay = 0.1f;
+  PooledObject* puff = PoolsManager::InstantiatePrefab(*root.GetComponent<PooledObject>(), nullptr,
+                                                       Vector3(0), kIdentity, true);
+  puff->Release();  // taken for free behind the pools' back: they will refuse it
+  log_.Clear();
+  Step(60);
+  EXPECT_EQ(log_.Count(LogLevel::Warning), 1u);
+  EXPECT_TRUE(log_.Contains(LogLevel::Warning, "Releasing a non used object"));
+}
+
 TEST_F(PoolsTest, DelayReleaseObjectRoutine) {
   Wake();
   PooledObject& prefab = MakePrefab("Plank");

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -14,7 +15,9 @@
 #include "game/meta/ABFeaturesController.h"
 #include "game/meta/AppController.h"
 #include "game/meta/AppSettings.h"
+#include "game/meta/MetaDef.h"
 #include "game/meta/MetaTypes.h"
+#include "game/meta/PlayerSkinDef.h"
 #include "game/meta/SavedDataController.h"
 #include "game/services/LocalPublisherSdk.h"
 #include "game/services/PublisherSdk.h"
@@ -129,6 +132,17 @@ TEST_F(AppControllerTest, AWonRoundWithAnEqualScoreMovesTheLevelOnAndKeepsTheBes
   // The next warm-up is of the next level.
   app->Quit();
   EXPECT_EQ(core->warmups.back().level, 1);
+}
+
+TEST_F(AppControllerTest, AWonRoundWithANewBestWritesOnceAndTellsBothChanges) {
+  StartUp();
+  core->score = 1;
+  core->onGameWon.Invoke();
+  EXPECT_EQ(app->GetPlayerLevel(), 1);
+  EXPECT_EQ(app->GetBestScore(), 1);
+  EXPECT_EQ(events, (std::vector<std::string>{"best", "cleared"}));
+  EXPECT_EQ(writes, 1);
+  EXPECT_NE(SaveFile().find("\"values\":[1,1]"), std::string::npos);
 }
 
 TEST_F(AppControllerTest, ALostRoundWithANewBestStoresOnlyTheBest) {
@@ -297,6 +311,45 @@ TEST_F(AppControllerTest, ATournamentGoesOnWithTheNextRoundAndNoMenu) {
   EXPECT_FALSE(app->needRestart);
   EXPECT_EQ(core->warmups.back().round, 0);
   EXPECT_EQ(core->startCounters, 2);
+}
+
+TEST_F(AppControllerTest, EveryWarmUpWearsTheSelectedSkinAndTheGachaPaysWithTheCoins) {
+  using Rarity = game::PlayerSkinRarity;
+  game::MetaDef meta;
+  std::vector<std::unique_ptr<game::PlayerSkinDef>> owned;
+  for (auto [name, cost, rarity] : {std::tuple{"Classic", 0, Rarity::COMMON},
+                                    std::tuple{"Bunny", 500, Rarity::COMMON},
+                                    std::tuple{"Knight", 1000, Rarity::RARE}}) {
+    owned.push_back(std::make_unique<game::PlayerSkinDef>());
+    owned.back()->SetName(name);
+    owned.back()->purchaseCost = cost;
+    owned.back()->rarity = rarity;
+    meta.playerSkins.emplace_back(owned.back().get());
+  }
+  meta.gachaDef.gachaCostPerRarity = {{Rarity::COMMON, 300}};
+  app->metaDef = &meta;
+  Step();  // the first warm-up
+  EXPECT_EQ(core->playerSkin, owned[0].get()) << "a fresh record wears the first skin";
+  EXPECT_EQ(core->allSkins.size(), 3u);
+  EXPECT_NE(SaveFile().find(R"("currentId":"Classic")"), std::string::npos);
+
+  events.clear();
+  EXPECT_FALSE(app->CanDrawGacha(Rarity::COMMON));
+  EXPECT_EQ(app->DrawGacha(Rarity::COMMON), nullptr);
+  inventory().SetCount(SavedDataTUType::CURRENCY, 300);
+  game::PlayerSkinDef* won = app->DrawGacha(Rarity::COMMON);
+  ASSERT_EQ(won, owned[1].get()) << "the one locked common skin";
+  EXPECT_EQ(app->GetCurrencies(), 300) << "a draw takes no coins";
+  EXPECT_TRUE(app->ConfirmGacha(*won));
+  EXPECT_EQ(app->GetCurrencies(), 0);
+  EXPECT_EQ(core->playerSkin, owned[1].get());
+  EXPECT_EQ(events, std::vector<std::string>{"currencies"});
+  EXPECT_TRUE(app->GetGachaPool(Rarity::COMMON).empty());
+  EXPECT_EQ(app->GetGachaCost(Rarity::RARE), 0);
+
+  core->playerSkin = nullptr;
+  app->Quit();
+  EXPECT_EQ(core->playerSkin, owned[1].get()) << "put on again before the next round";
 }
 
 // ---- settings ----

@@ -31,6 +31,8 @@ class FakeCoreGame : public engine::Behaviour, public game::ICoreGame {
   int32_t rank = 1;
   int64_t score = 0;
   std::optional<int32_t> multiplier;
+  game::PlayerSkinDef* playerSkin = nullptr;
+  std::vector<engine::Ref<game::PlayerSkinDef>> allSkins;
 
   void Warmup(int64_t levelIdx, const std::string& name, int32_t roundNumber) override {
     warmups.push_back({levelIdx, name, roundNumber});
@@ -43,6 +45,10 @@ class FakeCoreGame : public engine::Behaviour, public game::ICoreGame {
     onGameStarted.Invoke();
   }
   void SetPlayerName(const std::string& name) override { playerName = name; }
+  void SetPlayerSkin(game::PlayerSkinDef* skin) override { playerSkin = skin; }
+  void SetAllAvailableSkins(std::vector<engine::Ref<game::PlayerSkinDef>> skins) override {
+    allSkins = std::move(skins);
+  }
   game::RoundEvents roundEvents() override {
     return {onGameStarted, onGameWon, onGameOver, onRevive, onTournamentRoundWon, onWinCurrencies};
   }

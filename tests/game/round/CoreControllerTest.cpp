@@ -148,6 +148,44 @@ TEST_F(CoreControllerTest, FallingInTheWaterIsGameOverAndARevivRestartsOnlyThePl
   EXPECT_FALSE(c.RespawnDone()) << "the clean-up gives the next round its revive back";
 }
 
+// A player lost during the countdown (thrown off the start) has lost the round: Go does not
+// send a dead runner racing, which left the round running for ever.
+TEST_F(CoreControllerTest, APlayerLostDuringTheCountdownStaysLostAfterGo) {
+  FlatSection();
+  CoreController& c = BuildScene();
+  c.Warmup(0, "Ada", 0);
+  c.StartCounter();
+  Step(10);
+  PlayerCharacter().Die();
+  EXPECT_EQ(State(), "over");
+  c.Go();
+  EXPECT_EQ(State(), "over");
+}
+
+// Far below every volume that ends a fall (out past the side volumes, through a hole), a runner
+// still dies, an AI as the player: no round waits on a runner falling for ever.
+TEST_F(CoreControllerTest, ARunnerFarBelowTheCourseDiesWhereverItFell) {
+  FlatSection();
+  CoreController& c = BuildScene();
+  c.Warmup(0, "Ada", 0);
+  c.StartCounter();
+  c.Go();
+  Step();
+  game::Character& ai = *c.AIs()[0]->character;
+  ai.transform().SetPosition(engine::Vector3(150.0f, -19.0f, 2.0f));
+  Step(2);
+  EXPECT_FALSE(ai.Dead()) << "not yet past the limit";
+  ai.transform().SetPosition(engine::Vector3(150.0f, -21.0f, 2.0f));
+  Step(2);
+  EXPECT_TRUE(ai.Dead());
+  EXPECT_EQ(State(), "started");
+  EXPECT_TRUE(log_.ContainsSubstring(LogLevel::Warning, "Fell out of the world"));
+  PlayerCharacter().transform().SetPosition(engine::Vector3(-150.0f, -40.0f, 5.0f));
+  Step(2);
+  EXPECT_TRUE(PlayerCharacter().Dead());
+  EXPECT_EQ(State(), "over");
+}
+
 TEST_F(CoreControllerTest, TheSameLevelRebuildsTheSameCourse) {
   std::vector<game::CoursePiece> pieces = {Piece("ground", 0, 20)};
   for (int i = 0; i < 6; ++i) {

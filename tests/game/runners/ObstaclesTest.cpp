@@ -287,6 +287,22 @@ TEST_F(ObstaclesTest, AClimbIsLinearInXAndZAndFollowsTheCurveInYThenTheRunnerRun
   EXPECT_EQ(c.bridgeCreator->inventory->GetPlateformCount(), 0);
 }
 
+TEST_F(ObstaclesTest, ARunnerKnockedOutWhileClimbingStaysDownWhenTheClimbEnds) {
+  Block(0.0f, 0.5f, 2.5f, 0.0f);
+  game::Character& c = Climber(Vector3(0.0f, -1.0f, 0.0f));
+  InTheAir(c);
+  engine::Physics::SyncTransforms();
+  FixedSteps();
+  game::ObstacleOvercomer& o = *c.obstacleOvercomer;
+  ASSERT_TRUE(o.isOvercoming());
+  c.Die();
+  for (int i = 0; i < 200 && o.isOvercoming(); ++i) FixedSteps();
+  EXPECT_FALSE(o.isOvercoming());
+  EXPECT_TRUE(c.Dead());
+  EXPECT_FALSE(c.bridgeCreator->IsActive);
+  EXPECT_FALSE(c.swerve->CanRun);
+}
+
 TEST_F(ObstaclesTest, ARunnerOutOfPlanksThatHopsJustShortOfTheFarBankClimbsOutOfTheWater) {
   // Shipped speed and hop over a built section: 9 units of water are a little more than the
   // hop carries, so the runner comes down against the far bank above the water's death volume.

@@ -2,6 +2,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <stdexcept>
+
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
@@ -42,6 +44,9 @@ TEST_F(StackTest, AddAndRemoveKeepPlanksColumnAndPoolInStep) {
   EXPECT_FALSE(top->activeSelf()) << "the top plank went back to the pool";
   s.Add();
   EXPECT_EQ(&s.GetPlateformIdx(3).gameObject(), top) << "and is handed out again";
+  // Checked in every build, not only where asserts are compiled in.
+  EXPECT_THROW(s.GetPlateformIdx(4), std::out_of_range);
+  EXPECT_THROW(s.GetPlateformIdx(-1), std::out_of_range);
 }
 
 TEST_F(StackTest, SeeThroughWhenTheStackIsNearerTheCameraThanThePlayer) {
@@ -90,6 +95,24 @@ TEST_F(StackTest, AnAiColumnFlipsMaterialOncePerChange) {
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(s.GetPlateformIdx(i).renderer->sharedMaterials[0].Get(), s.coloredMaterial());
   }
+}
+
+// Planks thrown while the column was see-through land opaque, like every other loose plank.
+TEST_F(StackTest, ThrownPlanksOfASeeThroughColumnAreOpaque) {
+  game::Character& ai = Runner(0.0f, 3, false);
+  game::PlatformInventory& s = *ai.bridgeCreator->inventory;
+  engine::GameObject& human = scene().CreateGameObject("Human");
+  engine::GameObject& cam = scene().CreateGameObject("Cam");
+  cam.transform().SetPosition(Vector3(0, 6, -6));
+  human.transform().SetPosition(Vector3(0, 0, 4));
+  s.SetupTransparency(&human.transform(), &cam.transform());
+  Step();
+  ASSERT_TRUE(s.transparent);
+  std::vector<engine::Renderer*> thrown;
+  for (int i = 0; i < 3; ++i) thrown.push_back(s.GetPlateformIdx(i).renderer.Get());
+  s.ThrowAll();
+  Step(3);
+  for (engine::Renderer* r : thrown) EXPECT_EQ(r->sharedMaterials[0].Get(), s.coloredMaterial());
 }
 
 TEST_F(StackTest, SwayIsHeldWithinItsLimitPerPlankAndASinglePlankStaysPut) {

@@ -1,6 +1,11 @@
 // Whole rounds played by the simulation: outcomes, the ranking it reports, stuck runners.
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "game/scene/MainScene.h"
@@ -60,6 +65,33 @@ TEST_F(RoundSimTest, RunnersThatMakeNoProgressAreStuckAndTheRoundIsUnfinished) {
   EXPECT_TRUE(json[0]["ranking"][0].contains("stuckPosition"));
 }
 
+// A long run writes its JSON round by round: the same text as the whole array at the end, so a
+// soak of thousands of rounds keeps none of them in memory, and a killed one keeps every round
+// that ended.
+TEST(RoundsJsonWriterTest, WritesTheSameTextAsTheWholeArrayRoundByRound) {
+  std::vector<game::SimRound> rounds(2);
+  rounds[0].seed = 4;
+  rounds[0].outcome = "won";
+  rounds[0].runners.resize(2);
+  rounds[0].runners[1].stuck = true;
+  rounds[1].seed = 5;
+  rounds[1].outcome = "unfinished";
+  for (std::size_t n : {0u, 1u, 2u}) {
+    SCOPED_TRACE(n);
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = ::open_memstream(&text, &size);
+    ASSERT_NE(out, nullptr);
+    game::RoundsJsonWriter writer(out);
+    for (std::size_t i = 0; i < n; ++i) writer.Add(rounds[i]);
+    writer.Finish();
+    std::fclose(out);
+    const std::vector<game::SimRound> written(rounds.begin(), rounds.begin() + n);
+    EXPECT_EQ(std::string(text, size), game::RoundsToJson(written) + "\n");
+    std::free(text);
+  }
+}
+
 // The shipped sections, played whole: every round ends and no runner is held anywhere. (The
 // full check runs `stackbridge sim --level L --rounds 20` per section.)
 class ShippedRoundsTest : public EngineTest, public testing::WithParamInterface<int> {};
@@ -77,6 +109,29 @@ TEST_P(ShippedRoundsTest, EndWithoutStuckRunners) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedRoundsTest, testing::Values(0, 1, 2));
+
+// Seeds of level 3 whose jump pad was placed on the player's start slot: the pad threw the
+// player off the back of the course during the countdown, and the round never ended.
+class ShippedSeedsTest : public EngineTest {};
+
+TEST_F(ShippedSeedsTest, NoJumpPadOnAStartSlotThrowsThePlayerOffBeforeTheStart) {
+  game::RegisterTypes();
+  game::LocalPublisherSdk::Default().SetCohortOverride(std::string("Control"));
+  ASSERT_EQ(game::LoadGameContent(engine_, SB_CONTENT_DIR), 0);
+  game::BuildMainScene(engine_);
+  for (int32_t seed : {1033, 2746}) {
+    const game::SimRound r = game::SimulateRound(engine_, 3, seed, {});
+    EXPECT_TRUE(r.Ended()) << game::FormatRound(r);
+    for (const game::SimRunner& runner : r.runners) {
+      // Far below the course only a runner that died there may be.
+      if (runner.deathTime < 0.0f) {
+        EXPECT_GT(runner.endPosition.y, -20.0f) << runner.name;
+      }
+      EXPECT_FALSE(runner.player && runner.deathTime >= 0.0f && runner.deathTime < 0.5f)
+          << "the player was lost at the start " << game::FormatRound(r);
+    }
+  }
+}
 
 }  // namespace
 }  // namespace sbtest

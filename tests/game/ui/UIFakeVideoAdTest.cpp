@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "game/services/LocaleFiles.h"
 #include "game/services/LocalizationManager.h"
 #include "game/services/ServicesTypes.h"
+#include "game/ui/ScreenBuilder.h"
 #include "game/ui/UIFakeVideoAd.h"
 #include "support/EngineFixture.h"
 
@@ -45,30 +47,28 @@ class UIFakeVideoAdTest : public sbtest::EngineTest {
     localization->localesList = locales.list;
     localization->autoSetLang = true;
     l10n.SetActive(true);
-    engine::GameObject& canvas = scene().CreateGameObject("Canvas");
-    canvas.AddComponent<engine::RectTransform>();
-    canvas.AddComponent<engine::Canvas>();
-    canvasTransform = &canvas.transform();
+    ui = std::make_unique<game::ScreenBuilder>(scene(), engine_.assets());
+    canvas = &ui->Canvas("Ads", 1000);
   }
   void TearDown() override {
     engine::Application::SetLanguageOverride("");
     engine::Time::SetTimeScale(1.0f);
   }
   UIFakeVideoAd& Build(bool canSkip) {
-    return game::BuildFakeVideoAd(scene(), *canvasTransform, engine_.assets(), canSkip);
+    return game::BuildFakeVideoAd(*ui, *canvas, canSkip);
   }
   static engine::Text* Label(UIFakeVideoAd& ad, const char* control) {
     for (engine::Transform* child : ad.transform().children()) {
-      if (child->gameObject().name() != control) continue;
-      return child->children().empty()
-                 ? nullptr
-                 : child->children().front()->gameObject().GetComponent<engine::Text>();
+      if (child->gameObject().name() == control) {
+        return child->gameObject().GetComponentInChildren<engine::Text>(true);
+      }
     }
     return nullptr;
   }
 
   game::LocalizationManager* localization = nullptr;
-  engine::Transform* canvasTransform = nullptr;
+  std::unique_ptr<game::ScreenBuilder> ui;
+  engine::RectTransform* canvas = nullptr;
   std::vector<std::string> answers;
 };
 
