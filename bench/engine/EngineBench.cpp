@@ -45,7 +45,10 @@ class Spin : public engine::Behaviour {
  public:
   float speed = 90;
   engine::Ref<engine::Transform> pivot;
-  static void Reflect(engine::Fields<Spin>& f) { f("speed", &Spin::speed)("pivot", &Spin::pivot); }
+  static void Reflect(engine::Fields<Spin>& f) {
+    f("speed", &Spin::speed);
+    f("pivot", &Spin::pivot);
+  }
 };
 
 void BM_FrameOf10000Behaviours(benchmark::State& state) {

@@ -7,20 +7,25 @@
 namespace engine {
 
 void AnimationCurveBinding::Reflect(Fields<AnimationCurveBinding>& f) {
-  f("path", &AnimationCurveBinding::path)("type", &AnimationCurveBinding::type)(
-      "property", &AnimationCurveBinding::property)("curve", &AnimationCurveBinding::curve);
+  f("path", &AnimationCurveBinding::path);
+  f("type", &AnimationCurveBinding::type);
+  f("property", &AnimationCurveBinding::property);
+  f("curve", &AnimationCurveBinding::curve);
 }
 
 void AnimationEvent::Reflect(Fields<AnimationEvent>& f) {
-  f("time", &AnimationEvent::time)("functionName", &AnimationEvent::functionName)(
-      "stringParameter", &AnimationEvent::stringParameter)(
-      "floatParameter", &AnimationEvent::floatParameter)("intParameter",
-                                                         &AnimationEvent::intParameter);
+  f("time", &AnimationEvent::time);
+  f("functionName", &AnimationEvent::functionName);
+  f("stringParameter", &AnimationEvent::stringParameter);
+  f("floatParameter", &AnimationEvent::floatParameter);
+  f("intParameter", &AnimationEvent::intParameter);
 }
 
 void AnimationClip::Reflect(Fields<AnimationClip>& f) {
-  f("loop", &AnimationClip::loop)("duration", &AnimationClip::duration)(
-      "curves", &AnimationClip::curves)("events", &AnimationClip::events);
+  f("loop", &AnimationClip::loop);
+  f("duration", &AnimationClip::duration);
+  f("curves", &AnimationClip::curves);
+  f("events", &AnimationClip::events);
 }
 
 AnimationClip::AnimationClip() : Object("AnimationClip") {}

@@ -19,13 +19,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Object.h"
 #include "engine/math/AnimationCurve.h"
 
 namespace engine {
-
-template <class T>
-class Fields;
 
 struct AnimationCurveBinding {
   std::string path;

@@ -64,9 +64,10 @@ bool AnimatorStateInfo::IsTag(std::string_view tag) const {
 }
 
 void Animator::Reflect(Fields<Animator>& f) {
-  f("runtimeAnimatorController", &Animator::runtimeAnimatorController)("speed", &Animator::speed)(
-      "updateMode", &Animator::updateMode)("keepAnimatorStateOnDisable",
-                                           &Animator::keepAnimatorStateOnDisable);
+  f("runtimeAnimatorController", &Animator::runtimeAnimatorController);
+  f("speed", &Animator::speed);
+  f("updateMode", &Animator::updateMode);
+  f("keepAnimatorStateOnDisable", &Animator::keepAnimatorStateOnDisable);
 }
 
 // ---- set-up ----

@@ -25,12 +25,11 @@
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
 
-template <class T>
-class Fields;
 struct AnimatableProperty;
 
 enum class AnimatorUpdateMode { Normal = 0, AnimatePhysics = 1, UnscaledTime = 2 };

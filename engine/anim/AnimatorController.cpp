@@ -8,37 +8,45 @@ namespace engine {
 int AnimatorControllerParameter::nameHash() const { return Animator::StringToHash(name); }
 
 void AnimatorControllerParameter::Reflect(Fields<AnimatorControllerParameter>& f) {
-  f("name", &AnimatorControllerParameter::name)("type", &AnimatorControllerParameter::type)(
-      "defaultFloat", &AnimatorControllerParameter::defaultFloat)(
-      "defaultInt", &AnimatorControllerParameter::defaultInt)(
-      "defaultBool", &AnimatorControllerParameter::defaultBool);
+  f("name", &AnimatorControllerParameter::name);
+  f("type", &AnimatorControllerParameter::type);
+  f("defaultFloat", &AnimatorControllerParameter::defaultFloat);
+  f("defaultInt", &AnimatorControllerParameter::defaultInt);
+  f("defaultBool", &AnimatorControllerParameter::defaultBool);
 }
 
 void AnimatorCondition::Reflect(Fields<AnimatorCondition>& f) {
-  f("mode", &AnimatorCondition::mode)("parameter", &AnimatorCondition::parameter)(
-      "threshold", &AnimatorCondition::threshold);
+  f("mode", &AnimatorCondition::mode);
+  f("parameter", &AnimatorCondition::parameter);
+  f("threshold", &AnimatorCondition::threshold);
 }
 
 void AnimatorState::Reflect(Fields<AnimatorState>& f) {
-  f("name", &AnimatorState::name)("tag", &AnimatorState::tag)("motion", &AnimatorState::motion)(
-      "speed", &AnimatorState::speed)("speedParameter", &AnimatorState::speedParameter)(
-      "writeDefaultValues", &AnimatorState::writeDefaultValues);
+  f("name", &AnimatorState::name);
+  f("tag", &AnimatorState::tag);
+  f("motion", &AnimatorState::motion);
+  f("speed", &AnimatorState::speed);
+  f("speedParameter", &AnimatorState::speedParameter);
+  f("writeDefaultValues", &AnimatorState::writeDefaultValues);
 }
 
 void AnimatorStateTransition::Reflect(Fields<AnimatorStateTransition>& f) {
-  f("from", &AnimatorStateTransition::from)("to", &AnimatorStateTransition::to)(
-      "hasExitTime", &AnimatorStateTransition::hasExitTime)(
-      "exitTime", &AnimatorStateTransition::exitTime)("hasFixedDuration",
-                                                      &AnimatorStateTransition::hasFixedDuration)(
-      "duration", &AnimatorStateTransition::duration)("offset", &AnimatorStateTransition::offset)(
-      "canTransitionToSelf", &AnimatorStateTransition::canTransitionToSelf)(
-      "conditions", &AnimatorStateTransition::conditions);
+  f("from", &AnimatorStateTransition::from);
+  f("to", &AnimatorStateTransition::to);
+  f("hasExitTime", &AnimatorStateTransition::hasExitTime);
+  f("exitTime", &AnimatorStateTransition::exitTime);
+  f("hasFixedDuration", &AnimatorStateTransition::hasFixedDuration);
+  f("duration", &AnimatorStateTransition::duration);
+  f("offset", &AnimatorStateTransition::offset);
+  f("canTransitionToSelf", &AnimatorStateTransition::canTransitionToSelf);
+  f("conditions", &AnimatorStateTransition::conditions);
 }
 
 void AnimatorController::Reflect(Fields<AnimatorController>& f) {
-  f("parameters", &AnimatorController::parameters)("states", &AnimatorController::states)(
-      "defaultState", &AnimatorController::defaultState)("transitions",
-                                                         &AnimatorController::transitions);
+  f("parameters", &AnimatorController::parameters);
+  f("states", &AnimatorController::states);
+  f("defaultState", &AnimatorController::defaultState);
+  f("transitions", &AnimatorController::transitions);
 }
 
 AnimatorStateTransition& AnimatorStateTransition::When(std::string trigger) {

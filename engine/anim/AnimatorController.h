@@ -24,13 +24,11 @@
 #include <vector>
 
 #include "engine/anim/AnimationClip.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
-
-template <class T>
-class Fields;
 
 // The numbers are those controller files store: keep them.
 enum class AnimatorControllerParameterType { Float = 1, Int = 3, Bool = 4, Trigger = 9 };

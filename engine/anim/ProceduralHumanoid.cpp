@@ -16,13 +16,17 @@
 namespace engine {
 
 void ProceduralHumanoid::Reflect(Fields<ProceduralHumanoid>& f) {
-  f("animator", &ProceduralHumanoid::animator)("joints", &ProceduralHumanoid::joints)(
-      "speedParameter", &ProceduralHumanoid::speedParameter)(
-      "runSpeed", &ProceduralHumanoid::runSpeed)("strideLength", &ProceduralHumanoid::strideLength)(
-      "danceTempo", &ProceduralHumanoid::danceTempo)("smoothing", &ProceduralHumanoid::smoothing)(
-      "motion", &ProceduralHumanoid::motion)("body", &ProceduralHumanoid::body)(
-      "parts", &ProceduralHumanoid::parts)("partsUseBodyMaterial",
-                                           &ProceduralHumanoid::partsUseBodyMaterial);
+  f("animator", &ProceduralHumanoid::animator);
+  f("joints", &ProceduralHumanoid::joints);
+  f("speedParameter", &ProceduralHumanoid::speedParameter);
+  f("runSpeed", &ProceduralHumanoid::runSpeed);
+  f("strideLength", &ProceduralHumanoid::strideLength);
+  f("danceTempo", &ProceduralHumanoid::danceTempo);
+  f("smoothing", &ProceduralHumanoid::smoothing);
+  f("motion", &ProceduralHumanoid::motion);
+  f("body", &ProceduralHumanoid::body);
+  f("parts", &ProceduralHumanoid::parts);
+  f("partsUseBodyMaterial", &ProceduralHumanoid::partsUseBodyMaterial);
 }
 
 HumanoidMotion ProceduralHumanoid::MotionFromName(std::string_view name, bool* known) {

@@ -19,14 +19,13 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Types.h"
 
 namespace engine {
 
-template <class T>
-class Fields;
 class Animator;
 class Renderer;
 class Mesh;

@@ -4,9 +4,24 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
+
+void AudioSource::Reflect(Fields<AudioSource>& f) {
+  f("clip", &AudioSource::clip);
+  f("outputAudioMixerGroup", &AudioSource::outputAudioMixerGroup);
+  f("volume", &AudioSource::volume);
+  f("pitch", &AudioSource::pitch);
+  f("loop", &AudioSource::loop);
+  f("playOnAwake", &AudioSource::playOnAwake);
+  f("mute", &AudioSource::mute);
+  f("spatialBlend", &AudioSource::spatialBlend);
+  f("priority", &AudioSource::priority);
+  f("minDistance", &AudioSource::minDistance);
+  f("maxDistance", &AudioSource::maxDistance);
+}
 
 namespace {
 AudioSystem* SystemOf(const AudioSource& source) {

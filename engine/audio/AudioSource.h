@@ -18,7 +18,8 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixerGroup.h"
 #include "engine/core/Behaviour.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldsFwd.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 
@@ -36,13 +37,7 @@ class AudioSource : public Behaviour {
   float minDistance = 1.0f;
   float maxDistance = 500.0f;
 
-  static void Reflect(Fields<AudioSource>& f) {
-    f("clip", &AudioSource::clip)("outputAudioMixerGroup", &AudioSource::outputAudioMixerGroup)(
-        "volume", &AudioSource::volume)("pitch", &AudioSource::pitch)("loop", &AudioSource::loop)(
-        "playOnAwake", &AudioSource::playOnAwake)("mute", &AudioSource::mute)(
-        "spatialBlend", &AudioSource::spatialBlend)("priority", &AudioSource::priority)(
-        "minDistance", &AudioSource::minDistance)("maxDistance", &AudioSource::maxDistance);
-  }
+  static void Reflect(Fields<AudioSource>& f);
 
   // Plays `clip` from the start (or from the time set while stopped), replacing what the
   // main clip was doing. Logs a warning and does nothing on a disabled or inactive source.

@@ -5,10 +5,12 @@
 //   struct Jumper : engine::Behaviour {
 //     float jumpVelocity = 5;
 //     engine::Ref<engine::Transform> target;
-//     static void Reflect(engine::Fields<Jumper>& f) {
-//       f("jumpVelocity", &Jumper::jumpVelocity)("target", &Jumper::target);
-//     }
+//     static void Reflect(engine::Fields<Jumper>& f);  // engine/core/FieldsFwd.h is enough here
 //   };
+//   void Jumper::Reflect(engine::Fields<Jumper>& f) {  // in the .cpp, one statement per field
+//     f("jumpVelocity", &Jumper::jumpVelocity);
+//     f("target", &Jumper::target);
+//   }
 //   engine::RegisterType<Jumper>("Jumper");       // once, at start-up
 //   engine::Json j = engine::ToJson(record);      // keys in declaration order
 //   engine::FromJson(j, record, ctx);             // throws JsonError with the JSON path
@@ -33,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/TypeInfo.h"
@@ -107,9 +110,6 @@ const char* JsonTypeName(const Json& j);
 
 template <class T, class Enable = void>
 struct JsonTraits;
-
-template <class T>
-class Fields;
 
 namespace detail {
 template <class T>

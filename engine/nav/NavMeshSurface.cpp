@@ -7,6 +7,7 @@
 #include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMesh.h"
@@ -14,6 +15,12 @@
 #include "engine/physics/Collider.h"
 
 namespace engine {
+
+void NavMeshSurface::Reflect(Fields<NavMeshSurface>& f) {
+  f("agentTypeID", &NavMeshSurface::agentTypeID);
+  f("layerMask", &NavMeshSurface::layerMask);
+  f("defaultArea", &NavMeshSurface::defaultArea);
+}
 namespace {
 
 // Adds the colliders of `go` and below it. Only objects on the mask's layers have their

@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldsFwd.h"
 
 namespace engine {
 
@@ -51,10 +51,7 @@ class NavMeshSurface : public Behaviour {
   void OnEnable() override;
   void OnDisable() override;
 
-  static void Reflect(Fields<NavMeshSurface>& f) {
-    f("agentTypeID", &NavMeshSurface::agentTypeID)("layerMask", &NavMeshSurface::layerMask)(
-        "defaultArea", &NavMeshSurface::defaultArea);
-  }
+  static void Reflect(Fields<NavMeshSurface>& f);
 
  private:
   void Publish(bool visible);

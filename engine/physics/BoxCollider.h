@@ -1,6 +1,7 @@
 #pragma once
 // BoxCollider: an oriented box of `size` (full edge lengths, local units) around `center`.
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
@@ -11,7 +12,7 @@ class BoxCollider : public Collider {
 
   LocalShape localShape() const override;
 
-  static void Reflect(Fields<BoxCollider>& f) { f.Inherit<Collider>()("size", &BoxCollider::size); }
+  static void Reflect(Fields<BoxCollider>& f);
 };
 
 }  // namespace engine

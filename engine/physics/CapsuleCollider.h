@@ -3,6 +3,7 @@
 // `height` is the full length, caps included; a height below twice the radius is a sphere.
 // Under scale, the height follows the axis' scale and the radius the largest of the others.
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
@@ -15,10 +16,7 @@ class CapsuleCollider : public Collider {
 
   LocalShape localShape() const override;
 
-  static void Reflect(Fields<CapsuleCollider>& f) {
-    f.Inherit<Collider>()("radius", &CapsuleCollider::radius)("height", &CapsuleCollider::height)(
-        "direction", &CapsuleCollider::direction);
-  }
+  static void Reflect(Fields<CapsuleCollider>& f);
 };
 
 }  // namespace engine

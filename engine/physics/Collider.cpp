@@ -6,10 +6,16 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
+
+void Collider::Reflect(Fields<Collider>& f) {
+  f("isTrigger", &Collider::isTrigger);
+  f("center", &Collider::center);
+}
 namespace {
 
 bool Finite(const Vector3& v) {

@@ -22,7 +22,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/math/Geometry.h"
 #include "engine/math/Types.h"
 
@@ -79,9 +79,7 @@ class Collider : public Behaviour {
   void OnEnable() override;
   void OnDisable() override;
 
-  static void Reflect(Fields<Collider>& f) {
-    f("isTrigger", &Collider::isTrigger)("center", &Collider::center);
-  }
+  static void Reflect(Fields<Collider>& f);
 
  protected:
   Collider() = default;

@@ -4,10 +4,20 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
+
+void Rigidbody::Reflect(Fields<Rigidbody>& f) {
+  f("mass", &Rigidbody::mass);
+  f("drag", &Rigidbody::drag);
+  f("angularDrag", &Rigidbody::angularDrag);
+  f("useGravity", &Rigidbody::useGravity);
+  f("isKinematic", &Rigidbody::isKinematic);
+  f("constraints", &Rigidbody::constraints);
+}
 namespace {
 
 bool Finite(const Vector3& v) {

@@ -18,7 +18,7 @@
 // Velocities are world units (and radians) per second.
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/math/Types.h"
 
 namespace engine {
@@ -93,11 +93,7 @@ class Rigidbody : public Behaviour {
   void OnEnable() override;
   void OnDisable() override;
 
-  static void Reflect(Fields<Rigidbody>& f) {
-    f("mass", &Rigidbody::mass)("drag", &Rigidbody::drag)("angularDrag", &Rigidbody::angularDrag)(
-        "useGravity", &Rigidbody::useGravity)("isKinematic", &Rigidbody::isKinematic)(
-        "constraints", &Rigidbody::constraints);
-  }
+  static void Reflect(Fields<Rigidbody>& f);
 
  private:
   friend class PhysicsWorld;

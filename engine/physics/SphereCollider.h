@@ -2,6 +2,7 @@
 // SphereCollider: a sphere of `radius` (local units) around `center`. Under a non-uniform
 // scale the radius follows the largest axis.
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
@@ -12,9 +13,7 @@ class SphereCollider : public Collider {
 
   LocalShape localShape() const override;
 
-  static void Reflect(Fields<SphereCollider>& f) {
-    f.Inherit<Collider>()("radius", &SphereCollider::radius);
-  }
+  static void Reflect(Fields<SphereCollider>& f);
 };
 
 }  // namespace engine

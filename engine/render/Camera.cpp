@@ -18,11 +18,16 @@
 namespace engine {
 
 void Camera::Reflect(Fields<Camera>& f) {
-  f("fieldOfView", &Camera::fieldOfView)("nearClipPlane", &Camera::nearClipPlane)(
-      "farClipPlane", &Camera::farClipPlane)("orthographic", &Camera::orthographic)(
-      "orthographicSize", &Camera::orthographicSize)("clearFlags", &Camera::clearFlags)(
-      "backgroundColor", &Camera::backgroundColor)("cullingMask", &Camera::cullingMask)(
-      "depth", &Camera::depth)("isMainCamera", &Camera::isMainCamera);
+  f("fieldOfView", &Camera::fieldOfView);
+  f("nearClipPlane", &Camera::nearClipPlane);
+  f("farClipPlane", &Camera::farClipPlane);
+  f("orthographic", &Camera::orthographic);
+  f("orthographicSize", &Camera::orthographicSize);
+  f("clearFlags", &Camera::clearFlags);
+  f("backgroundColor", &Camera::backgroundColor);
+  f("cullingMask", &Camera::cullingMask);
+  f("depth", &Camera::depth);
+  f("isMainCamera", &Camera::isMainCamera);
 }
 
 Rect Camera::pixelRect() const {

@@ -12,14 +12,12 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/math/Color.h"
 #include "engine/math/Geometry.h"
 #include "engine/math/Types.h"
 
 namespace engine {
-
-template <class T>
-class Fields;
 
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 

@@ -8,9 +8,13 @@
 namespace engine {
 
 void Light::Reflect(Fields<Light>& f) {
-  f("type", &Light::type)("color", &Light::color)("intensity", &Light::intensity)(
-      "shadows", &Light::shadows)("shadowStrength", &Light::shadowStrength)(
-      "shadowBias", &Light::shadowBias)("shadowDistance", &Light::shadowDistance);
+  f("type", &Light::type);
+  f("color", &Light::color);
+  f("intensity", &Light::intensity);
+  f("shadows", &Light::shadows);
+  f("shadowStrength", &Light::shadowStrength);
+  f("shadowBias", &Light::shadowBias);
+  f("shadowDistance", &Light::shadowDistance);
 }
 
 void Light::OnEnable() { gameObject().scene().GetOrAddSystem<RenderWorld>().AddLight(*this); }

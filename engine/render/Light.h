@@ -3,12 +3,10 @@
 // first enabled one is the light of the scene unless RenderSettings::sun names another.
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/math/Color.h"
 
 namespace engine {
-
-template <class T>
-class Fields;
 
 enum class LightType { Directional };
 enum class LightShadows { None, Hard, Soft };

@@ -8,24 +8,33 @@
 namespace engine {
 
 void MaterialColor::Reflect(Fields<MaterialColor>& f) {
-  f("name", &MaterialColor::name)("value", &MaterialColor::value);
+  f("name", &MaterialColor::name);
+  f("value", &MaterialColor::value);
 }
 void MaterialFloat::Reflect(Fields<MaterialFloat>& f) {
-  f("name", &MaterialFloat::name)("value", &MaterialFloat::value);
+  f("name", &MaterialFloat::name);
+  f("value", &MaterialFloat::value);
 }
 void MaterialVector::Reflect(Fields<MaterialVector>& f) {
-  f("name", &MaterialVector::name)("value", &MaterialVector::value);
+  f("name", &MaterialVector::name);
+  f("value", &MaterialVector::value);
 }
 void MaterialTexture::Reflect(Fields<MaterialTexture>& f) {
-  f("name", &MaterialTexture::name)("texture", &MaterialTexture::texture)(
-      "scale", &MaterialTexture::scale)("offset", &MaterialTexture::offset);
+  f("name", &MaterialTexture::name);
+  f("texture", &MaterialTexture::texture);
+  f("scale", &MaterialTexture::scale);
+  f("offset", &MaterialTexture::offset);
 }
 
 void Material::Reflect(Fields<Material>& f) {
-  f("shader", &Material::shaderName_)("colors", &Material::colors_)("floats", &Material::floats_)(
-      "vectors", &Material::vectors_)("textures", &Material::textures_)(
-      "keywords", &Material::keywords_)("renderQueue", &Material::renderQueue_)(
-      "enableInstancing", &Material::enableInstancing);
+  f("shader", &Material::shaderName_);
+  f("colors", &Material::colors_);
+  f("floats", &Material::floats_);
+  f("vectors", &Material::vectors_);
+  f("textures", &Material::textures_);
+  f("keywords", &Material::keywords_);
+  f("renderQueue", &Material::renderQueue_);
+  f("enableInstancing", &Material::enableInstancing);
 }
 
 Material::Material(std::string shaderName)

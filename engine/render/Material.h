@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
@@ -29,9 +30,6 @@
 #include "engine/render/Texture2D.h"
 
 namespace engine {
-
-template <class T>
-class Fields;
 
 // Authored property records (also the storage; listed in the order they were first set).
 struct MaterialColor {

@@ -17,15 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Object.h"
 #include "engine/math/Color.h"
 #include "engine/math/Geometry.h"
 #include "engine/math/Types.h"
 
 namespace engine {
-
-template <class T>
-class Fields;
 
 struct SubMesh {
   uint32_t indexStart = 0;

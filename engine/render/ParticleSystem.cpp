@@ -14,40 +14,53 @@
 namespace engine {
 
 void MinMaxFloat::Reflect(Fields<MinMaxFloat>& f) {
-  f("min", &MinMaxFloat::min)("max", &MinMaxFloat::max);
+  f("min", &MinMaxFloat::min);
+  f("max", &MinMaxFloat::max);
 }
 
 void ParticleBurst::Reflect(Fields<ParticleBurst>& f) {
-  f("time", &ParticleBurst::time)("minCount", &ParticleBurst::minCount)(
-      "maxCount", &ParticleBurst::maxCount)("cycles", &ParticleBurst::cycles)(
-      "interval", &ParticleBurst::interval);
+  f("time", &ParticleBurst::time);
+  f("minCount", &ParticleBurst::minCount);
+  f("maxCount", &ParticleBurst::maxCount);
+  f("cycles", &ParticleBurst::cycles);
+  f("interval", &ParticleBurst::interval);
 }
 
 void ParticleSystem::Reflect(Fields<ParticleSystem>& f) {
-  f("duration", &ParticleSystem::duration)("looping", &ParticleSystem::looping)(
-      "prewarm", &ParticleSystem::prewarm)("startDelay", &ParticleSystem::startDelay)(
-      "startLifetime", &ParticleSystem::startLifetime)("startSpeed", &ParticleSystem::startSpeed)(
-      "startSize", &ParticleSystem::startSize)("startRotation", &ParticleSystem::startRotation)(
-      "startColor", &ParticleSystem::startColor)(
-      "randomStartColor", &ParticleSystem::randomStartColor)("startColor2",
-                                                             &ParticleSystem::startColor2)(
-      "gravityModifier", &ParticleSystem::gravityModifier)("simulationSpace",
-                                                           &ParticleSystem::simulationSpace)(
-      "simulationSpeed", &ParticleSystem::simulationSpeed)("useUnscaledTime",
-                                                           &ParticleSystem::useUnscaledTime)(
-      "maxParticles", &ParticleSystem::maxParticles)("playOnAwake", &ParticleSystem::playOnAwake)(
-      "randomSeed", &ParticleSystem::randomSeed)(
-      "emissionEnabled", &ParticleSystem::emissionEnabled)("rateOverTime",
-                                                           &ParticleSystem::rateOverTime)(
-      "rateOverDistance", &ParticleSystem::rateOverDistance)("bursts", &ParticleSystem::bursts)(
-      "shape", &ParticleSystem::shape)("shapeRadius", &ParticleSystem::shapeRadius)(
-      "shapeAngle", &ParticleSystem::shapeAngle)("shapeBoxSize", &ParticleSystem::shapeBoxSize)(
-      "randomizeDirection", &ParticleSystem::randomizeDirection)(
-      "colorOverLifetimeStart", &ParticleSystem::colorOverLifetimeStart)(
-      "colorOverLifetimeEnd", &ParticleSystem::colorOverLifetimeEnd)(
-      "sizeOverLifetime", &ParticleSystem::sizeOverLifetime)(
-      "velocityOverLifetime", &ParticleSystem::velocityOverLifetime)("drag", &ParticleSystem::drag)(
-      "material", &ParticleSystem::material)("sortingOrder", &ParticleSystem::sortingOrder);
+  f("duration", &ParticleSystem::duration);
+  f("looping", &ParticleSystem::looping);
+  f("prewarm", &ParticleSystem::prewarm);
+  f("startDelay", &ParticleSystem::startDelay);
+  f("startLifetime", &ParticleSystem::startLifetime);
+  f("startSpeed", &ParticleSystem::startSpeed);
+  f("startSize", &ParticleSystem::startSize);
+  f("startRotation", &ParticleSystem::startRotation);
+  f("startColor", &ParticleSystem::startColor);
+  f("randomStartColor", &ParticleSystem::randomStartColor);
+  f("startColor2", &ParticleSystem::startColor2);
+  f("gravityModifier", &ParticleSystem::gravityModifier);
+  f("simulationSpace", &ParticleSystem::simulationSpace);
+  f("simulationSpeed", &ParticleSystem::simulationSpeed);
+  f("useUnscaledTime", &ParticleSystem::useUnscaledTime);
+  f("maxParticles", &ParticleSystem::maxParticles);
+  f("playOnAwake", &ParticleSystem::playOnAwake);
+  f("randomSeed", &ParticleSystem::randomSeed);
+  f("emissionEnabled", &ParticleSystem::emissionEnabled);
+  f("rateOverTime", &ParticleSystem::rateOverTime);
+  f("rateOverDistance", &ParticleSystem::rateOverDistance);
+  f("bursts", &ParticleSystem::bursts);
+  f("shape", &ParticleSystem::shape);
+  f("shapeRadius", &ParticleSystem::shapeRadius);
+  f("shapeAngle", &ParticleSystem::shapeAngle);
+  f("shapeBoxSize", &ParticleSystem::shapeBoxSize);
+  f("randomizeDirection", &ParticleSystem::randomizeDirection);
+  f("colorOverLifetimeStart", &ParticleSystem::colorOverLifetimeStart);
+  f("colorOverLifetimeEnd", &ParticleSystem::colorOverLifetimeEnd);
+  f("sizeOverLifetime", &ParticleSystem::sizeOverLifetime);
+  f("velocityOverLifetime", &ParticleSystem::velocityOverLifetime);
+  f("drag", &ParticleSystem::drag);
+  f("material", &ParticleSystem::material);
+  f("sortingOrder", &ParticleSystem::sortingOrder);
 }
 
 template <class Fn>

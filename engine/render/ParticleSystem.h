@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Color.h"
@@ -29,9 +30,6 @@
 #include "engine/render/Material.h"
 
 namespace engine {
-
-template <class T>
-class Fields;
 
 // A constant (min == max) or a uniform random value between two constants.
 struct MinMaxFloat {

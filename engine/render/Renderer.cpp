@@ -19,16 +19,18 @@ std::vector<std::string>& SortingLayers() {
 Renderer::~Renderer() = default;
 
 void Renderer::Reflect(Fields<Renderer>& f) {
-  f("sharedMaterials", &Renderer::sharedMaterials)("shadowCastingMode",
-                                                   &Renderer::shadowCastingMode)(
-      "receiveShadows", &Renderer::receiveShadows)("sortingLayerName", &Renderer::sortingLayerName)(
-      "sortingOrder", &Renderer::sortingOrder);
+  f("sharedMaterials", &Renderer::sharedMaterials);
+  f("shadowCastingMode", &Renderer::shadowCastingMode);
+  f("receiveShadows", &Renderer::receiveShadows);
+  f("sortingLayerName", &Renderer::sortingLayerName);
+  f("sortingOrder", &Renderer::sortingOrder);
 }
 
 void MeshRenderer::Reflect(Fields<MeshRenderer>& f) { f.Inherit<Renderer>(); }
 
 void SkinnedMeshRenderer::Reflect(Fields<SkinnedMeshRenderer>& f) {
-  f.Inherit<Renderer>()("sharedMesh", &SkinnedMeshRenderer::sharedMesh);
+  f.Inherit<Renderer>();
+  f("sharedMesh", &SkinnedMeshRenderer::sharedMesh);
 }
 
 void MeshFilter::Reflect(Fields<MeshFilter>& f) { f("sharedMesh", &MeshFilter::sharedMesh); }

@@ -17,15 +17,13 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Geometry.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
 namespace engine {
-
-template <class T>
-class Fields;
 
 enum class ShadowCastingMode { Off, On };
 

@@ -193,8 +193,9 @@ std::unique_ptr<Texture2D> Texture2D::Solid(const Color& color, std::string name
 }
 
 void Texture2D::Reflect(Fields<Texture2D>& f) {
-  f("filterMode", &Texture2D::filterMode)("wrapMode", &Texture2D::wrapMode)("mipmaps",
-                                                                            &Texture2D::mipmaps);
+  f("filterMode", &Texture2D::filterMode);
+  f("wrapMode", &Texture2D::wrapMode);
+  f("mipmaps", &Texture2D::mipmaps);
 }
 
 }  // namespace engine

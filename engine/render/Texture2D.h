@@ -15,14 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Object.h"
 #include "engine/math/Color.h"
 #include "engine/math/Types.h"
 
 namespace engine {
-
-template <class T>
-class Fields;
 
 enum class FilterMode { Point, Bilinear, Trilinear };
 enum class TextureWrapMode { Repeat, Clamp };

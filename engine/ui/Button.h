@@ -6,12 +6,10 @@
 //   play.onClick.AddListener([&] { app.Go(); });
 
 #include "engine/core/Event.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine {
-
-template <class T>
-class Fields;
 
 class Button : public Selectable, public IPointerClickHandler, public ISubmitHandler {
  public:

@@ -13,7 +13,8 @@
 namespace engine {
 
 void Canvas::Reflect(Fields<Canvas>& f) {
-  f("sortingOrder", &Canvas::sortingOrder)("scaleFactor", &Canvas::scaleFactor);
+  f("sortingOrder", &Canvas::sortingOrder);
+  f("scaleFactor", &Canvas::scaleFactor);
 }
 
 RectTransform* Canvas::rectTransform() const { return detail::AsRect(&transform()); }

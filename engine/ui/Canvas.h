@@ -14,12 +14,11 @@
 // A Canvas below another one is only a grouping: the root canvas draws it.
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/math/Types.h"
 
 namespace engine {
 
-template <class T>
-class Fields;
 class RectTransform;
 class Transform;
 

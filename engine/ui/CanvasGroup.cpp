@@ -7,9 +7,10 @@
 namespace engine {
 
 void CanvasGroup::Reflect(Fields<CanvasGroup>& f) {
-  f("alpha", &CanvasGroup::alpha)("interactable", &CanvasGroup::interactable)(
-      "blocksRaycasts", &CanvasGroup::blocksRaycasts)("ignoreParentGroups",
-                                                      &CanvasGroup::ignoreParentGroups);
+  f("alpha", &CanvasGroup::alpha);
+  f("interactable", &CanvasGroup::interactable);
+  f("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+  f("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
 }
 
 CanvasGroupState CanvasGroupsAbove(const Transform& t) {

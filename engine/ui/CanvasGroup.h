@@ -5,11 +5,9 @@
 // blocksRaycasts is off.
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 
 namespace engine {
-
-template <class T>
-class Fields;
 
 class CanvasGroup : public Behaviour {
  public:

@@ -7,12 +7,10 @@
 // its sizes and gains room at the sides); Shrink takes the larger, so the screen is covered.
 
 #include "engine/core/Component.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/math/Types.h"
 
 namespace engine {
-
-template <class T>
-class Fields;
 
 class CanvasScaler : public Component {
  public:

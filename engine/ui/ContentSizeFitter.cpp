@@ -7,8 +7,8 @@
 namespace engine {
 
 void ContentSizeFitter::Reflect(Fields<ContentSizeFitter>& f) {
-  f("horizontalFit", &ContentSizeFitter::horizontalFit)("verticalFit",
-                                                        &ContentSizeFitter::verticalFit);
+  f("horizontalFit", &ContentSizeFitter::horizontalFit);
+  f("verticalFit", &ContentSizeFitter::verticalFit);
 }
 
 void ContentSizeFitter::SetLayout(int axis) {

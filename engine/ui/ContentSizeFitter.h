@@ -3,12 +3,10 @@
 // along each axis (a text's height, a list's length), keeping its anchors and pivot.
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/ui/LayoutElement.h"
 
 namespace engine {
-
-template <class T>
-class Fields;
 
 class ContentSizeFitter : public Behaviour, public ILayoutSelfController {
  public:

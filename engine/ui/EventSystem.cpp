@@ -21,9 +21,9 @@ constexpr float kDoubleClickTime = 0.3f;  // seconds between presses that count 
 }  // namespace
 
 void EventSystem::Reflect(Fields<EventSystem>& f) {
-  f("pixelDragThreshold", &EventSystem::pixelDragThreshold)("sendNavigationEvents",
-                                                            &EventSystem::sendNavigationEvents)(
-      "firstSelectedGameObject", &EventSystem::firstSelectedGameObject);
+  f("pixelDragThreshold", &EventSystem::pixelDragThreshold);
+  f("sendNavigationEvents", &EventSystem::sendNavigationEvents);
+  f("firstSelectedGameObject", &EventSystem::firstSelectedGameObject);
 }
 
 EventSystem* EventSystem::current() { return Enabled().empty() ? nullptr : Enabled().back(); }

@@ -15,13 +15,12 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/EventData.h"
 
 namespace engine {
 
-template <class T>
-class Fields;
 struct Touch;
 
 class EventSystem : public Behaviour {

@@ -15,14 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Object.h"
 #include "engine/math/Geometry.h"
 #include "engine/math/Types.h"
 
 namespace engine {
 
-template <class T>
-class Fields;
 class Texture2D;
 
 enum class FontStyle { Normal, Bold };

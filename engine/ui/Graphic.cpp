@@ -11,7 +11,8 @@
 namespace engine {
 
 void Graphic::Reflect(Fields<Graphic>& f) {
-  f("color", &Graphic::color)("raycastTarget", &Graphic::raycastTarget);
+  f("color", &Graphic::color);
+  f("raycastTarget", &Graphic::raycastTarget);
 }
 
 RectTransform* Graphic::rectTransform() const { return detail::AsRect(&transform()); }

@@ -17,14 +17,13 @@
 #include <cstdint>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/math/Color.h"
 #include "engine/math/Geometry.h"
 #include "engine/ui/UiMesh.h"
 
 namespace engine {
 
-template <class T>
-class Fields;
 class Canvas;
 class RectTransform;
 

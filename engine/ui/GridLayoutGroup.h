@@ -2,13 +2,11 @@
 // GridLayoutGroup: children in cells of one size, filled row by row (or column by column)
 // from a start corner, as many per row as fit, or a fixed number of columns or rows.
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/math/Types.h"
 #include "engine/ui/LayoutGroup.h"
 
 namespace engine {
-
-template <class T>
-class Fields;
 
 class GridLayoutGroup : public LayoutGroup {
  public:

@@ -13,11 +13,16 @@ namespace engine {
 
 void Image::Reflect(Fields<Image>& f) {
   f.Inherit<Graphic>();
-  f("sprite", &Image::sprite)("type", &Image::type)("preserveAspect", &Image::preserveAspect)(
-      "fillCenter", &Image::fillCenter)("fillMethod", &Image::fillMethod)(
-      "fillAmount", &Image::fillAmount)("fillClockwise", &Image::fillClockwise)(
-      "fillOrigin", &Image::fillOrigin)("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier)(
-      "alphaHitTestMinimumThreshold", &Image::alphaHitTestMinimumThreshold);
+  f("sprite", &Image::sprite);
+  f("type", &Image::type);
+  f("preserveAspect", &Image::preserveAspect);
+  f("fillCenter", &Image::fillCenter);
+  f("fillMethod", &Image::fillMethod);
+  f("fillAmount", &Image::fillAmount);
+  f("fillClockwise", &Image::fillClockwise);
+  f("fillOrigin", &Image::fillOrigin);
+  f("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier);
+  f("alphaHitTestMinimumThreshold", &Image::alphaHitTestMinimumThreshold);
 }
 
 bool Image::Key::operator==(const Key& o) const {

@@ -13,15 +13,13 @@
 //   gauge.fillOrigin = 2;                                 // from the top
 //   gauge.fillAmount = 0.75f;
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/Sprite.h"
 
 namespace engine {
-
-template <class T>
-class Fields;
 
 class Image : public Graphic, public ILayoutElement {
  public:

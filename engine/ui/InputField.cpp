@@ -34,12 +34,15 @@ bool Pressed(KeyCode key, double& next) {
 
 void InputField::Reflect(Fields<InputField>& f) {
   f.Inherit<Selectable>();
-  f("text", &InputField::text_)("textComponent", &InputField::textComponent)(
-      "placeholder", &InputField::placeholder)("characterLimit", &InputField::characterLimit)(
-      "contentType", &InputField::contentType)("restoreOriginalTextOnEscape",
-                                               &InputField::restoreOriginalTextOnEscape)(
-      "caretColor", &InputField::caretColor)("caretWidth", &InputField::caretWidth)(
-      "caretBlinkRate", &InputField::caretBlinkRate);
+  f("text", &InputField::text_);
+  f("textComponent", &InputField::textComponent);
+  f("placeholder", &InputField::placeholder);
+  f("characterLimit", &InputField::characterLimit);
+  f("contentType", &InputField::contentType);
+  f("restoreOriginalTextOnEscape", &InputField::restoreOriginalTextOnEscape);
+  f("caretColor", &InputField::caretColor);
+  f("caretWidth", &InputField::caretWidth);
+  f("caretBlinkRate", &InputField::caretBlinkRate);
 }
 
 bool InputField::Accepts(char32_t c, const std::u32string& current, int at) const {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "engine/core/Event.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/ui/Graphic.h"
@@ -25,8 +26,6 @@
 
 namespace engine {
 
-template <class T>
-class Fields;
 class Text;
 
 class InputField : public Selectable,

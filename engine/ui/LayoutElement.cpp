@@ -12,11 +12,14 @@
 namespace engine {
 
 void LayoutElement::Reflect(Fields<LayoutElement>& f) {
-  f("ignoreLayout", &LayoutElement::ignoreLayout)("minWidth", &LayoutElement::minWidth)(
-      "minHeight", &LayoutElement::minHeight)("preferredWidth", &LayoutElement::preferredWidth)(
-      "preferredHeight", &LayoutElement::preferredHeight)("flexibleWidth",
-                                                          &LayoutElement::flexibleWidth)(
-      "flexibleHeight", &LayoutElement::flexibleHeight)("layoutPriority", &LayoutElement::priority);
+  f("ignoreLayout", &LayoutElement::ignoreLayout);
+  f("minWidth", &LayoutElement::minWidth);
+  f("minHeight", &LayoutElement::minHeight);
+  f("preferredWidth", &LayoutElement::preferredWidth);
+  f("preferredHeight", &LayoutElement::preferredHeight);
+  f("flexibleWidth", &LayoutElement::flexibleWidth);
+  f("flexibleHeight", &LayoutElement::flexibleHeight);
+  f("layoutPriority", &LayoutElement::priority);
 }
 
 namespace {

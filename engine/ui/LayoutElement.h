@@ -15,11 +15,10 @@
 //   e.flexibleWidth = 1;                     // and takes a share of the spare width
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 
 namespace engine {
 
-template <class T>
-class Fields;
 class RectTransform;
 
 // Sizes along axis 0 (horizontal) or 1 (vertical), canvas units; < 0 means "not set".

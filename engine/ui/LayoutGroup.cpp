@@ -13,21 +13,26 @@
 namespace engine {
 
 void RectOffset::Reflect(Fields<RectOffset>& f) {
-  f("left", &RectOffset::left)("right", &RectOffset::right)("top", &RectOffset::top)(
-      "bottom", &RectOffset::bottom);
+  f("left", &RectOffset::left);
+  f("right", &RectOffset::right);
+  f("top", &RectOffset::top);
+  f("bottom", &RectOffset::bottom);
 }
 
 void LayoutGroup::Reflect(Fields<LayoutGroup>& f) {
-  f("padding", &LayoutGroup::padding)("childAlignment", &LayoutGroup::childAlignment);
+  f("padding", &LayoutGroup::padding);
+  f("childAlignment", &LayoutGroup::childAlignment);
 }
 
 void HorizontalOrVerticalLayoutGroup::Reflect(Fields<HorizontalOrVerticalLayoutGroup>& f) {
   f.Inherit<LayoutGroup>();
   using G = HorizontalOrVerticalLayoutGroup;
-  f("spacing", &G::spacing)("childForceExpandWidth", &G::childForceExpandWidth)(
-      "childForceExpandHeight", &G::childForceExpandHeight)(
-      "childControlWidth", &G::childControlWidth)("childControlHeight", &G::childControlHeight)(
-      "reverseArrangement", &G::reverseArrangement);
+  f("spacing", &G::spacing);
+  f("childForceExpandWidth", &G::childForceExpandWidth);
+  f("childForceExpandHeight", &G::childForceExpandHeight);
+  f("childControlWidth", &G::childControlWidth);
+  f("childControlHeight", &G::childControlHeight);
+  f("reverseArrangement", &G::reverseArrangement);
 }
 
 void HorizontalLayoutGroup::Reflect(Fields<HorizontalLayoutGroup>& f) {
@@ -40,10 +45,12 @@ void VerticalLayoutGroup::Reflect(Fields<VerticalLayoutGroup>& f) {
 
 void GridLayoutGroup::Reflect(Fields<GridLayoutGroup>& f) {
   f.Inherit<LayoutGroup>();
-  f("cellSize", &GridLayoutGroup::cellSize)("spacing", &GridLayoutGroup::spacing)(
-      "startCorner", &GridLayoutGroup::startCorner)("startAxis", &GridLayoutGroup::startAxis)(
-      "constraint", &GridLayoutGroup::constraint)("constraintCount",
-                                                  &GridLayoutGroup::constraintCount);
+  f("cellSize", &GridLayoutGroup::cellSize);
+  f("spacing", &GridLayoutGroup::spacing);
+  f("startCorner", &GridLayoutGroup::startCorner);
+  f("startAxis", &GridLayoutGroup::startAxis);
+  f("constraint", &GridLayoutGroup::constraint);
+  f("constraintCount", &GridLayoutGroup::constraintCount);
 }
 
 // ---- LayoutGroup ----

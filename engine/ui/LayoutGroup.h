@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/UiTypes.h"
 
 namespace engine {
 
-template <class T>
-class Fields;
 class RectTransform;
 
 class LayoutGroup : public Behaviour, public ILayoutElement, public ILayoutController {

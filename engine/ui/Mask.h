@@ -4,11 +4,9 @@
 // clip is the intersection). Rectangular: the rectangle's screen box.
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 
 namespace engine {
-
-template <class T>
-class Fields;
 
 class Mask : public Behaviour {
  public:

@@ -11,9 +11,11 @@ namespace engine {
 using detail::AsRect;
 
 void RectTransform::Reflect(Fields<RectTransform>& f) {
-  f("anchorMin", &RectTransform::anchorMin_)("anchorMax", &RectTransform::anchorMax_)(
-      "anchoredPosition", &RectTransform::anchoredPosition_)(
-      "sizeDelta", &RectTransform::sizeDelta_)("pivot", &RectTransform::pivot_);
+  f("anchorMin", &RectTransform::anchorMin_);
+  f("anchorMax", &RectTransform::anchorMax_);
+  f("anchoredPosition", &RectTransform::anchoredPosition_);
+  f("sizeDelta", &RectTransform::sizeDelta_);
+  f("pivot", &RectTransform::pivot_);
 }
 
 Rect RectTransform::parentRect() const {

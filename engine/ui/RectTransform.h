@@ -23,14 +23,12 @@
 // interface, and on every call of this class). SetParent(parent, false) keeps the anchored
 // position; SetParent(parent, true) keeps the place on screen.
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Geometry.h"
 #include "engine/math/Types.h"
 
 namespace engine {
-
-template <class T>
-class Fields;
 
 class RectTransform : public Transform {
  public:

@@ -22,11 +22,15 @@ float RubberDelta(float overStretching, float viewSize) {
 }  // namespace
 
 void ScrollRect::Reflect(Fields<ScrollRect>& f) {
-  f("content", &ScrollRect::content)("viewport", &ScrollRect::viewport)(
-      "horizontal", &ScrollRect::horizontal)("vertical", &ScrollRect::vertical)(
-      "movementType", &ScrollRect::movementType)("elasticity", &ScrollRect::elasticity)(
-      "inertia", &ScrollRect::inertia)("decelerationRate", &ScrollRect::decelerationRate)(
-      "scrollSensitivity", &ScrollRect::scrollSensitivity);
+  f("content", &ScrollRect::content);
+  f("viewport", &ScrollRect::viewport);
+  f("horizontal", &ScrollRect::horizontal);
+  f("vertical", &ScrollRect::vertical);
+  f("movementType", &ScrollRect::movementType);
+  f("elasticity", &ScrollRect::elasticity);
+  f("inertia", &ScrollRect::inertia);
+  f("decelerationRate", &ScrollRect::decelerationRate);
+  f("scrollSensitivity", &ScrollRect::scrollSensitivity);
 }
 
 RectTransform* ScrollRect::viewRect() const {

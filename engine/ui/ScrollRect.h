@@ -11,14 +11,13 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Geometry.h"
 #include "engine/ui/EventData.h"
 
 namespace engine {
 
-template <class T>
-class Fields;
 class RectTransform;
 
 class ScrollRect : public Behaviour,

@@ -19,15 +19,20 @@ std::vector<Selectable*>& Registry() {
 }  // namespace
 
 void ColorBlock::Reflect(Fields<ColorBlock>& f) {
-  f("normalColor", &ColorBlock::normalColor)("highlightedColor", &ColorBlock::highlightedColor)(
-      "pressedColor", &ColorBlock::pressedColor)("selectedColor", &ColorBlock::selectedColor)(
-      "disabledColor", &ColorBlock::disabledColor)("colorMultiplier", &ColorBlock::colorMultiplier)(
-      "fadeDuration", &ColorBlock::fadeDuration);
+  f("normalColor", &ColorBlock::normalColor);
+  f("highlightedColor", &ColorBlock::highlightedColor);
+  f("pressedColor", &ColorBlock::pressedColor);
+  f("selectedColor", &ColorBlock::selectedColor);
+  f("disabledColor", &ColorBlock::disabledColor);
+  f("colorMultiplier", &ColorBlock::colorMultiplier);
+  f("fadeDuration", &ColorBlock::fadeDuration);
 }
 
 void Selectable::Reflect(Fields<Selectable>& f) {
-  f("interactable", &Selectable::interactable)("transition", &Selectable::transition)(
-      "colors", &Selectable::colors)("targetGraphic", &Selectable::targetGraphic);
+  f("interactable", &Selectable::interactable);
+  f("transition", &Selectable::transition);
+  f("colors", &Selectable::colors);
+  f("targetGraphic", &Selectable::targetGraphic);
 }
 
 const std::vector<Selectable*>& Selectable::allSelectables() { return Registry(); }

@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/ui/EventData.h"
 
 namespace engine {
 
-template <class T>
-class Fields;
 class Graphic;
 
 struct ColorBlock {

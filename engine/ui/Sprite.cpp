@@ -8,8 +8,9 @@
 namespace engine {
 
 void Sprite::Reflect(Fields<Sprite>& f) {
-  f("texture", &Sprite::texture)("border", &Sprite::border)("pixelsPerUnit",
-                                                            &Sprite::pixelsPerUnit);
+  f("texture", &Sprite::texture);
+  f("border", &Sprite::border);
+  f("pixelsPerUnit", &Sprite::pixelsPerUnit);
 }
 
 Vector2 Sprite::size() const {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Geometry.h"
@@ -15,8 +16,6 @@
 
 namespace engine {
 
-template <class T>
-class Fields;
 class Texture2D;
 
 class Sprite : public Object {

@@ -10,14 +10,21 @@ namespace engine {
 
 void Text::Reflect(Fields<Text>& f) {
   f.Inherit<Graphic>();
-  f("text", &Text::text_)("font", &Text::font)("fontSize", &Text::fontSize)(
-      "fontStyle", &Text::fontStyle)("lineSpacing", &Text::lineSpacing)(
-      "alignment", &Text::alignment)("horizontalOverflow", &Text::horizontalOverflow)(
-      "verticalOverflow", &Text::verticalOverflow)("resizeTextForBestFit",
-                                                   &Text::resizeTextForBestFit)(
-      "resizeTextMinSize", &Text::resizeTextMinSize)("resizeTextMaxSize", &Text::resizeTextMaxSize)(
-      "outlineWidth", &Text::outlineWidth)("outlineColor", &Text::outlineColor)(
-      "shadowDistance", &Text::shadowDistance)("shadowColor", &Text::shadowColor);
+  f("text", &Text::text_);
+  f("font", &Text::font);
+  f("fontSize", &Text::fontSize);
+  f("fontStyle", &Text::fontStyle);
+  f("lineSpacing", &Text::lineSpacing);
+  f("alignment", &Text::alignment);
+  f("horizontalOverflow", &Text::horizontalOverflow);
+  f("verticalOverflow", &Text::verticalOverflow);
+  f("resizeTextForBestFit", &Text::resizeTextForBestFit);
+  f("resizeTextMinSize", &Text::resizeTextMinSize);
+  f("resizeTextMaxSize", &Text::resizeTextMaxSize);
+  f("outlineWidth", &Text::outlineWidth);
+  f("outlineColor", &Text::outlineColor);
+  f("shadowDistance", &Text::shadowDistance);
+  f("shadowColor", &Text::shadowColor);
 }
 
 void Text::SetText(std::string value) {

@@ -16,6 +16,7 @@
 
 #include <string>
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
@@ -24,9 +25,6 @@
 #include "engine/ui/UiTypes.h"
 
 namespace engine {
-
-template <class T>
-class Fields;
 
 enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };

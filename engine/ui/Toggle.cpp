@@ -8,8 +8,10 @@ namespace engine {
 
 void Toggle::Reflect(Fields<Toggle>& f) {
   f.Inherit<Selectable>();
-  f("isOn", &Toggle::isOn_)("graphic", &Toggle::graphic)("group", &Toggle::group_)(
-      "toggleTransition", &Toggle::toggleTransition);
+  f("isOn", &Toggle::isOn_);
+  f("graphic", &Toggle::graphic);
+  f("group", &Toggle::group_);
+  f("toggleTransition", &Toggle::toggleTransition);
 }
 
 ToggleGroup* Toggle::group() const { return group_.Get(); }

@@ -9,13 +9,12 @@
 //   sound.onValueChanged.AddListener([](bool on) { settings.audioEnabled = on; });
 
 #include "engine/core/Event.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine {
 
-template <class T>
-class Fields;
 class Graphic;
 class ToggleGroup;
 

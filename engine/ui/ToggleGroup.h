@@ -5,11 +5,10 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 
 namespace engine {
 
-template <class T>
-class Fields;
 class Toggle;
 
 class ToggleGroup : public Behaviour {

@@ -5,12 +5,10 @@
 // RectTransform anchoredPosition and sizeDelta). Call once at start-up (after
 // RegisterRenderTypes, whose textures sprites use).
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/math/Types.h"
 
 namespace engine {
-
-template <class T>
-class Fields;
 
 // Where content sits in its box: rows upper / middle / lower, columns left / center / right.
 enum class TextAnchor {

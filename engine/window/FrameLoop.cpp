@@ -1,5 +1,7 @@
 #include "engine/window/FrameLoop.h"
 
+#include <SDL.h>
+
 #include <atomic>
 #include <csignal>
 

@@ -10,13 +10,16 @@
 // the drawable size), F11 and Alt+Enter for fullscreen, F3 for debug lines; every event then
 // goes to the handlers in the order they were added.
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+// SDL's own types, declared so that code using the window needs no SDL header; the handlers
+// that read an event's fields include <SDL.h> themselves.
+union SDL_Event;
+struct SDL_Window;
 
 namespace engine {
 
@@ -73,7 +76,7 @@ class Window {
   void Dispatch(const SDL_Event& event);
 
   SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
+  void* context_ = nullptr;  // the SDL_GLContext
   bool closeRequested_ = false;
   bool fullscreen_ = false;
   bool gles_ = false;

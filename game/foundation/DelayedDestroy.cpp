@@ -7,7 +7,8 @@
 namespace game {
 
 void DelayedDestroy::Reflect(engine::Fields<DelayedDestroy>& f) {
-  f("delay", &DelayedDestroy::delay)("unscaledTime", &DelayedDestroy::unscaledTime);
+  f("delay", &DelayedDestroy::delay);
+  f("unscaledTime", &DelayedDestroy::unscaledTime);
 }
 
 void DelayedDestroy::Start() {

@@ -3,12 +3,8 @@
 // object is handed out.
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "game/foundation/PooledObjectListener.h"
-
-namespace engine {
-template <class T>
-class Fields;
-}
 
 namespace game {
 

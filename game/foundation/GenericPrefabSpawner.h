@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Reflection.h"
 #include "game/foundation/PooledObjectListener.h"
 #include "game/foundation/PoolsManager.h"
 
@@ -51,7 +51,8 @@ class GenericPrefabSpawner : public engine::Behaviour, public PooledObjectListen
   void OnReset() override { Spawn(); }
 
   static void Reflect(engine::Fields<GenericPrefabSpawner<T>>& f) {
-    f("prefab", &GenericPrefabSpawner<T>::prefab)("autoSpawn", &GenericPrefabSpawner<T>::autoSpawn);
+    f("prefab", &GenericPrefabSpawner<T>::prefab);
+    f("autoSpawn", &GenericPrefabSpawner<T>::autoSpawn);
   }
 
  protected:

@@ -41,17 +41,17 @@ void Notify(engine::GameObject& root, bool includeInactive, Call&& call) {
 }  // namespace
 
 void PooledObject::Use() {
-  used = true;
+  used_ = true;
   Notify(gameObject(), false, [](PooledObjectListener& l) { l.OnReset(); });
 }
 
 void PooledObject::Release() {
-  used = false;
+  used_ = false;
   Notify(gameObject(), true, [](PooledObjectListener& l) { l.OnRelease(); });
 }
 
 void PooledObject::OnDestroy() {
-  if (poolId != -1) {
+  if (poolId_ != -1) {
     engine::Log::Warning("Pooled object " + name() +
                          "destroyed whereas not ready. You should not destroy a pooled , but use "
                          "the PoolsManager");

@@ -13,24 +13,24 @@ namespace game {
 class PooledObject : public engine::Behaviour {
  public:
   // The owning pool's id; -1 for the template itself or a clone whose pool was cleared.
-  int32_t PoolId() const { return poolId; }
+  int32_t PoolId() const { return poolId_; }
   // The clone is handed out.
-  bool Used() const { return used; }
+  bool Used() const { return used_; }
 
-  // Handed out: `used`, then OnReset on the listeners of active objects in its hierarchy.
+  // Handed out: Used(), then OnReset on the listeners of active objects in its hierarchy.
   void Use();
-  // Taken back: not `used`, then OnRelease on every listener in its hierarchy, inactive too.
+  // Taken back: not Used(), then OnRelease on every listener in its hierarchy, inactive too.
   void Release();
-  void AddToPool(int32_t id) { poolId = id; }
-  void RemoveFromPool() { poolId = -1; }
+  void AddToPool(int32_t id) { poolId_ = id; }
+  void RemoveFromPool() { poolId_ = -1; }
 
   void OnDestroy() override;
 
  private:
   friend class PooledSet;
-  int32_t poolId = -1;
-  bool used = true;
-  int32_t setSlot = -1;  // position in its pool's set of handed-out clones
+  int32_t poolId_ = -1;
+  bool used_ = true;
+  int32_t setSlot_ = -1;  // position in its pool's set of handed-out clones
 };
 
 // The clones a pool has handed out: an unordered set with O(1) insert and erase that never
@@ -38,31 +38,31 @@ class PooledObject : public engine::Behaviour {
 class PooledSet {
  public:
   void insert(PooledObject& p) {
-    if (p.setSlot >= 0) return;
-    p.setSlot = static_cast<int32_t>(items_.size());
+    if (p.setSlot_ >= 0) return;
+    p.setSlot_ = static_cast<int32_t>(items_.size());
     items_.emplace_back(&p);
   }
   void erase(PooledObject& p) {
-    if (p.setSlot < 0 || static_cast<std::size_t>(p.setSlot) >= items_.size() ||
-        items_[static_cast<std::size_t>(p.setSlot)].Get() != &p) {
+    if (p.setSlot_ < 0 || static_cast<std::size_t>(p.setSlot_) >= items_.size() ||
+        items_[static_cast<std::size_t>(p.setSlot_)].Get() != &p) {
       return;
     }
-    const auto slot = static_cast<std::size_t>(p.setSlot);
+    const auto slot = static_cast<std::size_t>(p.setSlot_);
     if (slot + 1 != items_.size()) {
       items_[slot] = items_.back();
-      if (PooledObject* moved = items_[slot].Get()) moved->setSlot = p.setSlot;
+      if (PooledObject* moved = items_[slot].Get()) moved->setSlot_ = p.setSlot_;
     }
     items_.pop_back();
-    p.setSlot = -1;
+    p.setSlot_ = -1;
   }
   bool contains(const PooledObject& p) const {
-    return p.setSlot >= 0 && static_cast<std::size_t>(p.setSlot) < items_.size() &&
-           items_[static_cast<std::size_t>(p.setSlot)].Get() == &p;
+    return p.setSlot_ >= 0 && static_cast<std::size_t>(p.setSlot_) < items_.size() &&
+           items_[static_cast<std::size_t>(p.setSlot_)].Get() == &p;
   }
   std::size_t size() const { return items_.size(); }
   void clear() {
     for (auto& r : items_) {
-      if (PooledObject* p = r.Get()) p->setSlot = -1;
+      if (PooledObject* p = r.Get()) p->setSlot_ = -1;
     }
     items_.clear();
   }

@@ -11,12 +11,13 @@ using engine::GameObject;
 using engine::Ref;
 
 void PreloadPrefab::Reflect(engine::Fields<PreloadPrefab>& f) {
-  f("prefab", &PreloadPrefab::prefab)("preloadCount", &PreloadPrefab::preloadCount);
+  f("prefab", &PreloadPrefab::prefab);
+  f("preloadCount", &PreloadPrefab::preloadCount);
 }
 
 void PoolsManager::Reflect(engine::Fields<PoolsManager>& f) {
-  f("poolsContainer", &PoolsManager::poolsContainer)("preloadPrefabs",
-                                                     &PoolsManager::preloadPrefabs);
+  f("poolsContainer", &PoolsManager::poolsContainer);
+  f("preloadPrefabs", &PoolsManager::preloadPrefabs);
 }
 
 // ---- static entry points ----

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Log.h"
@@ -23,11 +24,6 @@
 #include "game/foundation/FifoList.h"
 #include "game/foundation/PooledObject.h"
 #include "game/foundation/UniqueInstance.h"
-
-namespace engine {
-template <class T>
-class Fields;
-}
 
 namespace game {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Transform.h"
 #include "game/foundation/GenericPrefabSpawner.h"
 
@@ -8,9 +9,7 @@ namespace game {
 // A spawner of plain templates (the ambiance decorations and the plank spawners use it).
 class PrefabSpawner : public GenericPrefabSpawner<engine::Transform> {
  public:
-  static void Reflect(engine::Fields<PrefabSpawner>& f) {
-    f.Inherit<GenericPrefabSpawner<engine::Transform>>();
-  }
+  static void Reflect(engine::Fields<PrefabSpawner>& f);
 };
 
 template <class T>

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldsFwd.h"
 
 namespace game {
 
@@ -20,7 +20,8 @@ struct RandomPoolElement {
   int32_t weight = 1;
 
   static void Reflect(engine::Fields<RandomPoolElement>& f) {
-    f("element", &RandomPoolElement::element)("weight", &RandomPoolElement::weight);
+    f("element", &RandomPoolElement::element);
+    f("weight", &RandomPoolElement::weight);
   }
 };
 

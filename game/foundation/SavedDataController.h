@@ -42,8 +42,8 @@ class SavedDataController : public engine::Behaviour {
   // can't be read at all is left alone like one that can't be kept aside: a fresh record in
   // memory, one error, no save over it this session.
   DataType& SavedData() {
-    if (!savedData) LoadData();
-    return *savedData;
+    if (!savedData_) LoadData();
+    return *savedData_;
   }
 
   // Notifies the listeners, then writes the record (reading it first if nobody has yet). A
@@ -73,10 +73,10 @@ class SavedDataController : public engine::Behaviour {
   virtual void CheckLoadedData(DataType& /*loadedData*/) {}
 
   // Empty until the first read.
-  std::optional<DataType> savedData;
+  std::optional<DataType> savedData_;
 
  private:
-  void SetSavedData(DataType data) { savedData = std::move(data); }
+  void SetSavedData(DataType data) { savedData_ = std::move(data); }
 
   void LoadData() {
     std::optional<DataType> record;

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldsFwd.h"
 
 namespace game {
 
@@ -114,7 +114,8 @@ class SerializableDictionary {
   }
 
   static void Reflect(engine::Fields<SerializableDictionary>& f) {
-    f("keys", &SerializableDictionary::keys)("values", &SerializableDictionary::values);
+    f("keys", &SerializableDictionary::keys);
+    f("values", &SerializableDictionary::values);
   }
 
  private:

@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldsFwd.h"
 
 namespace game {
 
@@ -38,7 +38,8 @@ struct TUTypeStrId {
   friend bool operator==(const TUTypeStrId& a, const TUTypeStrId& b) { return a.Equals(b); }
 
   static void Reflect(engine::Fields<TUTypeStrId>& f) {
-    f("type", &TUTypeStrId::type)("id", &TUTypeStrId::id);
+    f("type", &TUTypeStrId::type);
+    f("id", &TUTypeStrId::id);
   }
 };
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldsFwd.h"
 
 namespace game {
 
@@ -24,7 +24,8 @@ struct TransactionUnit {
       : type(std::move(unitType)), count(unitCount) {}
 
   static void Reflect(engine::Fields<TransactionUnit>& f) {
-    f("type", &TransactionUnit::type)("count", &TransactionUnit::count);
+    f("type", &TransactionUnit::type);
+    f("count", &TransactionUnit::count);
   }
 };
 

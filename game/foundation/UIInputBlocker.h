@@ -4,11 +4,7 @@
 // nothing by itself: UIUtils::IsInputBlocked looks for it on the elements under a finger.
 
 #include "engine/core/Component.h"
-
-namespace engine {
-template <class T>
-class Fields;
-}
+#include "engine/core/FieldsFwd.h"
 
 namespace game {
 

@@ -1,6 +1,17 @@
 #include "game/foundation/VersionData.h"
 
+#include "engine/core/Reflection.h"
+
 namespace game {
+
+void VersionData::Reflect(engine::Fields<VersionData>& f) {
+  f("VersionMajor", &VersionData::VersionMajor);
+  f("VersionMinor", &VersionData::VersionMinor);
+  f("VersionBuild", &VersionData::VersionBuild);
+  f("CloudBuildNumber", &VersionData::CloudBuildNumber);
+  f("Branch", &VersionData::Branch);
+  f("CommitId", &VersionData::CommitId);
+}
 
 int32_t VersionData::GetVersionCode() const {
   const int64_t code =

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Object.h"
-#include "engine/core/Reflection.h"
 
 namespace game {
 
@@ -35,14 +35,7 @@ class VersionData : public engine::Object {
   // "major.minor.build-cloudBuild-branch-commit"
   std::string GetFullDebugVersion() const;
 
-  static void Reflect(engine::Fields<VersionData>& f) {
-    f("VersionMajor", &VersionData::VersionMajor);
-    f("VersionMinor", &VersionData::VersionMinor);
-    f("VersionBuild", &VersionData::VersionBuild);
-    f("CloudBuildNumber", &VersionData::CloudBuildNumber);
-    f("Branch", &VersionData::Branch);
-    f("CommitId", &VersionData::CommitId);
-  }
+  static void Reflect(engine::Fields<VersionData>& f);
 };
 
 }  // namespace game

@@ -1,8 +1,14 @@
 #include "game/meta/ABFeaturesController.h"
 
+#include "engine/core/Reflection.h"
 #include "game/meta/ABFeaturesProviders.h"
 
 namespace game {
+
+void ABFeaturesController::Reflect(engine::Fields<ABFeaturesController>& f) {
+  f("cohortProvider", &ABFeaturesController::cohortProvider);
+  f("def", &ABFeaturesController::def);
+}
 
 bool ABFeaturesController::IsFeatureActive(const std::string& id, bool useCache) {
   if (!useCache) return ComputeFeatureState(id);

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Reflection.h"
 #include "game/foundation/UniqueInstance.h"
 #include "game/meta/ABFeaturesDef.h"
 
@@ -37,9 +37,7 @@ class ABFeaturesController : public UniqueInstance<ABFeaturesController> {
   // The scene's controller's cached answer; false when there is no controller.
   static bool IsActive(const std::string& id);
 
-  static void Reflect(engine::Fields<ABFeaturesController>& f) {
-    f("cohortProvider", &ABFeaturesController::cohortProvider)("def", &ABFeaturesController::def);
-  }
+  static void Reflect(engine::Fields<ABFeaturesController>& f);
 
  private:
   bool ComputeFeatureState(const std::string& id);

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Object.h"
-#include "engine/core/Reflection.h"
 
 namespace game {
 
@@ -19,9 +19,7 @@ struct ABCohortDef {
   std::string cohort;
   bool onModifier = true;  // the feature's state for players of `cohort`
 
-  static void Reflect(engine::Fields<ABCohortDef>& f) {
-    f("cohort", &ABCohortDef::cohort)("onModifier", &ABCohortDef::onModifier);
-  }
+  static void Reflect(engine::Fields<ABCohortDef>& f);
 };
 
 struct ABFeature {
@@ -29,17 +27,14 @@ struct ABFeature {
   bool defaultOn = false;
   std::vector<ABCohortDef> modifierCohort;  // visited in order: the last match decides
 
-  static void Reflect(engine::Fields<ABFeature>& f) {
-    f("id", &ABFeature::id)("defaultOn", &ABFeature::defaultOn)("modifierCohort",
-                                                                &ABFeature::modifierCohort);
-  }
+  static void Reflect(engine::Fields<ABFeature>& f);
 };
 
 class ABFeaturesDef : public engine::Object {
  public:
   std::vector<ABFeature> features;
 
-  static void Reflect(engine::Fields<ABFeaturesDef>& f) { f("features", &ABFeaturesDef::features); }
+  static void Reflect(engine::Fields<ABFeaturesDef>& f);
 };
 
 class ABCohortsDef : public engine::Object {
@@ -47,10 +42,7 @@ class ABCohortsDef : public engine::Object {
   float cohortPercentageChance = 0.0f;  // chance of each cohort, "Control" included (0..1)
   std::vector<std::string> cohorts;     // the named cohorts, "Control" not included
 
-  static void Reflect(engine::Fields<ABCohortsDef>& f) {
-    f("cohortPercentageChance", &ABCohortsDef::cohortPercentageChance)("cohorts",
-                                                                       &ABCohortsDef::cohorts);
-  }
+  static void Reflect(engine::Fields<ABCohortsDef>& f);
 };
 
 }  // namespace game

@@ -4,9 +4,18 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "game/services/PublisherSdk.h"
 
 namespace game {
+
+void ToolkitABCohortProvider::Reflect(engine::Fields<ToolkitABCohortProvider>& f) {
+  f("cohortsDef", &ToolkitABCohortProvider::cohortsDef);
+}
+
+void ABFeatureEnabler::Reflect(engine::Fields<ABFeatureEnabler>& f) {
+  f("ABFeatureName", &ABFeatureEnabler::ABFeatureName);
+}
 
 std::string PellixABCohortProvider::GetPlayerCohort() {
   return PublisherSdk::Current().GetABTestCohort();

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Reflection.h"
 #include "game/foundation/RandomExtensions.h"
 #include "game/foundation/SeededRandom.h"
 #include "game/meta/ABFeaturesController.h"
@@ -61,9 +61,7 @@ class ToolkitABCohortProvider : public IABCohortProvider {
   }
   static std::vector<std::string> GetAvailableCohorts(const ABCohortsDef& def);
 
-  static void Reflect(engine::Fields<ToolkitABCohortProvider>& f) {
-    f("cohortsDef", &ToolkitABCohortProvider::cohortsDef);
-  }
+  static void Reflect(engine::Fields<ToolkitABCohortProvider>& f);
 
  private:
   static void LogDrawResult(const std::string& result);
@@ -78,9 +76,7 @@ class ABFeatureEnabler : public engine::Behaviour {
 
   void Awake() override;
 
-  static void Reflect(engine::Fields<ABFeatureEnabler>& f) {
-    f("ABFeatureName", &ABFeatureEnabler::ABFeatureName);
-  }
+  static void Reflect(engine::Fields<ABFeatureEnabler>& f);
 };
 
 }  // namespace game

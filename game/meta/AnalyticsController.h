@@ -11,12 +11,8 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
-
-namespace engine {
-template <class T>
-class Fields;
-}
 
 namespace game {
 

@@ -21,17 +21,13 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 #include "game/foundation/SeededRandom.h"
 #include "game/meta/MetaDef.h"
 #include "game/meta/PlayerSkinController.h"
 #include "game/meta/SavedDataController.h"
 #include "game/meta/SavedDataTUType.h"
-
-namespace engine {
-template <class T>
-class Fields;
-}
 
 namespace game {
 
@@ -79,8 +75,7 @@ class AppController : public engine::Behaviour {
   // Asks the publisher SDK for a rewarded video. onComplete gets whether the reward was
   // earned; onShowRewardedVideoClicked is raised first, even when the SDK answers before
   // returning, then onComplete, then (when earned) onShowRewardedVideoCompleted.
-  void ShowRewardedVideo(const std::string& context_analytics,
-                         std::function<void(bool)> onComplete,
+  void ShowRewardedVideo(const std::string& context_analytics, std::function<void(bool)> onComplete,
                          const std::string& rewardedType = "");
 
   // Skins. The controller is made on first use, over metaDef's catalogue and the record.

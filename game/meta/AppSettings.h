@@ -5,15 +5,11 @@
 //   AppSettings::Instance()->SetVibrationsEnabled(false);   // saved at once
 //   bool on = AppSettings::Instance()->VibrationsEnabled();
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 #include "game/foundation/UniqueInstance.h"
 #include "game/meta/SavedDataController.h"
 #include "game/services/IAudioManager.h"
-
-namespace engine {
-template <class T>
-class Fields;
-}
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldsFwd.h"
 
 namespace game {
 
@@ -13,9 +13,7 @@ struct CustomizableDataBase {
   std::string id;         // the customization's definition name
   bool unlocked = false;  // bought, drawn or given as the default
 
-  static void Reflect(engine::Fields<CustomizableDataBase>& f) {
-    f("id", &CustomizableDataBase::id)("unlocked", &CustomizableDataBase::unlocked);
-  }
+  static void Reflect(engine::Fields<CustomizableDataBase>& f);
 };
 
 template <class Data>
@@ -24,8 +22,8 @@ struct CustomizablesDataBase {
   std::vector<Data> customizablesList;  // in creation order
 
   static void Reflect(engine::Fields<CustomizablesDataBase>& f) {
-    f("currentId", &CustomizablesDataBase::currentId)("customizablesList",
-                                                      &CustomizablesDataBase::customizablesList);
+    f("currentId", &CustomizablesDataBase::currentId);
+    f("customizablesList", &CustomizablesDataBase::customizablesList);
   }
 };
 

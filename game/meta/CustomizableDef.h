@@ -7,12 +7,11 @@
 
 #include <cstdint>
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
-template <class T>
-class Fields;
 class Sprite;
 }  // namespace engine
 

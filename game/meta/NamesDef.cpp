@@ -25,7 +25,8 @@ const char* ToString(NameSex sex) {
 }
 
 void NameDef::Reflect(engine::Fields<NameDef>& f) {
-  f("name", &NameDef::name)("sex", &NameDef::sex);
+  f("name", &NameDef::name);
+  f("sex", &NameDef::sex);
 }
 
 void NamesDef::Reflect(engine::Fields<NamesDef>& f) { f("names", &NamesDef::names); }

@@ -9,12 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Object.h"
-
-namespace engine {
-template <class T>
-class Fields;
-}
 
 namespace game {
 

@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldsFwd.h"
 #include "game/meta/PlayerSkinData.h"
 #include "game/meta/SavedDataInventory.h"
 
@@ -25,13 +25,7 @@ struct SavedData {
   bool vibrationEnabled = true;
   bool audioEnabled = true;
 
-  static void Reflect(engine::Fields<SavedData>& f) {
-    f("inventory", &SavedData::inventory);
-    f("playerName", &SavedData::playerName);
-    f("playerSkins", &SavedData::playerSkins);
-    f("vibrationEnabled", &SavedData::vibrationEnabled);
-    f("audioEnabled", &SavedData::audioEnabled);
-  }
+  static void Reflect(engine::Fields<SavedData>& f);
 };
 
 }  // namespace game

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldsFwd.h"
 #include "game/foundation/SavedDataController.h"
 #include "game/meta/SavedData.h"
 
@@ -26,7 +26,7 @@ class SavedDataController final : public foundation::SavedDataController<game::S
   // The longest player name the game takes, in characters (UTF-8 code points).
   static constexpr std::size_t kPlayerNameMaxLength = 16;
 
-  static void Reflect(engine::Fields<SavedDataController>& f) { f("dataPath", &Base::dataPath); }
+  static void Reflect(engine::Fields<SavedDataController>& f);
 
   // `name` cut after kPlayerNameMaxLength characters (never inside a character).
   static std::string ClipPlayerName(std::string_view name) {

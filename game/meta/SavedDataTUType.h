@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldsFwd.h"
 #include "game/foundation/TUTypeStrId.h"
 #include "game/foundation/TransactionUnit.h"
 
@@ -33,9 +33,7 @@ struct SavedDataTUType : TUTypeStrId<SavedDataTUCategory> {
   static const SavedDataTUType BEST_SCORE_DEFAULT;  // the best score
   static const SavedDataTUType LEVEL_IDX;           // PLAYER_LEVEL: the next level's index
 
-  static void Reflect(engine::Fields<SavedDataTUType>& f) {
-    f.Inherit<TUTypeStrId<SavedDataTUCategory>>();
-  }
+  static void Reflect(engine::Fields<SavedDataTUType>& f);
 };
 
 inline const SavedDataTUType SavedDataTUType::CURRENCY{SavedDataTUCategory::CURRENCY, ""};
@@ -51,15 +49,11 @@ struct SavedDataTU : TransactionUnit<SavedDataTUType> {
   SavedDataTU(SavedDataTUType unitType, int32_t unitCount)
       : TransactionUnit(std::move(unitType), unitCount) {}
 
-  static void Reflect(engine::Fields<SavedDataTU>& f) {
-    f.Inherit<TransactionUnit<SavedDataTUType>>();
-  }
+  static void Reflect(engine::Fields<SavedDataTU>& f);
 };
 
 struct SavedDataTUList : TransactionUnitList<SavedDataTU> {
-  static void Reflect(engine::Fields<SavedDataTUList>& f) {
-    f.Inherit<TransactionUnitList<SavedDataTU>>();
-  }
+  static void Reflect(engine::Fields<SavedDataTUList>& f);
 };
 
 }  // namespace game

@@ -7,10 +7,6 @@
 
 namespace game {
 
-void CoreDefProvider::Reflect(engine::Fields<CoreDefProvider>& f) {
-  f("coreDef", &CoreDefProvider::coreDef);
-}
-
 void CoreBehaviour::Reflect(engine::Fields<CoreBehaviour>& f) {
   f("coreDef", &CoreBehaviour::coreDef);
 }

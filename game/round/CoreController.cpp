@@ -474,7 +474,9 @@ void CoreController::GameUpdate() {
   const float now = engine::Time::time();
   if (rebuildNavMeshTime < now) {
     section->RebuildNavMesh();
-    rebuildNavMeshTime = now + 2.0f;
+    const CoreDef* d = Def();
+    rebuildNavMeshTime =
+        now + (d != nullptr ? d->navRebuildPeriod : CoreDef::kDefaultNavRebuildPeriod);
   }
   const float length = section->TotalDistance > 0.0f ? section->TotalDistance : 1.0f;
   Character& player = *currentPlayer->character;

@@ -20,90 +20,116 @@ void DifficultyPoolElem::Reflect(engine::Fields<DifficultyPoolElem>& f) {
 }
 
 void PlayerDef::Reflect(engine::Fields<PlayerDef>& f) {
-  f("prefab", &PlayerDef::prefab)("forwardSpeed", &PlayerDef::forwardSpeed)(
-      "obstacleOvercomeSpeed", &PlayerDef::obstacleOvercomeSpeed)(
-      "maxRotationSpeed", &PlayerDef::maxRotationSpeed)("rotationSensibility",
-                                                        &PlayerDef::rotationSensibility)(
-      "jumpStrength", &PlayerDef::jumpStrength)("dropBridgeAcceleration",
-                                                &PlayerDef::dropBridgeAcceleration)(
-      "onBridgeAcceleration", &PlayerDef::onBridgeAcceleration)("onBridgeMaxSpeedRatio",
-                                                                &PlayerDef::onBridgeMaxSpeedRatio)(
-      "fireStartAtSpeedRatio", &PlayerDef::fireStartAtSpeedRatio)("fireStopAtSpeedRatio",
-                                                                  &PlayerDef::fireStopAtSpeedRatio)(
-      "notOnBridgeOnFireDeceleration", &PlayerDef::notOnBridgeOnFireDeceleration)(
-      "notOnBridgeNotOnFireDeceleration", &PlayerDef::notOnBridgeNotOnFireDeceleration)(
-      "stealOnEject", &PlayerDef::stealOnEject);
+  f("prefab", &PlayerDef::prefab);
+  f("forwardSpeed", &PlayerDef::forwardSpeed);
+  f("obstacleOvercomeSpeed", &PlayerDef::obstacleOvercomeSpeed);
+  f("maxRotationSpeed", &PlayerDef::maxRotationSpeed);
+  f("rotationSensibility", &PlayerDef::rotationSensibility);
+  f("jumpStrength", &PlayerDef::jumpStrength);
+  f("dropBridgeAcceleration", &PlayerDef::dropBridgeAcceleration);
+  f("onBridgeAcceleration", &PlayerDef::onBridgeAcceleration);
+  f("onBridgeMaxSpeedRatio", &PlayerDef::onBridgeMaxSpeedRatio);
+  f("fireStartAtSpeedRatio", &PlayerDef::fireStartAtSpeedRatio);
+  f("fireStopAtSpeedRatio", &PlayerDef::fireStopAtSpeedRatio);
+  f("notOnBridgeOnFireDeceleration", &PlayerDef::notOnBridgeOnFireDeceleration);
+  f("notOnBridgeNotOnFireDeceleration", &PlayerDef::notOnBridgeNotOnFireDeceleration);
+  f("stealOnEject", &PlayerDef::stealOnEject);
 }
 
 void AIDef::Reflect(engine::Fields<AIDef>& f) {
-  f("prefab", &AIDef::prefab)("aiCount", &AIDef::aiCount)("minCheatDistanceGain",
-                                                          &AIDef::minCheatDistanceGain)(
-      "maxCheatBridgeDistance", &AIDef::maxCheatBridgeDistance)("minCheatCheckTime",
-                                                                &AIDef::minCheatCheckTime)(
-      "farBehindSpeedRatio", &AIDef::farBehindSpeedRatio)("minMaxBehindDistance",
-                                                          &AIDef::minMaxBehindDistance)(
-      "behindPickupRatio", &AIDef::behindPickupRatio)("aheadSpeedRatio", &AIDef::aheadSpeedRatio)(
-      "aheadPickupRatio", &AIDef::aheadPickupRatio)("finalSpeedRatio", &AIDef::finalSpeedRatio)(
-      "finalDistance", &AIDef::finalDistance);
+  f("prefab", &AIDef::prefab);
+  f("aiCount", &AIDef::aiCount);
+  f("minCheatDistanceGain", &AIDef::minCheatDistanceGain);
+  f("maxCheatBridgeDistance", &AIDef::maxCheatBridgeDistance);
+  f("minCheatCheckTime", &AIDef::minCheatCheckTime);
+  f("farBehindSpeedRatio", &AIDef::farBehindSpeedRatio);
+  f("minMaxBehindDistance", &AIDef::minMaxBehindDistance);
+  f("behindPickupRatio", &AIDef::behindPickupRatio);
+  f("aheadSpeedRatio", &AIDef::aheadSpeedRatio);
+  f("aheadPickupRatio", &AIDef::aheadPickupRatio);
+  f("finalSpeedRatio", &AIDef::finalSpeedRatio);
+  f("finalDistance", &AIDef::finalDistance);
 }
 
 void LevelDef::Reflect(engine::Fields<LevelDef>& f) {
-  f("levelCount", &LevelDef::levelCount)("sectionCount", &LevelDef::sectionCount)(
-      "obstaclesRatio", &LevelDef::obstaclesRatio)("randomDiffPool", &LevelDef::randomDiffPool)(
-      "randomDiffPoolAlt", &LevelDef::randomDiffPoolAlt)("forcedSections",
-                                                         &LevelDef::forcedSections);
+  f("levelCount", &LevelDef::levelCount);
+  f("sectionCount", &LevelDef::sectionCount);
+  f("obstaclesRatio", &LevelDef::obstaclesRatio);
+  f("randomDiffPool", &LevelDef::randomDiffPool);
+  f("randomDiffPoolAlt", &LevelDef::randomDiffPoolAlt);
+  f("forcedSections", &LevelDef::forcedSections);
 }
 
 void RankDef::Reflect(engine::Fields<RankDef>& f) {
-  f("coins", &RankDef::coins)("fontColor", &RankDef::fontColor)("uiSlotRatio",
-                                                                &RankDef::uiSlotRatio);
+  f("coins", &RankDef::coins);
+  f("fontColor", &RankDef::fontColor);
+  f("uiSlotRatio", &RankDef::uiSlotRatio);
 }
 
 void FinalMomentZone::Reflect(engine::Fields<FinalMomentZone>& f) {
-  f("multMin", &FinalMomentZone::multMin)("multMax", &FinalMomentZone::multMax)(
-      "dz", &FinalMomentZone::dz)("maxDx", &FinalMomentZone::maxDx)("maxZ", &FinalMomentZone::maxZ);
+  f("multMin", &FinalMomentZone::multMin);
+  f("multMax", &FinalMomentZone::multMax);
+  f("dz", &FinalMomentZone::dz);
+  f("maxDx", &FinalMomentZone::maxDx);
+  f("maxZ", &FinalMomentZone::maxZ);
 }
 
 void FinalMultDef::Reflect(engine::Fields<FinalMultDef>& f) {
-  f("mult", &FinalMultDef::mult)("color", &FinalMultDef::color)("scale", &FinalMultDef::scale)(
-      "best", &FinalMultDef::best);
+  f("mult", &FinalMultDef::mult);
+  f("color", &FinalMultDef::color);
+  f("scale", &FinalMultDef::scale);
+  f("best", &FinalMultDef::best);
 }
 
 void FinalMomentDef::Reflect(engine::Fields<FinalMomentDef>& f) {
-  f("endPrefab", &FinalMomentDef::endPrefab)("prefab", &FinalMomentDef::prefab)(
-      "zones", &FinalMomentDef::zones)("multDef", &FinalMomentDef::multDef)(
-      "playerAccelRatio", &FinalMomentDef::playerAccelRatio)("playerMaxSpeedRatio",
-                                                             &FinalMomentDef::playerMaxSpeedRatio);
+  f("endPrefab", &FinalMomentDef::endPrefab);
+  f("prefab", &FinalMomentDef::prefab);
+  f("zones", &FinalMomentDef::zones);
+  f("multDef", &FinalMomentDef::multDef);
+  f("playerAccelRatio", &FinalMomentDef::playerAccelRatio);
+  f("playerMaxSpeedRatio", &FinalMomentDef::playerMaxSpeedRatio);
 }
 
 void RandomlyPlacedObject::Reflect(engine::Fields<RandomlyPlacedObject>& f) {
-  f("prefab", &RandomlyPlacedObject::prefab)("count", &RandomlyPlacedObject::count)(
-      "minDistFromGround", &RandomlyPlacedObject::minDistFromGround)(
-      "maxDistFromGround", &RandomlyPlacedObject::maxDistFromGround);
+  f("prefab", &RandomlyPlacedObject::prefab);
+  f("count", &RandomlyPlacedObject::count);
+  f("minDistFromGround", &RandomlyPlacedObject::minDistFromGround);
+  f("maxDistFromGround", &RandomlyPlacedObject::maxDistFromGround);
 }
 
 void CoreCurrenciesDef::Reflect(engine::Fields<CoreCurrenciesDef>& f) {
-  f("currencyMultiplier", &CoreCurrenciesDef::currencyMultiplier)(
-      "decrementMultMax", &CoreCurrenciesDef::decrementMultMax)(
-      "decrementMultDt", &CoreCurrenciesDef::decrementMultDt);
+  f("currencyMultiplier", &CoreCurrenciesDef::currencyMultiplier);
+  f("decrementMultMax", &CoreCurrenciesDef::decrementMultMax);
+  f("decrementMultDt", &CoreCurrenciesDef::decrementMultDt);
 }
 
 void CoreDef::Reflect(engine::Fields<CoreDef>& f) {
-  f("player", &CoreDef::player)("playerAbTestBoostOnBridge", &CoreDef::playerAbTestBoostOnBridge)(
-      "ai", &CoreDef::ai)("playerColor", &CoreDef::playerColor)(
-      "characColors", &CoreDef::characColors)("names", &CoreDef::names)(
-      "respawnPickupDelay", &CoreDef::respawnPickupDelay)("ranks", &CoreDef::ranks)(
-      "sectionEndingDuration", &CoreDef::sectionEndingDuration)(
-      "sectionTransitionDuration", &CoreDef::sectionTransitionDuration)(
-      "maxRespawnDuration", &CoreDef::maxRespawnDuration)("respawnPlateformsCount",
-                                                          &CoreDef::respawnPlateformsCount)(
-      "currencies", &CoreDef::currencies)("maxRounds", &CoreDef::maxRounds)(
-      "levels", &CoreDef::levels)("initialSection", &CoreDef::initialSection)(
-      "finalSection", &CoreDef::finalSection)("finalMoment", &CoreDef::finalMoment)(
-      "randomBoostMinDists", &CoreDef::randomBoostMinDists)("randomBoosts", &CoreDef::randomBoosts)(
-      "optionalRatioMin", &CoreDef::optionalRatioMin)(
-      "optionalRatioMax", &CoreDef::optionalRatioMax)("endPrefab", &CoreDef::endPrefab)(
-      "startPrefab", &CoreDef::startPrefab)("sections", &CoreDef::sections);
+  f("player", &CoreDef::player);
+  f("playerAbTestBoostOnBridge", &CoreDef::playerAbTestBoostOnBridge);
+  f("ai", &CoreDef::ai);
+  f("playerColor", &CoreDef::playerColor);
+  f("characColors", &CoreDef::characColors);
+  f("names", &CoreDef::names);
+  f("respawnPickupDelay", &CoreDef::respawnPickupDelay);
+  f("ranks", &CoreDef::ranks);
+  f("sectionEndingDuration", &CoreDef::sectionEndingDuration);
+  f("sectionTransitionDuration", &CoreDef::sectionTransitionDuration);
+  f("maxRespawnDuration", &CoreDef::maxRespawnDuration);
+  f("navRebuildPeriod", &CoreDef::navRebuildPeriod);
+  f("respawnPlateformsCount", &CoreDef::respawnPlateformsCount);
+  f("currencies", &CoreDef::currencies);
+  f("maxRounds", &CoreDef::maxRounds);
+  f("levels", &CoreDef::levels);
+  f("initialSection", &CoreDef::initialSection);
+  f("finalSection", &CoreDef::finalSection);
+  f("finalMoment", &CoreDef::finalMoment);
+  f("randomBoostMinDists", &CoreDef::randomBoostMinDists);
+  f("randomBoosts", &CoreDef::randomBoosts);
+  f("optionalRatioMin", &CoreDef::optionalRatioMin);
+  f("optionalRatioMax", &CoreDef::optionalRatioMax);
+  f("endPrefab", &CoreDef::endPrefab);
+  f("startPrefab", &CoreDef::startPrefab);
+  f("sections", &CoreDef::sections);
   f("flags", &CoreDef::flags);
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
@@ -22,8 +23,6 @@
 #include "game/meta/NamesDef.h"
 
 namespace engine {
-template <class T>
-class Fields;
 class Sprite;
 }
 
@@ -50,9 +49,9 @@ struct PlayerDef {
   float jumpStrength = 5.0f;            // upward velocity of the hop off an edge
   float dropBridgeAcceleration = 0.0f;  // fire-speed ratio per second, just after a drop
   float onBridgeAcceleration = 0.0f;    // fire-speed ratio per second on a bridge
-  float onBridgeMaxSpeedRatio = 0.0f;  // cap of the fire-speed ratio; authored with the rest
-  float fireStartAtSpeedRatio = 0.0f;  // on a bridge: on fire above this ratio
-  float fireStopAtSpeedRatio = 0.0f;   // off a bridge: stays on fire above this ratio
+  float onBridgeMaxSpeedRatio = 0.0f;   // cap of the fire-speed ratio; authored with the rest
+  float fireStartAtSpeedRatio = 0.0f;   // on a bridge: on fire above this ratio
+  float fireStopAtSpeedRatio = 0.0f;    // off a bridge: stays on fire above this ratio
   float notOnBridgeOnFireDeceleration = 0.0f;     // ratio per second, negative slows down
   float notOnBridgeNotOnFireDeceleration = 0.0f;  // ratio per second, negative slows down
   bool stealOnEject = true;
@@ -157,6 +156,10 @@ class CoreDef : public engine::Object {
   float sectionEndingDuration = 0.5f;
   float sectionTransitionDuration = 1.0f;
   float maxRespawnDuration = 0.0f;  // seconds of real time
+  // Seconds of game time between two rebuilds of the running section's nav mesh (bridges
+  // laid since count as ground for the AI); 0 or less rebuilds it every update.
+  static constexpr float kDefaultNavRebuildPeriod = 2.0f;
+  float navRebuildPeriod = kDefaultNavRebuildPeriod;
   int32_t respawnPlateformsCount = 0;
   CoreCurrenciesDef currencies;
   int32_t maxRounds = 3;

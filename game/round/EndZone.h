@@ -5,13 +5,9 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
-
-namespace engine {
-template <class T>
-class Fields;
-}
 
 namespace game {
 

@@ -4,11 +4,7 @@
 // level's obstacle ratio while "Obstacles" is on).
 
 #include "engine/core/Behaviour.h"
-
-namespace engine {
-template <class T>
-class Fields;
-}
+#include "engine/core/FieldsFwd.h"
 
 namespace game {
 

@@ -3,12 +3,8 @@
 // and nudges its position when it wakes. Cosmetic: the draws do not follow the round's seed.
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/math/Types.h"
-
-namespace engine {
-template <class T>
-class Fields;
-}
 
 namespace game {
 

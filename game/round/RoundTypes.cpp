@@ -1,13 +1,9 @@
 #include "game/round/RoundTypes.h"
 
 #include "engine/core/Reflection.h"
-#include "game/foundation/RandomExtensions.h"
-#include "game/meta/ABFeatures.h"
-#include "game/meta/ABFeaturesController.h"
 #include "game/round/CoreController.h"
 #include "game/round/CoreDefProvider.h"
 #include "game/round/EndZone.h"
-#include "game/round/GlobalRandom.h"
 #include "game/round/OptionalPart.h"
 #include "game/round/RandomPlateformPosAndScale.h"
 #include "game/round/RankingController.h"
@@ -21,27 +17,6 @@
 #include "game/round/RunOutEnd.h"
 
 namespace game {
-
-void ScoreController::Reflect(engine::Fields<ScoreController>& f) { f.Inherit<CoreBehaviour>(); }
-
-void RandomPlateformPosAndScale::Reflect(engine::Fields<RandomPlateformPosAndScale>& f) {
-  f("randomScaleMin", &RandomPlateformPosAndScale::randomScaleMin)(
-      "randomScaleMax", &RandomPlateformPosAndScale::randomScaleMax)(
-      "randomPosDelta", &RandomPlateformPosAndScale::randomPosDelta);
-}
-
-void RandomPlateformPosAndScale::Awake() {
-  if (!ABFeaturesController::IsActive(ABFeatures::RANDOM_PLANKS_SCALE)) return;
-  SeededRandom& r = GlobalRandom();
-  auto range = [&r](float lo, float hi) { return RandomExtensions::MinMax(r, lo, hi); };
-  transform().SetLocalScale(engine::Vector3(range(randomScaleMin.x, randomScaleMax.x),
-                                            range(randomScaleMin.y, randomScaleMax.y),
-                                            range(randomScaleMin.z, randomScaleMax.z)));
-  transform().SetLocalPosition(transform().localPosition() +
-                               engine::Vector3(range(-randomPosDelta.x, randomPosDelta.x),
-                                               range(-randomPosDelta.y, randomPosDelta.y),
-                                               range(-randomPosDelta.z, randomPosDelta.z)));
-}
 
 void RegisterRoundTypes() {
   engine::RegisterType<CoreDef>("CoreDef");

@@ -26,10 +26,14 @@
 namespace game {
 
 void Section::Reflect(engine::Fields<Section>& f) {
-  f.Inherit<CoreBehaviour>()("difficulty", &Section::difficulty)("startPos", &Section::startPos)(
-      "endPos", &Section::endPos)("allowMirrorX", &Section::allowMirrorX)(
-      "allowMirrorZ", &Section::allowMirrorZ)("minMaxAICount", &Section::minMaxAICount)(
-      "builtPlatformsContainer", &Section::builtPlatformsContainer);
+  f.Inherit<CoreBehaviour>();
+  f("difficulty", &Section::difficulty);
+  f("startPos", &Section::startPos);
+  f("endPos", &Section::endPos);
+  f("allowMirrorX", &Section::allowMirrorX);
+  f("allowMirrorZ", &Section::allowMirrorZ);
+  f("minMaxAICount", &Section::minMaxAICount);
+  f("builtPlatformsContainer", &Section::builtPlatformsContainer);
 }
 
 bool Section::Setup(CoreDef& def, bool mirrorX, bool mirrorZ, int32_t aiCount) {

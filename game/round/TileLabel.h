@@ -12,15 +12,11 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/render/Renderer.h"
 #include "game/services/ITextTarget.h"
-
-namespace engine {
-template <class T>
-class Fields;
-}
 
 namespace game {
 

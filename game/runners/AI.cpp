@@ -75,7 +75,10 @@ void FollowingState::GoNext() {
   path_.erase(path_.begin());
 }
 
-void AI::Reflect(engine::Fields<AI>& f) { f.Inherit<CoreBehaviour>()("character", &AI::character); }
+void AI::Reflect(engine::Fields<AI>& f) {
+  f.Inherit<CoreBehaviour>();
+  f("character", &AI::character);
+}
 
 float AI::DistanceXZ(const engine::Vector3& origin, const engine::Vector3& target) {
   return glm::distance(engine::Vector3(origin.x, target.y, origin.z), target);

@@ -5,8 +5,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Reflection.h"
 
 namespace game {
 
@@ -18,7 +18,7 @@ class AnimatorStopper : public engine::Behaviour {
     if (anim) anim->SetEnabled(false);
   }
 
-  static void Reflect(engine::Fields<AnimatorStopper>& f) { f("anim", &AnimatorStopper::anim); }
+  static void Reflect(engine::Fields<AnimatorStopper>& f);
 };
 
 }  // namespace game

@@ -23,16 +23,19 @@ using Vibration = VibrationManager::VibrationType;
 }
 
 void BridgeCreator::Reflect(engine::Fields<BridgeCreator>& f) {
-  f.Inherit<CoreBehaviour>()("groundLayer", &BridgeCreator::groundLayer)(
-      "bridgeLayer", &BridgeCreator::bridgeLayer)("body", &BridgeCreator::body)(
-      "inventory", &BridgeCreator::inventory)("emptyChecker", &BridgeCreator::emptyChecker)(
-      "emptyBridgeCheckerRadius", &BridgeCreator::emptyBridgeCheckerRadius)(
-      "groundCheckerRadius", &BridgeCreator::groundCheckerRadius)("bridgeCheckSafeY",
-                                                                  &BridgeCreator::bridgeCheckSafeY)(
-      "buildBridgeInFrontPosition", &BridgeCreator::buildBridgeInFrontPosition)(
-      "buildBridgeBelowPosition", &BridgeCreator::buildBridgeBelowPosition)(
-      "bridgePrefab", &BridgeCreator::bridgePrefab)("bridgeMaterial",
-                                                    &BridgeCreator::bridgeMaterial);
+  f.Inherit<CoreBehaviour>();
+  f("groundLayer", &BridgeCreator::groundLayer);
+  f("bridgeLayer", &BridgeCreator::bridgeLayer);
+  f("body", &BridgeCreator::body);
+  f("inventory", &BridgeCreator::inventory);
+  f("emptyChecker", &BridgeCreator::emptyChecker);
+  f("emptyBridgeCheckerRadius", &BridgeCreator::emptyBridgeCheckerRadius);
+  f("groundCheckerRadius", &BridgeCreator::groundCheckerRadius);
+  f("bridgeCheckSafeY", &BridgeCreator::bridgeCheckSafeY);
+  f("buildBridgeInFrontPosition", &BridgeCreator::buildBridgeInFrontPosition);
+  f("buildBridgeBelowPosition", &BridgeCreator::buildBridgeBelowPosition);
+  f("bridgePrefab", &BridgeCreator::bridgePrefab);
+  f("bridgeMaterial", &BridgeCreator::bridgeMaterial);
 }
 
 void BridgeCreator::Awake() {

@@ -19,11 +19,16 @@
 namespace game {
 
 void CamController::Reflect(engine::Fields<CamController>& f) {
-  f.Inherit<CoreBehaviour>()("cam", &CamController::cam)("anim", &CamController::anim)(
-      "smoothTime", &CamController::smoothTime)("rotationSpeed", &CamController::rotationSpeed)(
-      "minY", &CamController::minY)("camDistMin", &CamController::camDistMin)(
-      "camDistMax", &CamController::camDistMax)("camDistStep", &CamController::camDistStep)(
-      "camPoleSizeAddDist", &CamController::camPoleSizeAddDist);
+  f.Inherit<CoreBehaviour>();
+  f("cam", &CamController::cam);
+  f("anim", &CamController::anim);
+  f("smoothTime", &CamController::smoothTime);
+  f("rotationSpeed", &CamController::rotationSpeed);
+  f("minY", &CamController::minY);
+  f("camDistMin", &CamController::camDistMin);
+  f("camDistMax", &CamController::camDistMax);
+  f("camDistStep", &CamController::camDistStep);
+  f("camPoleSizeAddDist", &CamController::camPoleSizeAddDist);
   f("otherTargetFrameWidth", &CamController::otherTargetFrameWidth);
 }
 

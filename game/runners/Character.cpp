@@ -28,13 +28,21 @@
 namespace game {
 
 void Character::Reflect(engine::Fields<Character>& f) {
-  f.Inherit<CoreBehaviour>()("anim", &Character::anim)("flag", &Character::flag)(
-      "ejectionFX", &Character::ejectionFX)("fireFx", &Character::fireFx)(
-      "swerve", &Character::swerve)("bridgeCreator", &Character::bridgeCreator)(
-      "obstacleOvercomer", &Character::obstacleOvercomer)("rankCrown", &Character::rankCrown)(
-      "renderer", &Character::renderer)("endRotationSpeed", &Character::endRotationSpeed)(
-      "nameText", &Character::nameText)("canBeEjected", &Character::canBeEjected)(
-      "ejectionForce", &Character::ejectionForce)("WinHandler", &Character::WinHandler);
+  f.Inherit<CoreBehaviour>();
+  f("anim", &Character::anim);
+  f("flag", &Character::flag);
+  f("ejectionFX", &Character::ejectionFX);
+  f("fireFx", &Character::fireFx);
+  f("swerve", &Character::swerve);
+  f("bridgeCreator", &Character::bridgeCreator);
+  f("obstacleOvercomer", &Character::obstacleOvercomer);
+  f("rankCrown", &Character::rankCrown);
+  f("renderer", &Character::renderer);
+  f("endRotationSpeed", &Character::endRotationSpeed);
+  f("nameText", &Character::nameText);
+  f("canBeEjected", &Character::canBeEjected);
+  f("ejectionForce", &Character::ejectionForce);
+  f("WinHandler", &Character::WinHandler);
   f("headRenderer", &Character::headRenderer);
 }
 

@@ -3,11 +3,7 @@
 // touch kills a runner.
 
 #include "engine/core/Behaviour.h"
-
-namespace engine {
-template <class T>
-class Fields;
-}
+#include "engine/core/FieldsFwd.h"
 
 namespace game {
 

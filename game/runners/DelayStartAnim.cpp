@@ -5,8 +5,9 @@
 namespace game {
 
 void DelayStartAnim::Reflect(engine::Fields<DelayStartAnim>& f) {
-  f("anim", &DelayStartAnim::anim)("startTriggerName", &DelayStartAnim::startTriggerName)(
-      "delay", &DelayStartAnim::delay);
+  f("anim", &DelayStartAnim::anim);
+  f("startTriggerName", &DelayStartAnim::startTriggerName);
+  f("delay", &DelayStartAnim::delay);
 }
 
 void DelayStartAnim::Start() {

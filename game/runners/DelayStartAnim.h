@@ -7,13 +7,9 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-
-namespace engine {
-template <class T>
-class Fields;
-}
 
 namespace game {
 

@@ -26,12 +26,8 @@
 #include <functional>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/math/Types.h"
-
-namespace engine {
-template <class T>
-class Fields;
-}
 
 namespace game {
 

@@ -9,8 +9,9 @@
 namespace game {
 
 void JoystickController::Reflect(engine::Fields<JoystickController>& f) {
-  f.Inherit<CoreBehaviour>()("maxScreenRatio", &JoystickController::maxScreenRatio)(
-      "deadZoneRatio", &JoystickController::deadZoneRatio);
+  f.Inherit<CoreBehaviour>();
+  f("maxScreenRatio", &JoystickController::maxScreenRatio);
+  f("deadZoneRatio", &JoystickController::deadZoneRatio);
 }
 
 void JoystickController::ResetMove(const engine::Vector2& screenPosition) {

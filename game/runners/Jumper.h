@@ -3,12 +3,8 @@
 // pad's space, rotation and scale applied) and gets a temporary speed boost.
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/math/Types.h"
-
-namespace engine {
-template <class T>
-class Fields;
-}
 
 namespace game {
 

@@ -10,9 +10,10 @@
 namespace game {
 
 void LoosePlank::Reflect(engine::Fields<LoosePlank>& f) {
-  f("maxRestSpeed", &LoosePlank::maxRestSpeed)("maxRestAngularSpeed",
-                                               &LoosePlank::maxRestAngularSpeed)(
-      "restDuration", &LoosePlank::restDuration)("restLayerName", &LoosePlank::restLayerName);
+  f("maxRestSpeed", &LoosePlank::maxRestSpeed);
+  f("maxRestAngularSpeed", &LoosePlank::maxRestAngularSpeed);
+  f("restDuration", &LoosePlank::restDuration);
+  f("restLayerName", &LoosePlank::restLayerName);
 }
 
 void LoosePlank::Awake() { body_ = gameObject().GetComponent<engine::Rigidbody>(); }

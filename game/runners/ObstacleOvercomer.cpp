@@ -16,13 +16,16 @@
 namespace game {
 
 void ObstacleOvercomer::Reflect(engine::Fields<ObstacleOvercomer>& f) {
-  f.Inherit<CoreBehaviour>()("bridgeCreator", &ObstacleOvercomer::bridgeCreator)(
-      "swerve", &ObstacleOvercomer::swerve)("body", &ObstacleOvercomer::body)(
-      "checkWalkableAreas", &ObstacleOvercomer::checkWalkableAreas)(
-      "distanceYMaxToOverCome", &ObstacleOvercomer::distanceYMaxToOverCome)(
-      "distanceYMinToOverCome", &ObstacleOvercomer::distanceYMinToOverCome)(
-      "groundLayers", &ObstacleOvercomer::groundLayers)("anim", &ObstacleOvercomer::anim)(
-      "movementOvercomeCurve", &ObstacleOvercomer::movementOvercomeCurve);
+  f.Inherit<CoreBehaviour>();
+  f("bridgeCreator", &ObstacleOvercomer::bridgeCreator);
+  f("swerve", &ObstacleOvercomer::swerve);
+  f("body", &ObstacleOvercomer::body);
+  f("checkWalkableAreas", &ObstacleOvercomer::checkWalkableAreas);
+  f("distanceYMaxToOverCome", &ObstacleOvercomer::distanceYMaxToOverCome);
+  f("distanceYMinToOverCome", &ObstacleOvercomer::distanceYMinToOverCome);
+  f("groundLayers", &ObstacleOvercomer::groundLayers);
+  f("anim", &ObstacleOvercomer::anim);
+  f("movementOvercomeCurve", &ObstacleOvercomer::movementOvercomeCurve);
 }
 
 namespace {

@@ -6,14 +6,10 @@
 #include <cstdint>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Renderer.h"
-
-namespace engine {
-template <class T>
-class Fields;
-}
 
 namespace game {
 

@@ -2,13 +2,9 @@
 // PlatformInInventory: one plank carried in a runner's stack (PlatformInventory).
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Renderer.h"
-
-namespace engine {
-template <class T>
-class Fields;
-}
 
 namespace game {
 

@@ -17,41 +17,22 @@
 
 namespace game {
 
-void PlatformInInventory::Reflect(engine::Fields<PlatformInInventory>& f) {
-  f("renderer", &PlatformInInventory::renderer);
-}
-
-void Platform::Reflect(engine::Fields<Platform>& f) {
-  f("boxCollider", &Platform::boxCollider)("renderer", &Platform::renderer);
-}
-
-void Platform::SetIndex(int32_t index) {
-  if (!renderer) return;
-  engine::Transform& t = renderer->transform();
-  engine::Vector3 p = t.localPosition();
-  if (!baseKnown) {
-    baseKnown = true;
-    baseY = p.y;
-  }
-  p.y = baseY - 0.01f * static_cast<float>(index);
-  t.SetLocalPosition(p);
-}
-
 void PlatformInventory::Reflect(engine::Fields<PlatformInventory>& f) {
-  f("platformPrefab", &PlatformInventory::platformPrefab)(
-      "platformsOffset", &PlatformInventory::platformsOffset)("bridgeMaterial",
-                                                              &PlatformInventory::bridgeMaterial)(
-      "bridgeMaterialTransparent", &PlatformInventory::bridgeMaterialTransparent)(
-      "fakeStackTransform", &PlatformInventory::fakeStackTransform)(
-      "fakeStackRenderer", &PlatformInventory::fakeStackRenderer)(
-      "stackAnimator", &PlatformInventory::stackAnimator)("throwMinForce",
-                                                          &PlatformInventory::throwMinForce)(
-      "throwForceAdd", &PlatformInventory::throwForceAdd)("throwDir", &PlatformInventory::throwDir)(
-      "stackTopSpringForce", &PlatformInventory::stackTopSpringForce)(
-      "stackTopDampForce", &PlatformInventory::stackTopDampForce)(
-      "stackCurveStartIdx", &PlatformInventory::stackCurveStartIdx)(
-      "stackTopMaxDeltaPerIdx", &PlatformInventory::stackTopMaxDeltaPerIdx)(
-      "stackCurve", &PlatformInventory::stackCurve);
+  f("platformPrefab", &PlatformInventory::platformPrefab);
+  f("platformsOffset", &PlatformInventory::platformsOffset);
+  f("bridgeMaterial", &PlatformInventory::bridgeMaterial);
+  f("bridgeMaterialTransparent", &PlatformInventory::bridgeMaterialTransparent);
+  f("fakeStackTransform", &PlatformInventory::fakeStackTransform);
+  f("fakeStackRenderer", &PlatformInventory::fakeStackRenderer);
+  f("stackAnimator", &PlatformInventory::stackAnimator);
+  f("throwMinForce", &PlatformInventory::throwMinForce);
+  f("throwForceAdd", &PlatformInventory::throwForceAdd);
+  f("throwDir", &PlatformInventory::throwDir);
+  f("stackTopSpringForce", &PlatformInventory::stackTopSpringForce);
+  f("stackTopDampForce", &PlatformInventory::stackTopDampForce);
+  f("stackCurveStartIdx", &PlatformInventory::stackCurveStartIdx);
+  f("stackTopMaxDeltaPerIdx", &PlatformInventory::stackTopMaxDeltaPerIdx);
+  f("stackCurve", &PlatformInventory::stackCurve);
 }
 
 void PlatformInventory::Awake() {

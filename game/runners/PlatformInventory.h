@@ -15,17 +15,13 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Color.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
-
-namespace engine {
-template <class T>
-class Fields;
-}
 
 namespace game {
 

@@ -4,13 +4,9 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
-
-namespace engine {
-template <class T>
-class Fields;
-}
 
 namespace game {
 

@@ -7,19 +7,10 @@
 
 namespace game {
 
-void PlatformPickup::Reflect(engine::Fields<PlatformPickup>& f) {
-  f("fullObject", &PlatformPickup::fullObject);
-}
-
-void PlatformPickup::WasPickedUp() {
-  onPicked.Invoke();
-  if (fullObject) engine::Destroy(*fullObject);
-  picked = true;
-}
-
 void PlatformSpawner::Reflect(engine::Fields<PlatformSpawner>& f) {
-  f.Inherit<CoreBehaviour>()("spawner", &PlatformSpawner::spawner)("pickupPrefab",
-                                                                   &PlatformSpawner::pickupPrefab);
+  f.Inherit<CoreBehaviour>();
+  f("spawner", &PlatformSpawner::spawner);
+  f("pickupPrefab", &PlatformSpawner::pickupPrefab);
 }
 
 void PlatformSpawner::Spawn(bool /*playFx*/) {

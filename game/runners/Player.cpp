@@ -16,8 +16,10 @@
 namespace game {
 
 void Player::Reflect(engine::Fields<Player>& f) {
-  f.Inherit<CoreBehaviour>()("character", &Player::character)("youArrow", &Player::youArrow)(
-      "hideYouDelay", &Player::hideYouDelay);
+  f.Inherit<CoreBehaviour>();
+  f("character", &Player::character);
+  f("youArrow", &Player::youArrow);
+  f("hideYouDelay", &Player::hideYouDelay);
 }
 
 void Player::Awake() {

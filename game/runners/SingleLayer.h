@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldsFwd.h"
 
 namespace game {
 
@@ -22,9 +22,7 @@ struct SingleLayer {
   }
   int32_t Mask() const { return static_cast<int32_t>(1u << static_cast<uint32_t>(m_LayerIndex)); }
 
-  static void Reflect(engine::Fields<SingleLayer>& f) {
-    f("m_LayerIndex", &SingleLayer::m_LayerIndex);
-  }
+  static void Reflect(engine::Fields<SingleLayer>& f);
 };
 
 }  // namespace game

@@ -7,7 +7,8 @@
 namespace game {
 
 void SwerveRotate::Reflect(engine::Fields<SwerveRotate>& f) {
-  f.Inherit<CoreBehaviour>()("body", &SwerveRotate::body);
+  f.Inherit<CoreBehaviour>();
+  f("body", &SwerveRotate::body);
 }
 
 void SwerveRotate::Setup() {

@@ -13,6 +13,7 @@
 #include "engine/core/AssetDb.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quat.h"
 #include "engine/nav/NavMesh.h"
@@ -63,19 +64,30 @@ using engine::Mesh;
 using engine::Vector3;
 
 void CoursePiece::Reflect(engine::Fields<CoursePiece>& f) {
-  f("kind", &CoursePiece::kind)("x", &CoursePiece::x)("z", &CoursePiece::z)(
-      "height", &CoursePiece::height)("count", &CoursePiece::count)("rows", &CoursePiece::rows)(
-      "velocity", &CoursePiece::velocity)("moveDelta", &CoursePiece::moveDelta)(
-      "moveDuration", &CoursePiece::moveDuration)("rotationSpeed", &CoursePiece::rotationSpeed)(
-      "delay", &CoursePiece::delay)("optional", &CoursePiece::optional)("obstacle",
-                                                                        &CoursePiece::obstacle);
+  f("kind", &CoursePiece::kind);
+  f("x", &CoursePiece::x);
+  f("z", &CoursePiece::z);
+  f("height", &CoursePiece::height);
+  f("count", &CoursePiece::count);
+  f("rows", &CoursePiece::rows);
+  f("velocity", &CoursePiece::velocity);
+  f("moveDelta", &CoursePiece::moveDelta);
+  f("moveDuration", &CoursePiece::moveDuration);
+  f("rotationSpeed", &CoursePiece::rotationSpeed);
+  f("delay", &CoursePiece::delay);
+  f("optional", &CoursePiece::optional);
+  f("obstacle", &CoursePiece::obstacle);
 }
 
 void SectionLayout::Reflect(engine::Fields<SectionLayout>& f) {
-  f("section", &SectionLayout::section)("difficulty", &SectionLayout::difficulty)(
-      "length", &SectionLayout::length)("width", &SectionLayout::width)(
-      "allowMirrorX", &SectionLayout::allowMirrorX)("allowMirrorZ", &SectionLayout::allowMirrorZ)(
-      "minMaxAICount", &SectionLayout::minMaxAICount)("pieces", &SectionLayout::pieces);
+  f("section", &SectionLayout::section);
+  f("difficulty", &SectionLayout::difficulty);
+  f("length", &SectionLayout::length);
+  f("width", &SectionLayout::width);
+  f("allowMirrorX", &SectionLayout::allowMirrorX);
+  f("allowMirrorZ", &SectionLayout::allowMirrorZ);
+  f("minMaxAICount", &SectionLayout::minMaxAICount);
+  f("pieces", &SectionLayout::pieces);
 }
 
 void CourseLayers::Configure() {

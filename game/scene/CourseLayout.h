@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/math/Types.h"
 
 namespace engine {

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Object.h"
-#include "engine/core/Reflection.h"
 #include "engine/platform/SystemLanguage.h"
 #include "game/foundation/SerializableDictionary.h"
 
@@ -15,9 +15,7 @@ namespace game {
 
 // Key -> text.
 struct KeysDic : SerializableDictionary<std::string, std::string> {
-  static void Reflect(engine::Fields<KeysDic>& f) {
-    f.Inherit<SerializableDictionary<std::string, std::string>>();
-  }
+  static void Reflect(engine::Fields<KeysDic>& f);
 };
 
 class LocaleDef : public engine::Object {
@@ -29,10 +27,7 @@ class LocaleDef : public engine::Object {
   // Shows this table at once through the scene's LocalizationManager (a tool action).
   void Test();
 
-  static void Reflect(engine::Fields<LocaleDef>& f) {
-    f("language", &LocaleDef::language)("languageCode", &LocaleDef::languageCode)("keys",
-                                                                                  &LocaleDef::keys);
-  }
+  static void Reflect(engine::Fields<LocaleDef>& f);
 };
 
 }  // namespace game

@@ -3,9 +3,9 @@
 
 #include <vector>
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Reflection.h"
 #include "game/services/LocaleDef.h"
 
 namespace game {
@@ -14,7 +14,7 @@ class LocalesList : public engine::Object {
  public:
   std::vector<engine::Ref<LocaleDef>> locales;
 
-  static void Reflect(engine::Fields<LocalesList>& f) { f("locales", &LocalesList::locales); }
+  static void Reflect(engine::Fields<LocalesList>& f);
 };
 
 }  // namespace game

@@ -1,10 +1,16 @@
 #include "game/services/LocalizationManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/platform/Application.h"
 #include "game/services/LocalizationUtils.h"
 
 namespace game {
+
+void LocalizationManager::Reflect(engine::Fields<LocalizationManager>& f) {
+  f("localesList", &LocalizationManager::localesList);
+  f("autoSetLang", &LocalizationManager::autoSetLang);
+}
 
 void LocalizationManager::AwakeInstance() {
   if (autoSetLang) SetLanguage(engine::Application::systemLanguage());

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Reflection.h"
 #include "engine/platform/SystemLanguage.h"
-#include "engine/ui/debug/DebugPanels.h"
+#include "engine/ui/DebugPanels.h"
 #include "game/foundation/CompositeFormat.h"
 #include "game/foundation/UniqueInstance.h"
 #include "game/services/LocaleDef.h"
@@ -67,10 +67,7 @@ class LocalizationManager : public UniqueInstance<LocalizationManager> {
   void AwakeInstance() override;
   void OnDestroy() override;
 
-  static void Reflect(engine::Fields<LocalizationManager>& f) {
-    f("localesList", &LocalizationManager::localesList)("autoSetLang",
-                                                        &LocalizationManager::autoSetLang);
-  }
+  static void Reflect(engine::Fields<LocalizationManager>& f);
 
  private:
   engine::Ref<LocaleDef> currentLocale_;

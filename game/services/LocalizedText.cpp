@@ -3,11 +3,14 @@
 #include <utility>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "game/services/ITextTarget.h"
 #include "game/services/LocalizationManager.h"
 #include "game/services/LocalizationUtils.h"
 
 namespace game {
+
+void LocalizedText::Reflect(engine::Fields<LocalizedText>& f) { f("key", &LocalizedText::key); }
 
 void LocalizedText::Awake() { FindText(); }
 

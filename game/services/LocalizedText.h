@@ -11,8 +11,8 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Reflection.h"
 
 namespace game {
 
@@ -33,7 +33,7 @@ class LocalizedText : public engine::Behaviour {
   // Writes content to the text element, if the object has one.
   void SetText(std::string content);
 
-  static void Reflect(engine::Fields<LocalizedText>& f) { f("key", &LocalizedText::key); }
+  static void Reflect(engine::Fields<LocalizedText>& f);
 
  private:
   ITextTarget* FindText();

@@ -13,12 +13,11 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 #include "game/services/ITextTarget.h"
 
 namespace engine {
-template <class T>
-class Fields;
 class Text;
 }  // namespace engine
 

@@ -5,12 +5,11 @@
 // where it was.
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Types.h"
 
 namespace engine {
-template <class T>
-class Fields;
 class RectTransform;
 }  // namespace engine
 

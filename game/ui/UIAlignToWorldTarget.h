@@ -9,11 +9,10 @@
 //   label.keepAligned = true;
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
-template <class T>
-class Fields;
 class RectTransform;
 class Transform;
 }  // namespace engine

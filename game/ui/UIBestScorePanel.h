@@ -4,13 +4,9 @@
 #include <cstdint>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Types.h"
-
-namespace engine {
-template <class T>
-class Fields;
-}
 
 namespace game {
 

@@ -12,13 +12,12 @@
 #include <cstdint>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Types.h"
 
 namespace engine {
-template <class T>
-class Fields;
 class RectTransform;
 class Transform;
 }  // namespace engine

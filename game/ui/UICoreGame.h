@@ -16,13 +16,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "game/ui/UIMenu.h"
 
 namespace engine {
-template <class T>
-class Fields;
 class Animator;
 class GameObject;
 class Transform;

@@ -11,6 +11,7 @@
 //   UIFakeVideoAd& ad = BuildFakeVideoAd(ui, ui.Canvas("Ads", 1000), /*canSkip=*/true);
 //   fakeProvider.fakeRewardedVideoAdObj = &ad;
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Image.h"
@@ -18,8 +19,6 @@
 
 namespace engine {
 class Component;
-template <class T>
-class Fields;
 }  // namespace engine
 
 namespace game {
@@ -28,12 +27,12 @@ class ScreenBuilder;
 
 class UIFakeVideoAd : public IFakeVideoAd {
  public:
-  AdCallback callback;  // the caller to answer; kept after closing
+  AdCallback callback;    // the caller to answer; kept after closing
   float duration = 5.0f;  // seconds of real time
   bool canSkip = true;
-  engine::Ref<engine::Image> gaugeImage;            // filled; optional
-  engine::Ref<engine::GameObject> finishButton;     // shown once the video has run its length
-  float startTime = 0.0f;                           // unscaled time of the Show
+  engine::Ref<engine::Image> gaugeImage;         // filled; optional
+  engine::Ref<engine::GameObject> finishButton;  // shown once the video has run its length
+  float startTime = 0.0f;                        // unscaled time of the Show
 
   void Show(AdCallback newCallback) override;
   void Finish();

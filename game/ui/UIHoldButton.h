@@ -4,12 +4,8 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/ui/EventData.h"
-
-namespace engine {
-template <class T>
-class Fields;
-}
 
 namespace game {
 

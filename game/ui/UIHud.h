@@ -2,12 +2,8 @@
 // UIHud: the always-present layer of the interface, with the coin counter.
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
-
-namespace engine {
-template <class T>
-class Fields;
-}
 
 namespace game {
 

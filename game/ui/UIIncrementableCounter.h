@@ -16,11 +16,10 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
-template <class T>
-class Fields;
 class Animator;
 }  // namespace engine
 

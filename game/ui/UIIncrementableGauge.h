@@ -13,11 +13,10 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
-template <class T>
-class Fields;
 class Image;
 class RectTransform;
 }  // namespace engine

@@ -14,12 +14,11 @@
 
 #include <string>
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 #include "game/ui/UIMenu.h"
 
 namespace engine {
-template <class T>
-class Fields;
 class InputField;
 class Toggle;
 }  // namespace engine

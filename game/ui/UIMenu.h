@@ -3,13 +3,9 @@
 // The root controller calls Setup once for every screen below it, at the interface's
 // creation; screens wire themselves in OnSetup.
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 #include "game/ui/UIMenuBase.h"
-
-namespace engine {
-template <class T>
-class Fields;
-}
 
 namespace game {
 

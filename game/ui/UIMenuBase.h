@@ -19,11 +19,10 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
-template <class T>
-class Fields;
 class Animator;
 class CanvasGroup;
 class GameObject;

@@ -14,12 +14,8 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
-
-namespace engine {
-template <class T>
-class Fields;
-}
 
 namespace game {
 

@@ -13,14 +13,13 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/math/AnimationCurve.h"
 #include "game/foundation/PooledObjectListener.h"
 
 namespace engine {
-template <class T>
-class Fields;
 class RectTransform;
 }  // namespace engine
 

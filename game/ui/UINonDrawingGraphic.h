@@ -3,12 +3,8 @@
 // requests to rebuild its vertices or material are ignored. It keeps the plain rectangle ray
 // test of a graphic.
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/ui/Graphic.h"
-
-namespace engine {
-template <class T>
-class Fields;
-}
 
 namespace game {
 

@@ -11,12 +11,8 @@
 // first frame it shows the main menu.
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
-
-namespace engine {
-template <class T>
-class Fields;
-}
 
 namespace game {
 

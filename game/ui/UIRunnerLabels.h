@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -21,8 +22,6 @@ class GameObject;
 class Image;
 class RectTransform;
 class Text;
-template <class T>
-class Fields;
 }  // namespace engine
 
 namespace game {

@@ -3,12 +3,11 @@
 // and the version line. The privacy button shows only when the publisher SDK answers that
 // consent rules apply to the player (it keeps its state until the answer comes).
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 #include "game/ui/UIMenu.h"
 
 namespace engine {
-template <class T>
-class Fields;
 class GameObject;
 class Toggle;
 }  // namespace engine

@@ -5,11 +5,10 @@
 // frame's end.
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
-template <class T>
-class Fields;
 class Graphic;
 class Toggle;
 }  // namespace engine

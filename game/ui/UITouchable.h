@@ -4,12 +4,8 @@
 //
 //   ui.Node(parent, "TapZone", Place::Fill()).gameObject().AddComponent<game::UITouchable>();
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/ui/Graphic.h"
-
-namespace engine {
-template <class T>
-class Fields;
-}
 
 namespace game {
 

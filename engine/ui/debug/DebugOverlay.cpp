@@ -19,9 +19,9 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/DebugPanels.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/ui/debug/DebugPanels.h"
 
 namespace engine {
 

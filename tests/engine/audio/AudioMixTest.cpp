@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioMixer.h"
+#include "engine/math/Quat.h"
 #include "tests/engine/audio/AudioTestUtil.h"
 
 namespace {

@@ -22,7 +22,8 @@ struct LevelDef {
   std::vector<std::string> sections;
   int32_t runners = 10;
   static void Reflect(engine::Fields<LevelDef>& f) {
-    f("sections", &LevelDef::sections)("runners", &LevelDef::runners);
+    f("sections", &LevelDef::sections);
+    f("runners", &LevelDef::runners);
   }
 };
 
@@ -32,7 +33,9 @@ class GameDef : public engine::Object {
   std::vector<LevelDef> levels;
   engine::Ref<engine::GameObject> runnerPrefab;
   static void Reflect(engine::Fields<GameDef>& f) {
-    f("speed", &GameDef::speed)("levels", &GameDef::levels)("runnerPrefab", &GameDef::runnerPrefab);
+    f("speed", &GameDef::speed);
+    f("levels", &GameDef::levels);
+    f("runnerPrefab", &GameDef::runnerPrefab);
   }
 };
 
@@ -41,7 +44,8 @@ class Mover : public engine::Behaviour {
   float speed = 0;
   engine::Ref<engine::Transform> target;
   static void Reflect(engine::Fields<Mover>& f) {
-    f("speed", &Mover::speed)("target", &Mover::target);
+    f("speed", &Mover::speed);
+    f("target", &Mover::target);
   }
 };
 

@@ -30,8 +30,10 @@ class Linker : public engine::Behaviour {
     woke.push_back(gameObject().name());
   }
   static void Reflect(engine::Fields<Linker>& f) {
-    f("speed", &Linker::speed)("hand", &Linker::hand)("world", &Linker::world)("friends",
-                                                                               &Linker::friends);
+    f("speed", &Linker::speed);
+    f("hand", &Linker::hand);
+    f("world", &Linker::world);
+    f("friends", &Linker::friends);
   }
 };
 

@@ -24,7 +24,8 @@ struct Inner {
   int32_t count = 0;
   std::string label;
   static void Reflect(engine::Fields<Inner>& f) {
-    f("count", &Inner::count)("label", &Inner::label);
+    f("count", &Inner::count);
+    f("label", &Inner::label);
   }
   bool operator==(const Inner&) const = default;
 };
@@ -56,13 +57,26 @@ struct Everything {
   void OnAfterDeserialize() { ++afterCalls; }
 
   static void Reflect(engine::Fields<Everything>& f) {
-    f("flag", &Everything::flag)("i32", &Everything::i32)("i64", &Everything::i64)(
-        "u8", &Everything::u8)("f", &Everything::f)("d", &Everything::d)("s", &Everything::s)(
-        "v2", &Everything::v2)("v3", &Everything::v3)("v4", &Everything::v4)("q", &Everything::q)(
-        "c", &Everything::c)("mode", &Everything::mode)("curve", &Everything::curve)(
-        "target", &Everything::target)("ints", &Everything::ints)("bools", &Everything::bools)(
-        "inners", &Everything::inners)("targets", &Everything::targets)("nested",
-                                                                        &Everything::nested);
+    f("flag", &Everything::flag);
+    f("i32", &Everything::i32);
+    f("i64", &Everything::i64);
+    f("u8", &Everything::u8);
+    f("f", &Everything::f);
+    f("d", &Everything::d);
+    f("s", &Everything::s);
+    f("v2", &Everything::v2);
+    f("v3", &Everything::v3);
+    f("v4", &Everything::v4);
+    f("q", &Everything::q);
+    f("c", &Everything::c);
+    f("mode", &Everything::mode);
+    f("curve", &Everything::curve);
+    f("target", &Everything::target);
+    f("ints", &Everything::ints);
+    f("bools", &Everything::bools);
+    f("inners", &Everything::inners);
+    f("targets", &Everything::targets);
+    f("nested", &Everything::nested);
   }
 };
 
@@ -73,7 +87,9 @@ struct SavedLike {
   int beforeCalls = 0;
   void OnBeforeSerialize() { ++beforeCalls; }
   static void Reflect(engine::Fields<SavedLike>& f) {
-    f("name", &SavedLike::name)("values", &SavedLike::values)("on", &SavedLike::on);
+    f("name", &SavedLike::name);
+    f("values", &SavedLike::values);
+    f("on", &SavedLike::on);
   }
 };
 

@@ -148,7 +148,8 @@ TEST_F(ApplicationTest, PlatformIsLinuxDesktopAndItsNamesReadFromContent) {
     engine::RuntimePlatform platform = engine::RuntimePlatform::LinuxPlayer;
     SystemLanguage language = SystemLanguage::Unknown;
     static void Reflect(engine::Fields<Entry>& f) {
-      f("platform", &Entry::platform)("language", &Entry::language);
+      f("platform", &Entry::platform);
+      f("language", &Entry::language);
     }
   };
   Entry entry;

@@ -2,6 +2,7 @@
 // xvfb-run, or SDL's EGL "offscreen" driver with no display at all), known scenes, and the
 // colours that must come out. Skipped, with the reason, where no context can be made.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <csignal>

@@ -41,8 +41,10 @@ struct Record {
   bool sound = true;
 
   static void Reflect(engine::Fields<Record>& f) {
-    f("level", &Record::level)("name", &Record::name)("counts", &Record::counts)("sound",
-                                                                                 &Record::sound);
+    f("level", &Record::level);
+    f("name", &Record::name);
+    f("counts", &Record::counts);
+    f("sound", &Record::sound);
   }
 };
 

@@ -3,12 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/LayerMask.h"
 #include "game/meta/ABFeatures.h"
 #include "game/round/OptionalPart.h"
 #include "game/round/RankingController.h"
 #include "game/round/RoundTestFixture.h"
 #include "game/round/ScoreController.h"
+#include "game/round/Section.h"
 #include "game/round/WinHandler.h"
 #include "game/round/WinMultiplier.h"
 #include "game/round/WinZone.h"
@@ -382,4 +387,37 @@ TEST_F(CoreControllerTest, ReachingTheEndLaysTheRunOutTilesAndDefersTheWin) {
   EXPECT_EQ(State(), "started");
 }
 
+// The running section's nav mesh is brought up to date every navRebuildPeriod seconds of game
+// time: a block of ground set down once is taken in by the next update (tiles rebuilt), and
+// the update after that, finding nothing new, rebuilds none, one period later.
+TEST_F(CoreControllerTest, TheNavMeshIsUpdatedEveryNavRebuildPeriod) {
+  coreDef->navRebuildPeriod = 0.5f;  // a quarter of the shipped period
+  FlatSection(400.0f);
+  CoreController& c = BuildScene();
+  c.Warmup(0, "Ada", 0);
+  c.StartCounter();
+  c.Go();
+  game::Section& section = *c.CurrentSection();
+  ASSERT_TRUE(section.navMesh);
+  // An update that found nothing to rebuild.
+  for (int i = 0; i < 180 && section.navMesh->lastBuiltTileCount() != 0; ++i) Step();
+  ASSERT_EQ(section.navMesh->lastBuiltTileCount(), 0);
+
+  engine::GameObject& block =
+      section.gameObject().scene().CreateGameObject("Block", &section.transform());
+  block.SetLayer(engine::LayerMask::NameToLayer("Ground"));
+  block.transform().SetLocalPosition(engine::Vector3(0.0f, 0.5f, 10.0f));
+  block.AddComponent<engine::BoxCollider>().size = engine::Vector3(2.0f, 1.0f, 2.0f);
+
+  std::vector<int> changes;  // frames where the count of rebuilt tiles changed
+  int last = 0;
+  for (int frame = 0; frame < 180 && changes.size() < 2; ++frame) {
+    Step();
+    const int built = section.navMesh->lastBuiltTileCount();
+    if (built != last) changes.push_back(frame);
+    last = built;
+  }
+  ASSERT_EQ(changes.size(), 2u) << "the block is taken in, then nothing is left to rebuild";
+  EXPECT_NEAR(changes[1] - changes[0], 30, 1) << "0.5 s at 60 frames a second";
+}
 }  // namespace

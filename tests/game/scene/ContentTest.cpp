@@ -10,6 +10,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "game/foundation/SeededRandom.h"
 #include "game/round/CoreController.h"
 #include "game/round/EndZone.h"

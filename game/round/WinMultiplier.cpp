@@ -1,5 +1,6 @@
+#include "game/round/WinMultiplier.h"
+
 #include <algorithm>
-#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -7,71 +8,27 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
-#include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
-#include "game/round/EndZone.h"
-#include "game/round/StartZone.h"
-#include "game/round/WinHandler.h"
-#include "game/round/WinMultiplier.h"
-#include "game/round/WinZone.h"
-#include "game/round/RunOutEnd.h"
 #include "game/services/ITextTarget.h"
-#include "game/services/VibrationManager.h"
 
 namespace game {
 
-void StartZone::Reflect(engine::Fields<StartZone>& f) { f("startPos", &StartZone::startPos); }
-
-void EndZone::Reflect(engine::Fields<EndZone>& f) {
-  f("endPos", &EndZone::endPos)("endCamPos", &EndZone::endCamPos)("endTarget", &EndZone::endTarget);
-}
-
-void WinZone::Reflect(engine::Fields<WinZone>& f) { f.Inherit<CoreBehaviour>(); }
-
-void RunOutEnd::Reflect(engine::Fields<RunOutEnd>& f) { f.Inherit<CoreBehaviour>(); }
-
-void WinHandler::Reflect(engine::Fields<WinHandler>& f) { f.Inherit<CoreBehaviour>(); }
-
-void WinHandler::DidReachEnd(game::WinZone& winZone) {
-  if (!enabled() || WinZone.IsSet()) return;
-  WinZone = &winZone;
-  onReachEnd.Invoke();
-  // For every runner, AI runners included (the rate limit keeps a crowd at the line to one).
-  VibrationManager::Vibrate(VibrationManager::VibrationType::SMALL);
-}
-
-void WinHandler::DidWin() {
-  if (Won) return;
-  PendingWin = false;
-  Won = true;
-  onWin.Invoke();
-  // Effects: winFx plays at the runner here.
-  VibrationManager::Vibrate(VibrationManager::VibrationType::BIG);
-  if (LastMultiplier) LastMultiplier->MarkFinal();
-}
-
-void WinHandler::ReachMultiplier(WinMultiplier& multiplier) {
-  multiplier.Enter();
-  LastMultiplier = &multiplier;
-}
-
-// Two independent checks: one object could be both a finish and a tile.
-void WinHandler::OnTriggerEnter(engine::Collider& other) {
-  if (auto* zone = other.gameObject().GetComponentInParent<game::WinZone>()) DidReachEnd(*zone);
-  if (auto* tile = other.gameObject().GetComponentInParent<WinMultiplier>()) ReachMultiplier(*tile);
-}
-
 void WinMultiplier::Reflect(engine::Fields<WinMultiplier>& f) {
-  f.Inherit<CoreBehaviour>()("multiplier", &WinMultiplier::multiplier)(
-      "camPos", &WinMultiplier::camPos)("playerFinalPos", &WinMultiplier::playerFinalPos)(
-      "scaleTransform", &WinMultiplier::scaleTransform)("renderer", &WinMultiplier::renderer)(
-      "darkenValue", &WinMultiplier::darkenValue)("multiplierCounter",
-                                                  &WinMultiplier::multiplierCounter)(
-      "animDuration", &WinMultiplier::animDuration)("animDelayPerIdx",
-                                                    &WinMultiplier::animDelayPerIdx)(
-      "animStartDY", &WinMultiplier::animStartDY)("animMoveCurve", &WinMultiplier::animMoveCurve)(
-      "enterFx", &WinMultiplier::enterFx)("finalFx", &WinMultiplier::finalFx);
+  f.Inherit<CoreBehaviour>();
+  f("multiplier", &WinMultiplier::multiplier);
+  f("camPos", &WinMultiplier::camPos);
+  f("playerFinalPos", &WinMultiplier::playerFinalPos);
+  f("scaleTransform", &WinMultiplier::scaleTransform);
+  f("renderer", &WinMultiplier::renderer);
+  f("darkenValue", &WinMultiplier::darkenValue);
+  f("multiplierCounter", &WinMultiplier::multiplierCounter);
+  f("animDuration", &WinMultiplier::animDuration);
+  f("animDelayPerIdx", &WinMultiplier::animDelayPerIdx);
+  f("animStartDY", &WinMultiplier::animStartDY);
+  f("animMoveCurve", &WinMultiplier::animMoveCurve);
+  f("enterFx", &WinMultiplier::enterFx);
+  f("finalFx", &WinMultiplier::finalFx);
 }
 
 void WinMultiplier::SetColor(const engine::Color& color) {

@@ -1,4 +1,4 @@
-#include "engine/ui/debug/DebugPanels.h"
+#include "engine/ui/DebugPanels.h"
 
 #include <algorithm>
 

@@ -1,42 +1,22 @@
+#include "game/runners/MovingPlatforme.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quat.h"
-#include "engine/physics/Collider.h"
-#include "game/runners/BridgeCreator.h"
-#include "game/runners/Character.h"
-#include "game/runners/Jumper.h"
-#include "game/runners/MovingPlatforme.h"
-#include "game/runners/SwerveRotate.h"
 
 namespace game {
 
-void Jumper::Reflect(engine::Fields<Jumper>& f) {
-  f("jumpVelocity", &Jumper::jumpVelocity)("temporaryBoostRatio", &Jumper::temporaryBoostRatio)(
-      "temporaryBoostDuration", &Jumper::temporaryBoostDuration);
-}
-
-void Jumper::OnTriggerEnter(engine::Collider& other) {
-  // A runner's own trigger volume (its knock-out reach) enters with its body: only the solid
-  // collider throws it, or every runner would jump twice as high.
-  if (other.isTrigger) return;
-  auto* character = other.gameObject().GetComponentInParent<Character>();
-  if (character == nullptr) return;
-  if (character->bridgeCreator) {
-    character->bridgeCreator->Jump(transform().TransformVector(jumpVelocity));
-  }
-  if (character->swerve) {
-    character->swerve->TemporaryBoost(temporaryBoostRatio, temporaryBoostDuration);
-  }
-}
-
 void MovingPlatforme::Reflect(engine::Fields<MovingPlatforme>& f) {
-  f("moveDelta", &MovingPlatforme::moveDelta)("moveCurve", &MovingPlatforme::moveCurve)(
-      "moveDuration", &MovingPlatforme::moveDuration)("rotationSpeed",
-                                                      &MovingPlatforme::rotationSpeed)(
-      "autoFindBody", &MovingPlatforme::autoFindBody)("local", &MovingPlatforme::local)(
-      "delay", &MovingPlatforme::delay)("bodyToMove", &MovingPlatforme::bodyToMove);
+  f("moveDelta", &MovingPlatforme::moveDelta);
+  f("moveCurve", &MovingPlatforme::moveCurve);
+  f("moveDuration", &MovingPlatforme::moveDuration);
+  f("rotationSpeed", &MovingPlatforme::rotationSpeed);
+  f("autoFindBody", &MovingPlatforme::autoFindBody);
+  f("local", &MovingPlatforme::local);
+  f("delay", &MovingPlatforme::delay);
+  f("bodyToMove", &MovingPlatforme::bodyToMove);
 }
 
 void MovingPlatforme::Activate() {
