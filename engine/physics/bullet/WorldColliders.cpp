@@ -58,7 +58,7 @@ void PhysicsWorld::Impl::Place(ColliderProxy& p) {
     MakeBodyTrigger(p, *body);
   } else {
     p.body = body;
-    p.offset = PivotPose(*body).inverse() * PoseOf(p.world);
+    p.offset = TargetPivot(*body).inverse() * PoseOf(p.world);
     p.mode = Mode::Child;
     body->solids.push_back(&p);
     RebuildShape(*body);
@@ -84,10 +84,11 @@ void PhysicsWorld::Impl::MakeStatic(ColliderProxy& p) {
 
 void PhysicsWorld::Impl::MakeBodyTrigger(ColliderProxy& p, BodyProxy& body) {
   p.body = &body;
-  p.offset = PivotPose(body).inverse() * PoseOf(p.world);
+  const btTransform pivot = TargetPivot(body);
+  p.offset = pivot.inverse() * PoseOf(p.world);
   auto object = std::make_unique<btCollisionObject>();
   object->setCollisionShape(p.shape.get());
-  object->setWorldTransform(PivotPose(body) * p.offset);
+  object->setWorldTransform(pivot * p.offset);
   object->setUserPointer(static_cast<Record*>(&p));
   object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
                             btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -177,13 +178,13 @@ void PhysicsWorld::Impl::UpdateProxy(ColliderProxy& p) {
       }
       break;
     case Mode::Trigger:
-      p.offset = PivotPose(*p.body).inverse() * pose;
+      p.offset = TargetPivot(*p.body).inverse() * pose;
       p.object->setWorldTransform(pose);
       world.updateSingleAabb(p.object.get());
       break;
     case Mode::Child: {
       BodyProxy& body = *p.body;
-      const btTransform offset = PivotPose(body).inverse() * pose;
+      const btTransform offset = TargetPivot(body).inverse() * pose;
       if (!Near(offset, p.offset)) {
         p.offset = offset;
         if (!body.compound) {  // the body's own shape: its centre of mass moves

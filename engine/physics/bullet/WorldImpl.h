@@ -406,6 +406,11 @@ struct PhysicsWorld::Impl {
     if (t.version() != b.version) return btTransform(ToBt(t.rotation()), ToBt(t.position()));
     return PivotPose(b);
   }
+  // The pivot a collider's offset from its body is taken against: where the body is after the
+  // next sync. A body whose object code moved since the last sync is still at its old pose in
+  // Bullet; an offset taken from that pose would add the move a second time once the body
+  // follows its Transform.
+  static btTransform TargetPivot(const BodyProxy& b) { return CurrentPivot(*b.owner, b); }
 
   BodyProxy* FindBody(const Collider& c) const;
 

@@ -426,4 +426,28 @@ TEST_F(RigidbodyTest, MovedBodiesAreFoundAtTheirNewPlace) {
   EXPECT_FALSE(Physics::CheckSphere({5, 2.25f, 6}, 0.01f, 1 << 5, triggers)) << "the sensor was";
 }
 
+// A body made and then placed by its Transform before any step, as a spawned runner is put on
+// its start slot; a query in between brings its new colliders into the world while the body
+// itself still waits for the step to follow its Transform. Its colliders are taken at their
+// place on the body, so once the body follows they are where its object is, not moved twice.
+TEST_F(RigidbodyTest, CollidersOfABodyPlacedBeforeItsFirstStepStayOnIt) {
+  Ground();
+  Rigidbody& runner = Runner("Runner", {0, 0, 0});
+  engine::SphereCollider& sensor = Sphere("Reach", {0, 0.8f, 0}, 0.5f, &runner.transform());
+  sensor.isTrigger = true;
+  sensor.gameObject().SetLayer(5);
+  runner.transform().SetPosition({6, 0, -6});  // near the ground's end: moved twice is off it
+  engine::RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({-3, 5, 20}, {0, -1, 0}, hit, 10.0f)) << "a query before the step";
+  Fixed(60);
+  EXPECT_NEAR(runner.position().y, 0.0f, 0.05f) << "it stands on the ground";
+  EXPECT_NEAR(runner.position().x, 6.0f, 0.05f);
+  EXPECT_NEAR(runner.position().z, -6.0f, 0.05f);
+  EXPECT_TRUE(Physics::CheckSphere({6, 0.8f, -6}, 0.01f)) << "its capsule is on it";
+  EXPECT_FALSE(Physics::CheckSphere({12, 0.8f, -12}, 0.01f)) << "not the move's length further";
+  const auto triggers = engine::QueryTriggerInteraction::Collide;
+  EXPECT_TRUE(Physics::CheckSphere({6, 0.8f, -6}, 0.01f, 1 << 5, triggers)) << "its trigger too";
+  EXPECT_FALSE(Physics::CheckSphere({12, 0.8f, -12}, 0.01f, 1 << 5, triggers));
+}
+
 }  // namespace

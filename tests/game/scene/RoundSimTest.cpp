@@ -10,6 +10,7 @@
 
 #include "game/scene/MainScene.h"
 #include "game/scene/RoundSim.h"
+#include "game/scene/TestSection.h"
 #include "game/services/LocalPublisherSdk.h"
 #include "tests/game/round/RoundTestFixture.h"
 
@@ -129,6 +130,29 @@ TEST_F(ShippedSeedsTest, NoJumpPadOnAStartSlotThrowsThePlayerOffBeforeTheStart) 
       }
       EXPECT_FALSE(runner.player && runner.deathTime >= 0.0f && runner.deathTime < 0.5f)
           << "the player was lost at the start " << game::FormatRound(r);
+    }
+  }
+}
+
+// A round played after a game over in the same scene starts like a fresh one: nobody falls from
+// a start slot during the countdown and the race is not over before it begins.
+TEST_F(ShippedSeedsTest, ARoundAfterAGameOverStartsClean) {
+  game::RegisterTypes();
+  game::LocalPublisherSdk::Default().SetCohortOverride(std::string("Control"));
+  ASSERT_EQ(game::LoadGameContent(engine_, SB_CONTENT_DIR), 0);
+  game::BuildMainScene(engine_);
+  std::string error;
+  ASSERT_TRUE(game::TestSection(engine_, "Section_Archipelago", error)) << error;
+  const game::SimRound lost = game::SimulateRound(engine_, 18, 7, {});
+  ASSERT_EQ(lost.outcome, "game over") << game::FormatRound(lost);
+  for (int32_t seed : {1, 2}) {
+    ASSERT_TRUE(game::TestSection(engine_, "Section_Archipelago", error)) << error;
+    const game::SimRound r = game::SimulateRound(engine_, 18, seed, {});
+    EXPECT_GT(r.raceTime, 5.0f) << game::FormatRound(r);
+    for (const game::SimRunner& runner : r.runners) {
+      if (runner.deathTime < 0.0f) {
+        EXPECT_GT(runner.endPosition.y, -20.0f) << runner.name;
+      }
     }
   }
 }
