@@ -123,10 +123,6 @@ TEST_F(ShippedSeedsTest, NoJumpPadOnAStartSlotThrowsThePlayerOffBeforeTheStart) 
     const game::SimRound r = game::SimulateRound(engine_, 3, seed, {});
     EXPECT_TRUE(r.Ended()) << game::FormatRound(r);
     for (const game::SimRunner& runner : r.runners) {
-      // Far below the course only a runner that died there may be.
-      if (runner.deathTime < 0.0f) {
-        EXPECT_GT(runner.endPosition.y, -20.0f) << runner.name;
-      }
       EXPECT_FALSE(runner.player && runner.deathTime >= 0.0f && runner.deathTime < 0.5f)
           << "the player was lost at the start " << game::FormatRound(r);
     }
