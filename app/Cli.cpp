@@ -32,6 +32,7 @@
 #include "engine/window/FrameLoop.h"
 #include "engine/window/Window.h"
 #include "game/scene/ContentCheck.h"
+#include "game/scene/MainInterface.h"
 #include "game/scene/MainScene.h"
 #include "game/scene/RoundSim.h"
 #include "game/scene/TestSection.h"
@@ -120,17 +121,22 @@ int BuildScene(engine::Engine& engine, const Options& options, const fs::path& c
     BuildUiDemo(engine);
   } else {
     if (!LoadContentOrExplain(engine, contentDir)) return 1;
+    // Headless runs have no interface; in a window the HUD counts the round down and starts it.
+    const bool screens = !options.headless;
     if (options.levelGiven) {
       // A look at one level: the round alone, the player's files untouched.
       game::BuildMainScene(engine);
       if (!ForceSectionOrExplain(engine, options.section)) return 2;
+      if (screens) game::BuildInterface(engine);
       game::StartHeadlessRound(
           engine, options.level,
-          options.seedGiven ? std::optional<int32_t>(options.seed) : std::nullopt);
+          options.seedGiven ? std::optional<int32_t>(options.seed) : std::nullopt,
+          /*countdown=*/!screens);
     } else {
-      // The game: the saved level warms up. In a window, until the menus exist, a stand-in
-      // presses play and goes on from round to round.
-      game::BuildMainScene(engine, {.meta = true, .menuStandIn = !options.headless});
+      // The game: the saved level warms up behind the main menu. Until the end-of-round
+      // screens exist, a stand-in plays their part.
+      game::BuildMainScene(engine, {.meta = true, .menuStandIn = screens});
+      if (screens) game::BuildInterface(engine);
     }
   }
   if (!options.inputScript.empty()) {

@@ -44,14 +44,20 @@ bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& s
       float at = 0.0f, hold = 0.0f;
       if (!(words >> name >> at >> hold) || (words >> rest) || !Finite(at, hold) || at < 0.0f ||
           hold < 0.0f) {
-        return fail("key <left|right|a|d> <time> <hold>");
+        return fail("key <left|right|a|d|escape|enter|space|f1> <time> <hold>");
       }
       engine::KeyCode key = engine::KeyCode::None;
       if (name == "left") key = engine::KeyCode::LeftArrow;
       if (name == "right") key = engine::KeyCode::RightArrow;
       if (name == "a") key = engine::KeyCode::A;
       if (name == "d") key = engine::KeyCode::D;
-      if (key == engine::KeyCode::None) return fail("a key of left, right, a or d");
+      if (name == "escape") key = engine::KeyCode::Escape;
+      if (name == "enter") key = engine::KeyCode::Return;
+      if (name == "space") key = engine::KeyCode::Space;
+      if (name == "f1") key = engine::KeyCode::F1;
+      if (key == engine::KeyCode::None) {
+        return fail("a key of left, right, a, d, escape, enter, space or f1");
+      }
       adds.emplace_back([&script, key, at, hold] { script.Key(key, at, hold); });
     } else if (kind == "drag") {
       engine::Vector2 from, to;

@@ -2,7 +2,8 @@
 // Input scripts: timed touches and keys played into the game, for recorded runs and
 // screenshots. One event per line, times in seconds of game time from the start; '#' starts
 // a comment:
-//   key right 4.0 0.5            # hold the right arrow at 4 s for half a second (left, a, d)
+//   key right 4.0 0.5            # hold the right arrow at 4 s for half a second (left, a, d,
+//                                # escape, enter, space, f1)
 //   drag 270 400 330 400 6 0.4   # finger from (270, 400) to (330, 400) at 6 s over 0.4 s
 //   tap 270 800 9                # pixels, origin at the bottom left
 

@@ -147,13 +147,14 @@ void BuildUiDemo(Engine& engine) {
                         "UI/PanelSmall", kOrange);
   TextStyle nameStyle = TextStyle::Title(50).NoOutline();
   nameStyle.shadow = {0, -3};
-  Text& youText = *ui.Label(you, "Name", Place::Fill(8, 4, 8, 0), Plain("Zoé"), nameStyle)
-                       .GetComponent<Text>();
+  Text& youText =
+      *ui.Label(you, "Name", Place::Fill(8, 4, 8, 0), Plain("Zoé"), nameStyle).GetComponent<Text>();
   auto& follow = you.gameObject().AddComponent<DemoWorldLabel>();
   if (GameObject* runner = scene.Find("RunnerA")) follow.target = &runner->transform();
 
   // ---- radial gauge ----
-  Image& gauge = ui.Panel(canvas, "Gauge", Place::Right({-48, 300}, {250, 250}), "UI/Circle", kShade);
+  Image& gauge =
+      ui.Panel(canvas, "Gauge", Place::Right({-48, 300}, {250, 250}), "UI/Circle", kShade);
   ui.Panel(gauge, "Track", Place::Fill(12, 12, 12, 12), "UI/Ring", Color(1, 1, 1, 0.25f));
   Image& ring = ui.Panel(gauge, "Fill", Place::Fill(12, 12, 12, 12), "UI/Ring", kGold);
   ring.type = Image::Type::Filled;
@@ -177,12 +178,11 @@ void BuildUiDemo(Engine& engine) {
   RectTransform& card = ui.Column(menuRoot, "Profile", Place::TopLeft({48, -470}, {690, 480}),
                                   {.spacing = 18, .padding = {40, 40, 36, 36}});
   ui.Picture(card, "UI/Panel", kPanel).raycastTarget = true;
-  ui.Label(card, "Header", Place::Tall(64), Plain("Your runner"),
-           TextStyle::Ink(52).Bold());
+  ui.Label(card, "Header", Place::Tall(64), Plain("Your runner"), TextStyle::Ink(52).Bold());
 
   // Name field with a character limit; the end of an edit renames the runner's label.
-  InputField& input = ui.TextField(card, "NameField", Place::Tall(112), Plain("Type your name"),
-                                   16, [label = Ref<Text>(youText)](const std::string& name) {
+  InputField& input = ui.TextField(card, "NameField", Place::Tall(112), Plain("Type your name"), 16,
+                                   [label = Ref<Text>(youText)](const std::string& name) {
                                      if (label) label->SetText(name.empty() ? "?" : name);
                                    });
   input.SetTextWithoutNotify("Zoé");
@@ -196,7 +196,8 @@ void BuildUiDemo(Engine& engine) {
   ui.Picture(panel, "UI/Panel", kPanel).raycastTarget = true;
 
   // A list longer than its viewport: dragged, it glides and springs back at its ends.
-  Image& view = ui.Panel(panel, "List", Place::Tall(320), "UI/PanelSmall", Color(0.90f, 0.93f, 0.98f));
+  Image& view =
+      ui.Panel(panel, "List", Place::Tall(320), "UI/PanelSmall", Color(0.90f, 0.93f, 0.98f));
   view.raycastTarget = true;
   view.gameObject().AddComponent<Mask>();
   RectTransform& content =
@@ -226,8 +227,8 @@ void BuildUiDemo(Engine& engine) {
             [coinsRef = Ref<DemoCoins>(counter)] {
               if (coinsRef) coinsRef->Add(250);
             });
-  Button& play = ui.Button(buttons, "PLAY", Place::Share(1.5f), Plain("PLAY"),
-                           ButtonStyle::Green(), nullptr);
+  Button& play =
+      ui.Button(buttons, "PLAY", Place::Share(1.5f), Plain("PLAY"), ButtonStyle::Green(), nullptr);
 
   // Play hides the panel; a small button brings it back.
   Button& menu = ui.Button(canvas, "MenuButton", Place::Bottom({0, 80}, {360, 140}), Plain("Menu"),

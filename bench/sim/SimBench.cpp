@@ -3,11 +3,18 @@
 //   realtime_ratio = game time simulated / wall time, on one core       target >= 300 (aim 1,000)
 //   cpu_ratio      = the same against the thread's CPU time (what is left when the machine
 //                    lends the core to others for a while)
+//   allocs_per_frame = heap allocations in an engine frame of the race, once warm (from its
+//                    second second on)                                     target 0
+//   allocs_max_frame = the most in one such frame
 // Building the engine and loading the content are outside the timing.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <ctime>
 
 #include "engine/app/Engine.h"
@@ -15,7 +22,61 @@
 #include "game/scene/MainScene.h"
 #include "game/scene/RoundSim.h"
 
+// Every heap allocation of the process is counted, so the benchmark can report how many a
+// frame made. The C allocator is replaced, not only operator new: Bullet, Recast and Detour
+// allocate through malloc. glibc lets a program supply these four (and the aligned ones it
+// uses) and keeps its own under the __libc_ names.
 namespace {
+std::atomic<long long> gAllocations{0};
+[[maybe_unused]] void Count() { gAllocations.fetch_add(1, std::memory_order_relaxed); }
+}  // namespace
+
+// Under AddressSanitizer the allocator is its own: nothing is counted (the counters read 0).
+#if !defined(__SANITIZE_ADDRESS__)
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+void __libc_free(void* p);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+}
+
+extern "C" {
+void* malloc(std::size_t size) {
+  Count();
+  return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) {
+  Count();
+  return __libc_calloc(count, size);
+}
+void* realloc(void* p, std::size_t size) {
+  Count();
+  return __libc_realloc(p, size);
+}
+void free(void* p) { __libc_free(p); }
+void* memalign(std::size_t alignment, std::size_t size) {
+  Count();
+  return __libc_memalign(alignment, size);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t size) {
+  Count();
+  return __libc_memalign(alignment, size);
+}
+int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
+  Count();
+  void* p = __libc_memalign(alignment, size);
+  if (p == nullptr) return ENOMEM;
+  *out = p;
+  return 0;
+}
+}
+#endif
+
+namespace {
+
+// Race frames from this one on count as warm.
+constexpr int kWarmFrames = 60;
 
 double ThreadCpuSeconds() {
   timespec t{};
@@ -30,6 +91,18 @@ void BM_WholeRound(benchmark::State& state) {
   double gameSeconds = 0.0, wallSeconds = 0.0, cpuSeconds = 0.0;
   uint64_t frames = 0;
   size_t runners = 0;
+  // Allocations of the race's engine frames once warm.
+  long long frameStart = 0, warmAllocs = 0, warmFrames = 0, mostInAFrame = 0;
+  int raceFrame = 0;
+  game::SimSettings settings;
+  settings.beforeRaceFrame = [&] { frameStart = gAllocations.load(std::memory_order_relaxed); };
+  settings.afterRaceFrame = [&] {
+    if (++raceFrame <= kWarmFrames) return;
+    const long long made = gAllocations.load(std::memory_order_relaxed) - frameStart;
+    warmAllocs += made;
+    ++warmFrames;
+    mostInAFrame = std::max(mostInAFrame, made);
+  };
   for (auto _ : state) {
     engine::EngineConfig config;
     config.render = false;
@@ -39,7 +112,8 @@ void BM_WholeRound(benchmark::State& state) {
     game::BuildMainScene(engine);
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = ThreadCpuSeconds();
-    const game::SimRound round = game::SimulateRound(engine, level, seed++, {});
+    raceFrame = 0;
+    const game::SimRound round = game::SimulateRound(engine, level, seed++, settings);
     cpuSeconds += ThreadCpuSeconds() - cpuStart;
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -56,6 +130,9 @@ void BM_WholeRound(benchmark::State& state) {
       static_cast<double>(runners) / static_cast<double>(state.iterations());
   state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
   state.counters["frame_us"] = wallSeconds * 1e6 / static_cast<double>(frames);
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(warmAllocs) / static_cast<double>(std::max(1LL, warmFrames));
+  state.counters["allocs_max_frame"] = static_cast<double>(mostInAFrame);
 }
 BENCHMARK(BM_WholeRound)
     ->Arg(0)

@@ -24,33 +24,39 @@ void AnimatorSystem::Remove(ProceduralHumanoid& poser) { std::erase(posers_, &po
 
 namespace {
 // Animation events may enable, disable or destroy animators while the list is walked: step a
-// snapshot and skip the ones that went away.
+// snapshot and skip the ones that went away. The snapshot goes into `kept`, whose storage
+// lasts from frame to frame; a step begun while another walks it (it is not empty then) takes
+// its own.
 template <class T, class Fn>
-void StepAll(const std::vector<T*>& list, Fn&& fn) {
-  std::vector<Ref<T>> snapshot(list.begin(), list.end());
+void StepAll(const std::vector<T*>& list, std::vector<Ref<T>>& kept, Fn&& fn) {
+  std::vector<Ref<T>> own;
+  std::vector<Ref<T>>& snapshot = kept.empty() ? kept : own;
+  snapshot.assign(list.begin(), list.end());
   for (const Ref<T>& ref : snapshot) {
     T* item = ref.Get();
     if (item == nullptr || !item->isActiveAndEnabled()) continue;
     detail::Guarded("an animator step", item, [&] { fn(*item); });
   }
+  snapshot.clear();
 }
 }  // namespace
 
 void AnimatorSystem::FixedStep(float fixedDeltaTime) {
   SB_PROFILE_SCOPE("AnimatorSystem::FixedStep");
-  StepAll(animators_, [&](Animator& a) {
+  StepAll(animators_, animatorSnapshot_, [&](Animator& a) {
     if (a.updateMode == AnimatorUpdateMode::AnimatePhysics) a.Advance(fixedDeltaTime);
   });
 }
 
 void AnimatorSystem::Update(float deltaTime) {
   SB_PROFILE_SCOPE("AnimatorSystem::Update");
-  StepAll(animators_, [&](Animator& a) {
+  StepAll(animators_, animatorSnapshot_, [&](Animator& a) {
     if (a.updateMode == AnimatorUpdateMode::Normal) a.Advance(deltaTime);
     if (a.updateMode == AnimatorUpdateMode::UnscaledTime) a.Advance(Time::unscaledDeltaTime());
   });
   // A pose only moves the figure's parts, which nothing but drawing reads.
-  if (scene_.presented()) StepAll(posers_, [&](ProceduralHumanoid& p) { p.Pose(deltaTime); });
+  if (scene_.presented())
+    StepAll(posers_, poserSnapshot_, [&](ProceduralHumanoid& p) { p.Pose(deltaTime); });
 }
 
 void AnimatorSystem::SceneClosing() {

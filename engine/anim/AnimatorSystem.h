@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/core/SceneSystem.h"
 
 namespace engine {
@@ -33,6 +34,9 @@ class AnimatorSystem : public SceneSystem {
   Scene& scene_;
   std::vector<Animator*> animators_;
   std::vector<ProceduralHumanoid*> posers_;
+  // The steps' snapshots, kept for their storage.
+  std::vector<Ref<Animator>> animatorSnapshot_;
+  std::vector<Ref<ProceduralHumanoid>> poserSnapshot_;
 };
 
 }  // namespace engine

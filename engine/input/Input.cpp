@@ -65,9 +65,12 @@ void Input::BeginFrame() {
   // One phase change per touch per frame: a down, up or cancel for a touch that already
   // began or ended this frame waits for the next frame, and so does everything after it for
   // that pointer, so the order of events is kept.
-  std::deque<InputEvent> later;
-  std::vector<int> changed;   // pointers whose phase changed this frame
-  std::vector<int> deferred;  // pointers with events waiting
+  std::deque<InputEvent>& later = s.later;
+  std::vector<int>& changed = s.changed;    // pointers whose phase changed this frame
+  std::vector<int>& deferred = s.deferred;  // pointers with events waiting
+  later.clear();
+  changed.clear();
+  deferred.clear();
   auto has = [](const std::vector<int>& ids, int id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
   };
@@ -139,7 +142,7 @@ void Input::BeginFrame() {
         break;
     }
   }
-  s.queue = std::move(later);
+  s.queue.swap(later);  // the queue is empty here: `later` keeps its storage for next frame
 }
 
 }  // namespace engine

@@ -60,6 +60,9 @@ class Input {
     std::string typed;
     float axes[2] = {0.0f, 0.0f};  // from the gamepad
     Vector2 pointer{0.0f};
+    // BeginFrame's, kept for their storage: a frame's input allocates nothing once warm.
+    std::deque<InputEvent> later;
+    std::vector<int> changed, deferred;
   };
   static State& state() {
     static State s;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/math/Mathf.h"
 
@@ -159,6 +160,79 @@ Vector3 SkyFaceDirection(int face, float u, float v) {
     case 4: return {-x, 1.0f, y};   // up: screen-up is +z, right is -x
     default: return {x, -1.0f, y};  // down: screen-up is +z, right is +x
   }
+}
+
+namespace {
+
+// Rows top first, five bits each (bit 4 the left column).
+const uint8_t* Glyph(char c) {
+  static const uint8_t digits[10][7] = {
+      {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}, {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E},
+      {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}, {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E},
+      {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}, {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E},
+      {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}, {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08},
+      {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}, {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C}};
+  static const uint8_t times[7] = {0x00, 0x00, 0x11, 0x0A, 0x04, 0x0A, 0x11};
+  static const uint8_t plus[7] = {0x00, 0x04, 0x04, 0x1F, 0x04, 0x04, 0x00};
+  static const uint8_t minus[7] = {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00};
+  static const uint8_t dot[7] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C};
+  static const uint8_t colon[7] = {0x00, 0x0C, 0x0C, 0x00, 0x0C, 0x0C, 0x00};
+  if (c >= '0' && c <= '9') return digits[c - '0'];
+  switch (c) {
+    case 'x': case 'X': return times;
+    case '+': return plus;
+    case '-': return minus;
+    case '.': return dot;
+    case ':': return colon;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Texture2D> Label(const std::string& text, int width, int height,
+                                 const Color& fill, const Color& outline) {
+  // The font's cells, in label units: glyphs 5 wide with one cell between them, 7 high, and
+  // a margin of one cell all round for the outline.
+  struct Cell {
+    float x, y;
+  };
+  std::vector<Cell> cells;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const uint8_t* g = Glyph(text[i]);
+    if (g == nullptr) continue;
+    for (int row = 0; row < 7; ++row) {
+      for (int col = 0; col < 5; ++col) {
+        if ((g[row] >> (4 - col)) & 1) {
+          cells.push_back({static_cast<float>(i) * 6.0f + static_cast<float>(col),
+                           6.0f - static_cast<float>(row)});
+        }
+      }
+    }
+  }
+  const float spanX = std::max(1.0f, static_cast<float>(text.size()) * 6.0f - 1.0f) + 2.0f;
+  const float spanY = 9.0f;
+  // Fit the label into the texture keeping the cells square.
+  const float scale = std::min(static_cast<float>(width) / spanX, static_cast<float>(height) / spanY);
+  const float ox = (static_cast<float>(width) / scale - spanX) * 0.5f + 1.0f;
+  const float oy = (static_cast<float>(height) / scale - spanY) * 0.5f + 1.0f;
+  return Make(width, height, "Label", [=](float, float, int px, int py) {
+    // Distance from the texel centre to the nearest lit cell (boxes slightly rounded).
+    const float x = (static_cast<float>(px) + 0.5f) / scale - ox;
+    const float y = (static_cast<float>(py) + 0.5f) / scale - oy;
+    float d = 1e9f;
+    for (const Cell& c : cells) {
+      const float dx = std::max(std::abs(x - (c.x + 0.5f)) - 0.45f, 0.0f);
+      const float dy = std::max(std::abs(y - (c.y + 0.5f)) - 0.45f, 0.0f);
+      d = std::min(d, std::sqrt(dx * dx + dy * dy));
+    }
+    const float aa = 1.0f / scale;  // one texel, in cells
+    const float inFill = Mathf::Clamp01((0.1f - d) / aa + 0.5f);
+    const float inOutline = Mathf::Clamp01((0.75f - d) / aa + 0.5f);
+    Color c = Color::Lerp(outline, fill, inFill);
+    c.a = inOutline * (inFill * fill.a + (1.0f - inFill) * outline.a);
+    return c;
+  });
 }
 
 std::array<std::unique_ptr<Texture2D>, 6> SkyFaces(int size, const SkyColors& colors,

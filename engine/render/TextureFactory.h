@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/math/Color.h"
 #include "engine/math/Types.h"
@@ -39,6 +40,12 @@ std::unique_ptr<Texture2D> SoftCircle(int size, float hardness = 0.0f);
 
 // A flame tongue: white-hot at the bottom, fading up and out (for additive fire).
 std::unique_ptr<Texture2D> Flame(int size);
+
+// A short label (digits, 'x', '+', '-', '.', ':' and spaces; other characters draw as
+// spaces) in a bold built-in 5 x 7 pixel font with an outline, centred on a transparent
+// texture: numbers painted on things in the world.
+std::unique_ptr<Texture2D> Label(const std::string& text, int width, int height,
+                                 const Color& fill, const Color& outline);
 
 // Sky box faces in the order front (+z), back (-z), left (-x), right (+x), up (+y),
 // down (-y), coloured by height from `bottom` through `horizon` to `top`, with soft clouds

@@ -8,10 +8,11 @@
 namespace engine {
 
 void CanvasScaler::Reflect(Fields<CanvasScaler>& f) {
-  f("uiScaleMode", &CanvasScaler::uiScaleMode)("referenceResolution",
-                                               &CanvasScaler::referenceResolution)(
-      "matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)("scaleFactor",
-                                                               &CanvasScaler::scaleFactor);
+  f("uiScaleMode", &CanvasScaler::uiScaleMode);
+  f("screenMatchMode", &CanvasScaler::screenMatchMode);
+  f("referenceResolution", &CanvasScaler::referenceResolution);
+  f("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+  f("scaleFactor", &CanvasScaler::scaleFactor);
 }
 
 float CanvasScaler::ComputeScale(int width, int height) const {
@@ -21,6 +22,8 @@ float CanvasScaler::ComputeScale(int width, int height) const {
   }
   const float lw = std::log2(static_cast<float>(width) / referenceResolution.x);
   const float lh = std::log2(static_cast<float>(height) / referenceResolution.y);
+  if (screenMatchMode == ScreenMatchMode::Expand) return std::exp2(std::min(lw, lh));
+  if (screenMatchMode == ScreenMatchMode::Shrink) return std::exp2(std::max(lw, lh));
   const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
   return std::exp2(lw + (lh - lw) * m);
 }

@@ -45,6 +45,10 @@ void RegisterUiTypes() {
   RegisterEnum<Image::FillMethod>({{"Horizontal", Image::FillMethod::Horizontal},
                                    {"Vertical", Image::FillMethod::Vertical},
                                    {"Radial360", Image::FillMethod::Radial360}});
+  RegisterEnum<CanvasScaler::ScreenMatchMode>(
+      {{"MatchWidthOrHeight", CanvasScaler::ScreenMatchMode::MatchWidthOrHeight},
+       {"Expand", CanvasScaler::ScreenMatchMode::Expand},
+       {"Shrink", CanvasScaler::ScreenMatchMode::Shrink}});
   RegisterEnum<CanvasScaler::ScaleMode>(
       {{"ConstantPixelSize", CanvasScaler::ScaleMode::ConstantPixelSize},
        {"ScaleWithScreenSize", CanvasScaler::ScaleMode::ScaleWithScreenSize}});

@@ -14,6 +14,9 @@ class IInputsListener {
   virtual void InputMove(const engine::Vector3& screenPosition) = 0;
   virtual void InputUp() = 0;
   virtual void InputCancel() = 0;
+  // Desktop keys and the gamepad stick, every frame while held: -1 (full left) to 1 (full
+  // right); one last 0 when let go. Receivers without such a control ignore it.
+  virtual void InputSteer(float axis) { (void)axis; }
 };
 
 }  // namespace game

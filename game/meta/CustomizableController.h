@@ -38,7 +38,7 @@ class CustomizableController {
 
   // A debug override of the current customization; empty normally.
   engine::Ref<Def> ForcedValue;
-  engine::Event<> onChanged;         // after the current customization was set
+  engine::Event<> onChanged;        // after the current customization was set
   engine::Event<Def&> onPurchased;  // after a customization was unlocked
 
   CustomizableController(SavedDataController& savedDataController, GetDefListDelegate getDefList,

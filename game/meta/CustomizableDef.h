@@ -20,7 +20,7 @@ namespace game {
 
 class CustomizableDef : public engine::Object {
  public:
-  int64_t purchaseCost = 0;              // coins; 0: free
+  int64_t purchaseCost = 0;               // coins; 0: free
   engine::Ref<engine::Sprite> thumbnail;  // the shop's picture of it
 
   int64_t GetPurchaseCost() const { return purchaseCost; }

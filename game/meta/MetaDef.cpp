@@ -42,8 +42,9 @@ std::vector<std::string> MetaDef::Validate() const {
   std::vector<std::string> problems;
   const std::string who = "MetaDef " + name();
   if (playerSkins.empty()) {
-    problems.push_back(who + ": playerSkins is empty; the first skin is the default one, so the "
-                             "catalogue needs at least one");
+    problems.push_back(who +
+                       ": playerSkins is empty; the first skin is the default one, so the "
+                       "catalogue needs at least one");
   }
   std::set<std::string> seen;
   std::set<PlayerSkinRarity> rarities;
@@ -54,8 +55,8 @@ std::vector<std::string> MetaDef::Validate() const {
       continue;
     }
     if (!seen.insert(skin->name()).second) {
-      problems.push_back(fmt::format("{}: playerSkins/{}: skin {} is listed twice", who, i,
-                                     skin->name()));
+      problems.push_back(
+          fmt::format("{}: playerSkins/{}: skin {} is listed twice", who, i, skin->name()));
     }
     if (skin->purchaseCost < 0) {
       problems.push_back(fmt::format("{}: playerSkins/{}: skin {} has a negative purchaseCost {}",
@@ -66,9 +67,10 @@ std::vector<std::string> MetaDef::Validate() const {
   for (PlayerSkinRarity rarity : rarities) {
     const RarityGachaCost* cost = gachaDef.FindCost(rarity);
     if (cost == nullptr) {
-      problems.push_back(fmt::format("{}: gachaDef/gachaCostPerRarity has no cost for {}, whose "
-                                     "skins would be drawn for free",
-                                     who, ToString(rarity)));
+      problems.push_back(
+          fmt::format("{}: gachaDef/gachaCostPerRarity has no cost for {}, whose "
+                      "skins would be drawn for free",
+                      who, ToString(rarity)));
     } else if (cost->cost < 0) {
       problems.push_back(fmt::format("{}: gachaDef/gachaCostPerRarity: {} has a negative cost {}",
                                      who, ToString(rarity), cost->cost));

@@ -10,12 +10,9 @@ namespace game {
 
 const char* ToString(PlayerSkinRarity rarity) {
   switch (rarity) {
-    case PlayerSkinRarity::COMMON:
-      return "COMMON";
-    case PlayerSkinRarity::RARE:
-      return "RARE";
-    case PlayerSkinRarity::LEGENDARY:
-      return "LEGENDARY";
+    case PlayerSkinRarity::COMMON: return "COMMON";
+    case PlayerSkinRarity::RARE: return "RARE";
+    case PlayerSkinRarity::LEGENDARY: return "LEGENDARY";
   }
   return "UNKNOWN";
 }

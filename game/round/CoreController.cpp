@@ -307,6 +307,13 @@ void CoreController::CreatePlayer() {
   if (c.bridgeCreator) c.bridgeCreator->isVibrationActive = true;
   const auto& slots = currentSection->StartZone->startPos;
   PlaceAtSlot(player.transform(), *slots.at(static_cast<std::size_t>(GetAiCount())));
+  // Straight down the course, from the start zone to the end zone (either way along z).
+  if (currentSection->StartZone && currentSection->EndZone) {
+    engine::Vector3 run = currentSection->EndZone->transform().position() -
+                          currentSection->StartZone->transform().position();
+    run.y = 0.0f;
+    if (glm::dot(run, run) > 1e-6f) player.courseForward = glm::normalize(run);
+  }
 
   engine::Ref<CoreController> self(this);
   if (c.WinHandler) {

@@ -77,7 +77,8 @@ void RankingController::PrepareNextTournamentRound() {
   if (def == nullptr) return;
   const int32_t qualifying = GetPlayerCountForRound(CurrentTournamentRound + 1, def->maxRounds,
                                                     static_cast<int32_t>(contenders->size()));
-  std::vector<Contender*> order;
+  std::vector<Contender*>& order = order_;
+  order.clear();
   for (Contender& c : *contenders) {
     if (c.is_player || c.ai) order.push_back(&c);
   }
@@ -85,8 +86,15 @@ void RankingController::PrepareNextTournamentRound() {
     const RankData* r = GetRankDataFor(*c);
     return r != nullptr ? r->Rank : std::numeric_limits<int32_t>::max();
   };
-  std::stable_sort(order.begin(), order.end(),
-                   [&](const Contender* a, const Contender* b) { return rankOf(a) < rankOf(b); });
+  // By rank, equal ranks in contender order: an insertion sort over the dozen runners, since
+  // std::stable_sort would take a buffer from the heap every frame.
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    Contender* c = order[i];
+    const int32_t rank = rankOf(c);
+    std::size_t j = i;
+    for (; j > 0 && rankOf(order[j - 1]) > rank; --j) order[j] = order[j - 1];
+    order[j] = c;
+  }
   for (std::size_t i = 0; i < order.size(); ++i) {
     order[i]->is_qualified = static_cast<int32_t>(i) < qualifying;
   }

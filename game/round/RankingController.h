@@ -70,6 +70,8 @@ class RankingController : public CoreBehaviour {
 
  private:
   void PrepareNextTournamentRound();
+
+  std::vector<Contender*> order_;  // PrepareNextTournamentRound's, kept between frames
 };
 
 }  // namespace game

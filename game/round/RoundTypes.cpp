@@ -16,7 +16,9 @@
 #include "game/round/StartZone.h"
 #include "game/round/WinHandler.h"
 #include "game/round/WinMultiplier.h"
+#include "game/round/TileLabel.h"
 #include "game/round/WinZone.h"
+#include "game/round/RunOutEnd.h"
 
 namespace game {
 
@@ -54,6 +56,8 @@ void RegisterRoundTypes() {
   engine::RegisterType<OptionalObstacle>("OptionalObstacle");
   engine::RegisterType<RandomPlateformPosAndScale>("RandomPlateformPosAndScale");
   engine::RegisterType<WinZone>("WinZone");
+  engine::RegisterType<RunOutEnd>("RunOutEnd");
+  engine::RegisterType<TileLabel>("TileLabel");
   engine::RegisterType<WinHandler>("WinHandler");
   engine::RegisterType<WinMultiplier>("WinMultiplier");
   engine::RegisterType<WinMultiplierGenerator>("WinMultiplierGenerator");

@@ -15,6 +15,7 @@
 #include "game/round/WinHandler.h"
 #include "game/round/WinMultiplier.h"
 #include "game/round/WinZone.h"
+#include "game/round/RunOutEnd.h"
 #include "game/services/ITextTarget.h"
 #include "game/services/VibrationManager.h"
 
@@ -27,6 +28,8 @@ void EndZone::Reflect(engine::Fields<EndZone>& f) {
 }
 
 void WinZone::Reflect(engine::Fields<WinZone>& f) { f.Inherit<CoreBehaviour>(); }
+
+void RunOutEnd::Reflect(engine::Fields<RunOutEnd>& f) { f.Inherit<CoreBehaviour>(); }
 
 void WinHandler::Reflect(engine::Fields<WinHandler>& f) { f.Inherit<CoreBehaviour>(); }
 

@@ -11,6 +11,7 @@
 #include "engine/math/Quat.h"
 #include "engine/math/Vector.h"
 #include "game/runners/BridgeCreator.h"
+#include "game/runners/CameraUtils.h"
 #include "game/runners/Character.h"
 #include "game/runners/PlatformInventory.h"
 #include "game/runners/Player.h"
@@ -23,6 +24,7 @@ void CamController::Reflect(engine::Fields<CamController>& f) {
       "minY", &CamController::minY)("camDistMin", &CamController::camDistMin)(
       "camDistMax", &CamController::camDistMax)("camDistStep", &CamController::camDistStep)(
       "camPoleSizeAddDist", &CamController::camPoleSizeAddDist);
+  f("otherTargetFrameWidth", &CamController::otherTargetFrameWidth);
 }
 
 void CamController::Setup(Player* followTarget) {
@@ -89,6 +91,15 @@ void CamController::LateUpdate() {
                                     camDistMin, camDistMax);
   } else if (otherTarget) {
     follow(*otherTarget);
+    if (otherTargetFrameWidth > 0.0f && cam && initCamDir.z < -1e-3f) {
+      // How far behind the spot (along z) the camera must be for the width, then the distance
+      // along its viewing direction that puts it there.
+      const float behind =
+          targetPos.z - CameraUtils::GetCamZForFrustumWidthAtZ(*cam, targetPos.z,
+                                                               otherTargetFrameWidth);
+      distance = engine::Mathf::Clamp(behind / -initCamDir.z, camDistMin,
+                                      std::max(camDistMin, camDistMax));
+    }
   }
   if (hasTarget && cam && dt > 0.0f) {
     engine::Transform& c = cam->transform();

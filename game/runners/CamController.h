@@ -29,6 +29,11 @@ class CamController : public CoreBehaviour {
   float camDistStep = 0.0f;  // plank-count steps of the distance; 0: every plank
   float camPoleSizeAddDist = 0.2f;
 
+  // Following a fixed spot (the end of a round), the camera pulls back from camDistMin as far
+  // as camDistMax so that its view is at least this wide at the spot: the finishing spots
+  // beside the end zone stay in frame on a narrow portrait screen. 0: camDistMin as it is.
+  float otherTargetFrameWidth = 0.0f;
+
   engine::Ref<Player> playerTarget;
   engine::Ref<engine::Transform> otherTarget;
 

@@ -15,6 +15,7 @@
 #include "game/meta/ABFeatures.h"
 #include "game/meta/ABFeaturesController.h"
 #include "game/meta/PlayerSkinDef.h"
+#include "game/round/RunOutEnd.h"
 #include "game/round/WinHandler.h"
 #include "game/round/WinMultiplier.h"
 #include "game/round/WinZone.h"
@@ -82,9 +83,8 @@ void Dress(engine::Renderer& r, engine::Mesh& mesh, const PlayerSkinDef& skin) {
     return;
   }
   // Extra slots would draw the last sub-mesh again: exactly one per sub-mesh.
-  const std::size_t slots =
-      std::min(static_cast<std::size_t>(std::max(mesh.subMeshCount(), 1)),
-               skin.partMaterials.size() + 1);
+  const std::size_t slots = std::min(static_cast<std::size_t>(std::max(mesh.subMeshCount(), 1)),
+                                     skin.partMaterials.size() + 1);
   r.sharedMaterials.resize(std::max<std::size_t>(slots, 1));
   for (std::size_t i = 1; i < r.sharedMaterials.size(); ++i) {
     r.sharedMaterials[i] = skin.partMaterials[i - 1];
@@ -141,22 +141,40 @@ void Character::UpdateFire(float dt) {
   if (def == nullptr) return;
   const PlayerDef& p = def->GetPlayerDef();
   float& ratio = swerve->FireSpeedRatio;
+  const bool running = Running(dt);
   float threshold = 0.0f;
+  bool burns = false;
   if (bridgeCreator->OnBridge()) {
     const bool justDropped = engine::Time::time() - bridgeCreator->lastDropTime < 0.5f;
     const float rate = justDropped ? p.dropBridgeAcceleration : p.onBridgeAcceleration;
-    ratio = std::min(p.onBridgeMaxSpeedRatio, ratio + rate * dt);
+    // It is running fast that sets a runner alight: one held up on a bridge (a jam at the far
+    // bank) does not heat up while it stands there.
+    if (running) ratio = std::min(p.onBridgeMaxSpeedRatio, ratio + rate * dt);
     threshold = p.fireStartAtSpeedRatio;
+    burns = ratio > threshold;
   } else {
     const float rate =
         onFire ? p.notOnBridgeOnFireDeceleration : p.notOnBridgeNotOnFireDeceleration;
     ratio = std::max(1.0f, ratio + rate * dt);
     threshold = p.fireStopAtSpeedRatio;
+    // Off a bridge the fire only dies down: the lower stop ratio keeps a burning runner
+    // alight a while, it never sets alight one that left a bridge below the start ratio.
+    burns = onFire && ratio > threshold;
   }
-  ToggleFire(ratio > threshold);
+  ToggleFire(burns);
 }
 
 void Character::FixedUpdate() { UpdateFire(engine::Time::deltaTime()); }
+
+bool Character::Running(float dt) {
+  const engine::Vector3 p = transform().position();
+  const engine::Vector3 moved = p - lastStepPosition;
+  lastStepPosition = p;
+  if (!swerve || !swerve->CanRun || dt <= 0.0f) return false;
+  const float asked = swerve->CurrentSpeed() * dt;
+  // Half the distance its steering drives it, or more, since the last step.
+  return asked > 0.0f && moved.x * moved.x + moved.z * moved.z >= 0.25f * asked * asked;
+}
 
 void Character::UpdateAnimation() {
   if (!anim) return;
@@ -373,6 +391,11 @@ void Character::OnTriggerEnter(engine::Collider& other) {
       Die();
       Hide();
     }
+  }
+  // Past the last tile: the run-out ends here rather than out over the sea.
+  if (finalMomentum && WinHandler && WinHandler->WinZone && !WinHandler->Won &&
+      other.gameObject().GetComponentInParent<RunOutEnd>() != nullptr) {
+    EndFinal();
   }
   if (onFire && !(WinHandler && WinHandler->Won)) {
     auto* victim = other.gameObject().GetComponentInParent<Character>();

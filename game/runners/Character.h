@@ -104,14 +104,18 @@ class Character : public CoreBehaviour {
   void FixedUpdate() override;
   void OnTriggerEnter(engine::Collider& other) override;
 
+  // Lights or puts out the fire at once (effects included); UpdateFire calls it every step.
+  void ToggleFire(bool on);
+
   static void Reflect(engine::Fields<Character>& f);
 
  private:
   void OnReachEnd();
   // The body renderer and the parts below it (the head).
   void ShowBody(bool show);
-  void ToggleFire(bool on);
   void UpdateFire(float dt);
+  // Moved at least half as far as its steering drove it since the last physics step.
+  bool Running(float dt);
   void UpdateAnimation();
   void UpdateFinal(float dt);
   void Hide();
@@ -127,6 +131,7 @@ class Character : public CoreBehaviour {
   bool isInFinalJump = false;
   engine::Ref<engine::Sprite> flagSprite;
   engine::Ref<PlayerSkinDef> skin;
+  engine::Vector3 lastStepPosition{0.0f};  // where the last fire update saw the runner
   // ShouldStartFinalMomentum's answer as the runner crossed the line; empty before.
   std::optional<bool> finalMomentumAtFinish;
 };

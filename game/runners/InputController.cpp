@@ -3,9 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/platform/Screen.h"
 #include "game/foundation/IInputsListener.h"
 #include "game/foundation/UIUtils.h"
 
@@ -51,34 +49,19 @@ void InputController::UpdateTouch() {
 }
 
 void InputController::UpdateKeys() {
-  const bool right = Input::GetKey(KeyCode::RightArrow) || Input::GetKey(KeyCode::D);
-  const bool left = Input::GetKey(KeyCode::LeftArrow) || Input::GetKey(KeyCode::A);
+  // Arrows, A / D and the gamepad's stick or d-pad, whichever is pushed furthest.
+  const float axis = Input::horizontal();
   const bool touching = Input::touchCount() > 0;
-
-  if (keyDrag_ && (touching || (!left && !right))) {
-    keyDrag_ = false;
-    if (IInputsListener* receiver = Receiver()) receiver->InputUp();
-    return;
-  }
-  if (touching || (!left && !right)) return;
-
-  const float height = static_cast<float>(engine::Screen::height());
-  if (!keyDrag_) {
-    // The imaginary finger goes down mid-screen; only its sideways travel matters.
-    keyDrag_ = true;
-    keyDragPos_ =
-        engine::Vector2(static_cast<float>(engine::Screen::width()) * 0.5f, height * 0.5f);
-    if (IInputsListener* receiver = Receiver()) {
-      receiver->InputDown(engine::Vector3(keyDragPos_.x, keyDragPos_.y, 0.0f));
+  if (touching || axis == 0.0f) {
+    // Let go (or a finger took over): one last 0 eases the runner back to straight ahead.
+    if (keySteer_ && !touching) {
+      if (IInputsListener* receiver = Receiver()) receiver->InputSteer(0.0f);
     }
+    keySteer_ = false;
     return;
   }
-  // Both directions held: the finger holds still, as a stationary touch does.
-  const float direction = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
-  keyDragPos_.x += direction * kKeyDragSpeed * height * engine::Time::unscaledDeltaTime();
-  if (IInputsListener* receiver = Receiver()) {
-    receiver->InputMove(engine::Vector3(keyDragPos_.x, keyDragPos_.y, 0.0f));
-  }
+  keySteer_ = true;
+  if (IInputsListener* receiver = Receiver()) receiver->InputSteer(axis);
 }
 
 }  // namespace game

@@ -13,10 +13,10 @@
 // over one. Later fingers are ignored; a cancelled touch sends nothing (downValid stays set
 // until a later touch ends). InputCancel is never sent.
 //
-// Desktop keys: while the left / right arrow or A / D is held and no touch is down, the
-// receiver gets the drag a finger moving sideways at kKeyDragSpeed would give, through the
-// same InputDown / InputMove / InputUp, so keys steer with the drag's sensitivity. Releasing
-// the keys ends that drag (the heading freezes); a touch going down ends it too and takes over.
+// Desktop keys and the gamepad: while the left / right arrow, A / D, the stick or the d-pad is
+// pushed and no touch is down, the receiver gets InputSteer(-1..1) every frame, and one
+// InputSteer(0) when it is let go (the player's runner then eases back to straight ahead). A
+// touch going down takes over at once.
 //
 //   auto& input = scene.CreateGameObject("Input").AddComponent<game::InputController>();
 //   input.listener = [core = engine::Ref<game::CoreController>(&coreController)] {
@@ -39,18 +39,13 @@ class IInputsListener;
 
 class InputController : public engine::Behaviour {
  public:
-  // Sideways speed of the drag a held steering key stands for, in screen heights per second
-  // of real time: with rotationSensibility 1 a quarter of the screen's height per second asks
-  // for 90 degrees per second, a lane change in a short press and a U-turn in two seconds.
-  static constexpr float kKeyDragSpeed = 0.25f;
-
   // Who gets the input now; null (or no function) while nobody takes it.
   std::function<IInputsListener*()> listener;
 
   // A touch began outside blocking interface elements and has not ended.
   bool downValid() const { return downValid_; }
-  // A held steering key is driving the receiver.
-  bool keyDragActive() const { return keyDrag_; }
+  // A steering key or the stick is held and steering the receiver.
+  bool keySteerActive() const { return keySteer_; }
 
   void Awake() override;
   void Update() override;
@@ -63,8 +58,7 @@ class InputController : public engine::Behaviour {
   void UpdateKeys();
 
   bool downValid_ = false;
-  bool keyDrag_ = false;
-  engine::Vector2 keyDragPos_{0.0f};  // the imaginary finger of the key drag, pixels
+  bool keySteer_ = false;
 };
 
 }  // namespace game

@@ -136,6 +136,11 @@ void PlatformInventory::ThrowAll() {
     if (auto* pooled = go.GetComponent<PooledObject>()) pooled->RemoveFromPool();
     go.SetActive(true);
     go.transform().SetParent(target, true);
+    // Off the back it is a plank like any other: a column seen through while it hid the
+    // player must not leave see-through planks lying about.
+    if (ref->renderer && bridgeColoredMaterial) {
+      ref->renderer->sharedMaterials = {bridgeColoredMaterial.get()};
+    }
     if (go.GetComponent<engine::Collider>() == nullptr) {
       go.AddComponent<engine::BoxCollider>().size = engine::Vector3(1.0f, 0.12f, 0.45f);
     }

@@ -31,8 +31,10 @@
 #include "game/round/EndZone.h"
 #include "game/round/OptionalPart.h"
 #include "game/round/RandomPlateformPosAndScale.h"
+#include "game/round/RunOutEnd.h"
 #include "game/round/Section.h"
 #include "game/round/StartZone.h"
+#include "game/round/TileLabel.h"
 #include "game/round/WinHandler.h"
 #include "game/round/WinMultiplier.h"
 #include "game/round/WinZone.h"
@@ -258,9 +260,10 @@ void BuildAssets(engine::AssetDb& assets) {
   crown.SetColor("_EmissionColor", Color(0.30f, 0.22f, 0.02f));
   auto& flame = Keep(assets, "Course/FlameTex", engine::TextureFactory::Flame(64));
   NewMaterial(assets, "Course/Fire", "Particles/Additive", Color::white).SetMainTexture(&flame);
+  NewMaterial(assets, "Course/FireTongues", "Particles/Alpha Blended", Color::white)
+      .SetMainTexture(&flame);
   auto& puff = Keep(assets, "Course/PuffTex", engine::TextureFactory::SoftCircle(64, 0.3f));
-  NewMaterial(assets, "Course/Puff", "Particles/Alpha Blended", Color::white)
-      .SetMainTexture(&puff);
+  NewMaterial(assets, "Course/Puff", "Particles/Alpha Blended", Color::white).SetMainTexture(&puff);
   NewMaterial(assets, "Course/Tile", "Lit", Color(0.9f, 0.8f, 0.3f));
   NewMaterial(assets, "Course/Marker", "Unlit", Color(1.0f, 0.85f, 0.1f));
   NewMaterial(assets, "Course/Trunk", "Lit", Color(0.55f, 0.36f, 0.22f));
@@ -280,10 +283,11 @@ void BuildAssets(engine::AssetDb& assets) {
   Keep(assets, "Course/RunnerBody", BareRunnerBody());
   Keep(assets, "Course/Head", BareRunnerHead());
   // The leader's crown: a band with five points.
-  Keep(assets, "Course/CrownMesh",
-       engine::MeshFactory::Lathe({{0.0f, 0.0f}, {0.17f, 0.0f}, {0.19f, 0.09f}, {0.24f, 0.2f},
-                                   {0.15f, 0.1f}, {0.0f, 0.1f}},
-                                  5, true, "Crown"));
+  Keep(
+      assets, "Course/CrownMesh",
+      engine::MeshFactory::Lathe(
+          {{0.0f, 0.0f}, {0.17f, 0.0f}, {0.19f, 0.09f}, {0.24f, 0.2f}, {0.15f, 0.1f}, {0.0f, 0.1f}},
+          5, true, "Crown"));
   Keep(assets, "Course/Limb", engine::MeshFactory::Capsule(0.075f, 0.32f, 8, 3));
   BuildRunnerController(assets);
   Keep(
@@ -293,6 +297,8 @@ void BuildAssets(engine::AssetDb& assets) {
   Keep(assets, "Course/LeavesMesh", engine::MeshFactory::Sphere(0.9f, 7, 5, true));
   Keep(assets, "Course/PadMesh", engine::MeshFactory::Cylinder(0.5f, 0.12f, 12));
   Keep(assets, "Course/TileMesh", engine::MeshFactory::RoundedBox({2.4f, 0.16f, 1.6f}, 0.06f, 1));
+  Keep(assets, "Course/TileNumberMesh", engine::MeshFactory::Plane({2.0f, 1.0f}));
+  NewMaterial(assets, "Course/TileNumber", "Unlit/Transparent", Color::white);
   Keep(assets, "Course/FinishLine", engine::MeshFactory::Box({kZoneWidth, 0.02f, 1.0f}));
   Keep(assets, "Course/WaterMesh", engine::MeshFactory::Plane({1.0f, 1.0f}, 40, 80));
 }
@@ -313,22 +319,40 @@ std::vector<engine::Ref<engine::Transform>> Slots(engine::AssetDb& assets, GameO
 void BuildStartZone(engine::AssetDb& assets) {
   GameObject& root = assets.CreatePrefab("StartZone");
   auto& zone = root.AddComponent<StartZone>();
+  // It ends where the section's first ground begins: two tops in the same plane over the same
+  // spot flicker in stripes.
   Slab(assets, root, "Course/StartZone/Ground", "Ground", -kZoneWidth / 2, kZoneWidth / 2, -8.0f,
-       0.5f, 0.0f, 1.0f, Mat(assets, "Course/Start"), CourseLayers::Ground);
-  zone.startPos = Slots(assets, root, "Slot", -3.0f, -3.0f);
+       0.0f, 0.0f, 1.0f, Mat(assets, "Course/Start"), CourseLayers::Ground);
+  // Two rows of five. The round fills the slots in order with its AI runners (five to nine)
+  // and puts the player on the next one, so slots 5 to 9 make the front row, from its middle
+  // outwards: the player always starts in the front row, near the middle, with the field
+  // around and behind it rather than a row of runners ahead taking the planks of its lane.
+  // The back row is offset by half a lane, so that no runner starts right behind another.
+  static constexpr float kFrontX[5] = {0.0f, 2.0f, -2.0f, 4.0f, -4.0f};
+  static constexpr float kBackX[5] = {-1.0f, 1.0f, -3.0f, 3.0f, -5.0f};
+  for (int i = 0; i < 10; ++i) {
+    const bool front = i >= 5;
+    const Vector3 at(front ? kFrontX[i - 5] : kBackX[i], 0.0f, front ? -3.0f : -5.5f);
+    zone.startPos.emplace_back(&Child(assets, root, fmt::format("Slot{}", i), at).transform());
+  }
 }
 
 GameObject& BuildEndZone(engine::AssetDb& assets, const char* name, float runOut) {
   GameObject& root = assets.CreatePrefab(name);
   auto& zone = root.AddComponent<EndZone>();
   const std::string meshes = std::string("Course/") + name;
-  Slab(assets, root, meshes + "/Ground", "Ground", -kZoneWidth / 2, kZoneWidth / 2, -0.5f, 14.0f,
+  // Edge to edge with the section's last ground, as the start zone is with its first.
+  Slab(assets, root, meshes + "/Ground", "Ground", -kZoneWidth / 2, kZoneWidth / 2, 0.0f, 14.0f,
        0.0f, 1.0f, Mat(assets, "Course/Start"), CourseLayers::Ground);
   GameObject& line = Child(assets, root, "FinishLine", Vector3(0.0f, 0.015f, 1.5f));
   AddMesh(line, MeshOf(assets, "Course/FinishLine"), Mat(assets, "Course/Finish"), false);
+  // The finish spans all the floor at its line: the zone and, with a run-out, the terraces
+  // beside it, which a runner thrown or steered wide crosses the line on.
+  const float terrace = 2.4f;
+  const float finishWidth = kZoneWidth + (runOut > 0.0f ? 2.0f * terrace : 0.0f);
   GameObject& win = Child(assets, root, "WinZone", Vector3(0.0f, 1.0f, 2.0f));
   win.AddComponent<WinZone>();
-  AddBox(win, Vector3(kZoneWidth, 2.0f, 1.0f), Vector3(0.0f), true);
+  AddBox(win, Vector3(finishWidth, 2.0f, 1.0f), Vector3(0.0f), true);
   zone.endCamPos = &Child(assets, root, "EndCam", Vector3(0.0f, 0.0f, 6.0f)).transform();
   zone.endTarget = &Child(assets, root, "EndTarget", Vector3(0.0f, 0.0f, 9.0f)).transform();
   if (runOut <= 0.0f) {
@@ -338,8 +362,13 @@ GameObject& BuildEndZone(engine::AssetDb& assets, const char* name, float runOut
 
   // Narrower than the course: the tiles keep within 3 units of the middle, and a smaller area
   // keeps the navigation build short.
-  Slab(assets, root, meshes + "/RunOut", "RunOutGround", -4.5f, 4.5f, 13.5f, 14.0f + runOut, 0.0f,
+  Slab(assets, root, meshes + "/RunOut", "RunOutGround", -4.5f, 4.5f, 14.0f, 14.0f + runOut, 0.0f,
        1.0f, Mat(assets, "Course/Ground"), CourseLayers::Ground);
+  // Across its far end, past the last tile the zones can lay: a runner that gets there with
+  // planks to spare ends its run-out on the ground instead of building on over the sea.
+  GameObject& end = Child(assets, root, "RunOutEnd", Vector3(0.0f, 1.0f, 14.0f + runOut - 0.75f));
+  end.AddComponent<RunOutEnd>();
+  AddBox(end, Vector3(kZoneWidth, 2.0f, 1.5f), Vector3(0.0f), true);
   // The run-out reaches past the section's own lagoon: a sea beyond it, and the volume that
   // catches the last jump off its end (which ends the run-out rather than the runner). A
   // runner reaching the end with a big stack builds on far over the sea, about two units per
@@ -359,7 +388,6 @@ GameObject& BuildEndZone(engine::AssetDb& assets, const char* name, float runOut
   // Finished runners line up on two terraces beside the zone, leaving all of its width to the
   // player who still runs on to the run-out.
   const float side = kZoneWidth / 2;
-  const float terrace = 2.4f;
   Slab(assets, root, meshes + "/TerraceL", "TerraceL", -side - terrace, -side, 1.5f, 12.5f, 0.0f,
        1.0f, Mat(assets, "Course/Start"), CourseLayers::Ground);
   Slab(assets, root, meshes + "/TerraceR", "TerraceR", side, side + terrace, 1.5f, 12.5f, 0.0f,
@@ -380,6 +408,14 @@ void BuildMultiplierTile(engine::AssetDb& assets) {
   AddBox(scale, Vector3(2.4f, 0.5f, 1.6f), Vector3(0.0f, 0.25f, 0.0f), true);
   tile.scaleTransform = &scale.transform();
   tile.renderer = scale.GetComponent<engine::MeshRenderer>();
+  // The value, painted just above the tile's top and read from the camera behind the runner.
+  GameObject& number = Child(assets, scale, "Number", Vector3(0.0f, 0.095f, 0.0f));
+  AddMesh(number, MeshOf(assets, "Course/TileNumberMesh"), Mat(assets, "Course/TileNumber"),
+          false);
+  auto& label = number.AddComponent<TileLabel>();
+  label.renderer = number.GetComponent<engine::MeshRenderer>();
+  label.prefix = "x";
+  tile.multiplierCounter = &label;
   tile.camPos = &Child(assets, root, "CamPos", Vector3(0.0f)).transform();
   tile.playerFinalPos = &Child(assets, root, "FinalPos", Vector3(0.0f, 0.0f, 0.5f)).transform();
 }
@@ -434,25 +470,41 @@ void BuildPlanks(engine::AssetDb& assets) {
 // anchor of its name label (with its flag) and the leader's crown.
 void BuildRunnerEffects(engine::AssetDb& assets, GameObject& root, Character& character) {
   using engine::ParticleSystem;
-  GameObject& fire = Child(assets, root, "Fire", Vector3(0.0f, 0.75f, -0.45f));
+  // Flame tongues from the lower body up past the head, left behind as the runner runs, with
+  // a bright core: they read on sand and on water alike.
+  GameObject& fire = Child(assets, root, "Fire", Vector3(0.0f, 0.35f, -0.05f));
   fire.transform().SetLocalRotation(engine::Quat::Euler(-90.0f, 0.0f, 0.0f));  // the cone up
   auto& flames = fire.AddComponent<ParticleSystem>();
-  flames.material = &Mat(assets, "Course/Fire");
+  flames.material = &Mat(assets, "Course/FireTongues");
   flames.playOnAwake = false;
   flames.simulationSpace = engine::ParticleSystemSimulationSpace::World;
-  flames.rateOverTime = 80.0f;
-  flames.startLifetime = {0.35f, 0.7f};
-  flames.startSpeed = {1.4f, 2.6f};
-  flames.startSize = {0.45f, 0.85f};
-  flames.startRotation = {-20.0f, 20.0f};
-  flames.startColor = Color(1.0f, 0.38f, 0.08f, 0.8f);
+  flames.rateOverTime = 70.0f;
+  flames.startLifetime = {0.45f, 0.8f};
+  flames.startSpeed = {1.6f, 2.8f};
+  flames.startSize = {0.55f, 0.95f};
+  flames.startRotation = {-25.0f, 25.0f};
+  flames.startColor = Color(1.0f, 0.30f, 0.05f, 0.95f);
   flames.randomStartColor = true;
-  flames.startColor2 = Color(1.0f, 0.72f, 0.2f, 0.8f);
-  flames.shapeRadius = 0.38f;
-  flames.shapeAngle = 12.0f;
-  flames.colorOverLifetimeEnd = Color(1.0f, 0.3f, 0.1f, 0.0f);
-  flames.sizeOverLifetime = engine::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 0.35f);
+  flames.startColor2 = Color(1.0f, 0.55f, 0.10f, 0.95f);
+  flames.shapeRadius = 0.3f;
+  flames.shapeAngle = 10.0f;
+  flames.colorOverLifetimeEnd = Color(0.9f, 0.15f, 0.05f, 0.0f);
+  flames.sizeOverLifetime = engine::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 0.4f);
   character.fireFx = &flames;
+  GameObject& core = Child(assets, fire, "Core", Vector3(0.0f));
+  auto& glow = core.AddComponent<ParticleSystem>();
+  glow.material = &Mat(assets, "Course/Fire");
+  glow.playOnAwake = false;
+  glow.simulationSpace = engine::ParticleSystemSimulationSpace::World;
+  glow.rateOverTime = 50.0f;
+  glow.startLifetime = {0.3f, 0.55f};
+  glow.startSpeed = {1.2f, 2.2f};
+  glow.startSize = {0.4f, 0.7f};
+  glow.startColor = Color(1.0f, 0.85f, 0.35f, 0.9f);
+  glow.shapeRadius = 0.22f;
+  glow.shapeAngle = 8.0f;
+  glow.colorOverLifetimeEnd = Color(1.0f, 0.4f, 0.1f, 0.0f);
+  glow.sizeOverLifetime = engine::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 0.3f);
 
   GameObject& puff = Child(assets, root, "EjectionFx", Vector3(0.0f, 0.9f, 0.0f));
   auto& burst = puff.AddComponent<ParticleSystem>();

@@ -194,6 +194,12 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
   camController.camDistMax = camController.camDistMin + 8.0f;
   camController.camPoleSizeAddDist = 0.15f;
   camController.camDistStep = 5.0f;
+  // The view turns after the runner over about a second (a 4 % blend per frame at 60 fps),
+  // so a quick steer does not swing the whole course across the screen.
+  camController.rotationSpeed = 2.5f;
+  // At the end the view takes in the end zone and the terraces beside it, where the finished
+  // runners stand.
+  camController.otherTargetFrameWidth = 17.0f;
 
   engine::GameObject& round = scene.CreateGameObject("Round", &game.transform());
   auto& ranking = round.AddComponent<RankingController>();
@@ -256,7 +262,8 @@ void BeginCountdown(CoreController& core) {
   if (auto* countdown = core.GetComponent<HeadlessCountdown>()) countdown->Begin();
 }
 
-bool StartHeadlessRound(engine::Engine& engine, int64_t levelIdx, std::optional<int32_t> seed) {
+bool StartHeadlessRound(engine::Engine& engine, int64_t levelIdx, std::optional<int32_t> seed,
+                        bool countdown) {
   CoreController* core = FindCoreController(engine);
   if (core == nullptr || (!core->def && core->GetCoreDef() == nullptr)) {
     engine::Log::Error("No round controller with a CoreDef in the scene: no round to start");
@@ -280,7 +287,7 @@ bool StartHeadlessRound(engine::Engine& engine, int64_t levelIdx, std::optional<
   if (seed) core->ForceSeed(levelIdx, *seed);
   core->Warmup(levelIdx, "Player", 0);
   core->StartCounter();
-  if (auto* countdown = core->GetComponent<HeadlessCountdown>()) countdown->Begin();
+  if (countdown) BeginCountdown(*core);
   return true;
 }
 

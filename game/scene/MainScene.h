@@ -49,6 +49,8 @@ void BeginCountdown(CoreController& core);
 // Warms level `levelIdx` up (with `seed` when given, else the controller's own draw) and
 // starts the round: StartCounter now, Go after the three-second countdown. Logs every state
 // the round enters. False when the scene has no round controller.
-bool StartHeadlessRound(engine::Engine& engine, int64_t levelIdx, std::optional<int32_t> seed);
+// With `countdown` false the stand-in countdown does not run: the HUD's counts instead.
+bool StartHeadlessRound(engine::Engine& engine, int64_t levelIdx, std::optional<int32_t> seed,
+                        bool countdown = true);
 
 }  // namespace game

@@ -29,6 +29,7 @@ void MenuStandIn::Update() {
   // A frame after the warm-up, as a tap on play would come.
   if (!playPending || !app || !core) return;
   playPending = false;
+  if (menusShown) return;
   app->Go();
   BeginCountdown(*core);
 }
@@ -38,7 +39,7 @@ engine::Routine MenuStandIn::AfterRound(bool won, bool tournamentRound) {
   if (!app || !core) co_return;
   if (tournamentRound) {
     app->StartNextRound();
-    BeginCountdown(*core);
+    if (!menusShown) BeginCountdown(*core);
     co_return;
   }
   if (won) {

@@ -19,6 +19,9 @@ class MenuStandIn : public engine::Behaviour {
   engine::Ref<AppController> app;
   engine::Ref<CoreController> core;
   float endScreenSeconds = 3.0f;
+  // The interface's menus are up: they press play and count down; the stand-in only plays
+  // the end-of-round screens that do not exist yet.
+  bool menusShown = false;
 
   void Awake() override;  // subscribes: the references are set before
   void Update() override;

@@ -161,7 +161,9 @@ SimRound PlayWarmedUpRound(engine::Engine& engine, CoreController* core, int64_t
 
   while (state() == &core->GS_STARTED && !*tournamentRoundWon &&
          engine::Time::time() - raceStart < settings.maxGameTime) {
+    if (settings.beforeRaceFrame) settings.beforeRaceFrame();
     engine.Step(settings.frameDt);
+    if (settings.afterRaceFrame) settings.afterRaceFrame();
     SteerDownRunOut(*player->character, finish, runOutSign);
     const float now = engine::Time::time();
     for (Watch& w : watches) {

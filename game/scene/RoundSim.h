@@ -32,6 +32,9 @@ struct SimSettings {
   float maxGameTime = 180.0f;    // a round still running after this is unfinished
   float stuckSeconds = 10.0f;    // no progress for this long while started: stuck
   float progressStep = 0.5f;     // a runner progresses when it gets this much nearer the finish
+  // Called right before and right after each frame of the race (from the go to the end), for
+  // benchmarks that look at what one frame costs.
+  std::function<void()> beforeRaceFrame, afterRaceFrame;
 };
 
 struct SimRunner {

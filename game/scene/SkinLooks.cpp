@@ -36,15 +36,12 @@ std::unique_ptr<Mesh> Shape(const SkinPart& part, Vector3& scale) {
   const Vector3 s = glm::max(glm::abs(part.size), Vector3(0.001f));
   scale = s;
   switch (part.shape) {
-    case SkinShape::Sphere:
-      return MF::Sphere(0.5f, 12, 8);
-    case SkinShape::Box:
-      return MF::Box(Vector3(1.0f));
+    case SkinShape::Sphere: return MF::Sphere(0.5f, 12, 8);
+    case SkinShape::Box: return MF::Box(Vector3(1.0f));
     case SkinShape::RoundedBox:
       scale = Vector3(1.0f);
       return MF::RoundedBox(s, 0.25f * std::min({s.x, s.y, s.z}), 1);
-    case SkinShape::Cylinder:
-      return MF::Cylinder(0.5f, 1.0f, 12);
+    case SkinShape::Cylinder: return MF::Cylinder(0.5f, 1.0f, 12);
     case SkinShape::Capsule: {
       const float r = 0.5f * std::min(s.x, s.z);
       scale = Vector3(s.x / (2.0f * r), 1.0f, s.z / (2.0f * r));
@@ -188,7 +185,8 @@ void BuildFlagSprites(engine::AssetDb& assets) {
         const int band = design.vertical ? x * bands / kW : (kH - 1 - y) * bands / kH;
         Color c = design.bands[static_cast<std::size_t>(band)];
         if (design.disc.a > 0.0f) {
-          const float dx = static_cast<float>(x) + 0.5f - kW * (design.code[0] == 'B' ? 0.45f : 0.5f);
+          const float dx =
+              static_cast<float>(x) + 0.5f - kW * (design.code[0] == 'B' ? 0.45f : 0.5f);
           const float dy = static_cast<float>(y) + 0.5f - kH * 0.5f;
           const float d = std::sqrt(dx * dx + dy * dy) - kH * 0.3f;
           const float t = std::clamp(0.5f - d, 0.0f, 1.0f);  // one texel of anti-aliasing
@@ -217,7 +215,8 @@ int BuildSkinMeshes(engine::AssetDb& assets) {
     // A skin's proportions: the bare shapes scaled before the parts go on.
     MeshBuilder bodyShape, headShape;
     const engine::Quaternion none(1.0f, 0.0f, 0.0f, 0.0f);
-    bodyShape.Append(*body, Vector3(0.0f), none, skin->bodyScale, Color::white, kBareSubMesh, false);
+    bodyShape.Append(*body, Vector3(0.0f), none, skin->bodyScale, Color::white, kBareSubMesh,
+                     false);
     headShape.Append(*head, Vector3(0.0f), none, Vector3(skin->headScale), Color::white,
                      kBareSubMesh, false);
     const std::unique_ptr<Mesh> bodyBase = bodyShape.Build("Body");

@@ -56,6 +56,31 @@ bool LocalPublisherSdk::IsRewardedVideoAvailable() {
   return ads && ads->RewardedVideoReady();
 }
 
+void LocalPublisherSdk::ShowBanner() {
+  engine::Log::Info("Publisher SDK: banner asked for (no banner on desktop)");
+}
+
+void LocalPublisherSdk::ShowConsentBanner() {
+  engine::Log::Info("Publisher SDK: consent banner asked for (none on desktop)");
+}
+
+void LocalPublisherSdk::ShowCrossPromo() {
+  engine::Log::Info("Publisher SDK: cross-promotion shown (none on desktop)");
+}
+
+void LocalPublisherSdk::HideCrossPromo() {
+  engine::Log::Info("Publisher SDK: cross-promotion hidden");
+}
+
+void LocalPublisherSdk::IsGdprApplicable(std::function<void(bool)> answer) {
+  engine::Log::Info("Publisher SDK: privacy-consent rules do not apply on desktop");
+  if (answer) answer(false);
+}
+
+void LocalPublisherSdk::ShowGdprSettings() {
+  engine::Log::Info("Publisher SDK: privacy settings asked for (none on desktop)");
+}
+
 void LocalPublisherSdk::GameStarted(const std::string& levelName) {
   AnalyticsLog::Write("sdk_game_started", {{"level", levelName}});
 }

@@ -29,6 +29,14 @@ class LocalPublisherSdk : public IPublisherSdk {
   void ShowRewardedVideo(std::function<void(bool)> onComplete,
                          const std::string& rewardedType) override;
   bool IsRewardedVideoAvailable() override;
+  // Logged: the stand-in has no banner, consent screen or cross-promotion to show, and no
+  // privacy rules apply on desktop.
+  void ShowBanner() override;
+  void ShowConsentBanner() override;
+  void ShowCrossPromo() override;
+  void HideCrossPromo() override;
+  void IsGdprApplicable(std::function<void(bool)> answer) override;
+  void ShowGdprSettings() override;
   void GameStarted(const std::string& levelName) override;
   void GameFinished(bool levelCompleted, double score, const std::string& levelName) override;
 

@@ -40,6 +40,16 @@ class IPublisherSdk {
   }
   virtual void ShowBanner() {}
 
+  // Consent and the publisher's own screens, asked for by the menus.
+  virtual void ShowConsentBanner() {}
+  virtual void ShowCrossPromo() {}
+  virtual void HideCrossPromo() {}
+  // Whether privacy-consent rules apply to this player; `answer` runs once, later or at once.
+  virtual void IsGdprApplicable(std::function<void(bool)> answer) {
+    if (answer) answer(false);
+  }
+  virtual void ShowGdprSettings() {}
+
   // Round events, with the level name ("level_1" for the first level).
   virtual void GameStarted(const std::string& /*levelName*/) {}
   virtual void GameFinished(bool /*levelCompleted*/, double /*score*/,

@@ -14,8 +14,15 @@ void TextWrapper::Reflect(engine::Fields<TextWrapper>& f) {
   f("tmTexts", &TextWrapper::tmTexts);
 }
 
+void TextWrapper::Awake() {
+  AutoFind();
+  // What was written while the wrapper was switched off.
+  if (!text_.empty()) Write();
+}
+
 void TextWrapper::AutoFind() {
-  if (!autoFind || autoFindDone) return;
+  // Only active texts are collected, so a wrapper built switched off waits until it wakes.
+  if (!autoFind || autoFindDone || !gameObject().activeInHierarchy()) return;
   uiTexts.clear();
   for (engine::Text* t : gameObject().GetComponentsInChildren<engine::Text>(false)) {
     uiTexts.emplace_back(t);
@@ -26,6 +33,10 @@ void TextWrapper::AutoFind() {
 void TextWrapper::SetText(std::string value) {
   text_ = std::move(value);
   AutoFind();
+  Write();
+}
+
+void TextWrapper::Write() {
   for (const auto& t : tmTexts) {
     if (t) t->SetText(text_);
   }

@@ -3,7 +3,8 @@
 // the same rank in two corners). Writing `SetText` stores the text and writes it into every
 // element of tmTexts, then of uiTexts. With autoFind (the default) the wrapper collects, once,
 // every active engine::Text on its object and below it into uiTexts, at creation or before its
-// first write, whichever comes first. LocalizedText writes through it (ITextTarget).
+// first write, whichever comes first; a wrapper written while switched off keeps the text and
+// writes it when it wakes. LocalizedText writes through it (ITextTarget).
 //
 //   auto& rank = go.AddComponent<game::TextWrapper>();   // finds the Text beside it
 //   rank.SetText("3rd");
@@ -37,11 +38,13 @@ class TextWrapper : public engine::Behaviour, public ITextTarget {
 
   void AutoFind();
 
-  void Awake() override { AutoFind(); }
+  void Awake() override;
 
   static void Reflect(engine::Fields<TextWrapper>& f);
 
  private:
+  void Write();
+
   std::string text_;
 };
 

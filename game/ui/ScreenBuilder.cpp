@@ -8,8 +8,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -83,7 +83,7 @@ Place Place::Wide(float width, float flexible) {
 TextStyle TextStyle::Title(int size) {
   TextStyle s;
   s.size = size;
-  s.outline = size >= 90 ? 7.0f : 4.0f;
+  s.outline = size >= 200 ? 12.0f : size >= 90 ? 7.0f : 4.0f;
   return s;
 }
 
@@ -107,7 +107,10 @@ engine::RectTransform& ScreenBuilder::Canvas(const std::string& name, int sortin
   engine::GameObject& root = scene_.CreateGameObject(name);
   auto& rt = root.AddComponent<engine::RectTransform>();
   root.AddComponent<engine::Canvas>().sortingOrder = sortingOrder;
-  root.AddComponent<engine::CanvasScaler>();  // 1080 x 1920, following the width
+  // 1080 x 1920 fitted whole into any window: a landscape or fullscreen window keeps every
+  // element's size and gains room at the sides.
+  root.AddComponent<engine::CanvasScaler>().screenMatchMode =
+      engine::CanvasScaler::ScreenMatchMode::Expand;
   if (scene_.FindObjectOfType<engine::EventSystem>(true) == nullptr) {
     root.AddComponent<engine::EventSystem>();
   }
@@ -179,8 +182,7 @@ TextWrapper& ScreenBuilder::LabelOn(engine::Component& on, const Words& words,
 }
 
 TextWrapper& ScreenBuilder::Label(engine::Component& parent, const std::string& name,
-                                  const Place& place, const Words& words,
-                                  const TextStyle& style) {
+                                  const Place& place, const Words& words, const TextStyle& style) {
   return LabelOn(Node(parent, name, place), words, style);
 }
 
@@ -248,8 +250,7 @@ engine::InputField& ScreenBuilder::TextField(engine::Component& parent, const st
   auto& input = rt.gameObject().AddComponent<engine::InputField>();
   input.targetGraphic = &back;
   input.characterLimit = characterLimit;
-  TextWrapper& text =
-      Label(rt, "Text", Place::Fill(32, 8, 32, 8), Plain(""), TextStyle::Ink(52));
+  TextWrapper& text = Label(rt, "Text", Place::Fill(32, 8, 32, 8), Plain(""), TextStyle::Ink(52));
   input.textComponent = text.GetComponent<engine::Text>();
   TextStyle hint = TextStyle::Ink(52);
   hint.color = engine::Color(0.55f, 0.58f, 0.66f);
@@ -279,9 +280,8 @@ void ScreenBuilder::Animate(UIMenuBase& menu) {
 
 namespace {
 template <class Group>
-engine::RectTransform& Stack(ScreenBuilder& ui, engine::Component& parent,
-                             const std::string& name, const Place& place,
-                             const StackStyle& style) {
+engine::RectTransform& Stack(ScreenBuilder& ui, engine::Component& parent, const std::string& name,
+                             const Place& place, const StackStyle& style) {
   engine::RectTransform& rt = ui.Node(parent, name, place);
   auto& group = rt.gameObject().AddComponent<Group>();
   group.spacing = style.spacing;

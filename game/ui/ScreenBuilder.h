@@ -192,8 +192,8 @@ class ScreenBuilder {
  public:
   ScreenBuilder(engine::Scene& scene, engine::AssetDb& assets);
 
-  // A screen-overlay canvas scaled from 1080 x 1920 (following the width), with the scene's
-  // event system on it unless one exists.
+  // A screen-overlay canvas with the whole of 1080 x 1920 fitted into the window, and the
+  // scene's event system on it unless one exists.
   engine::RectTransform& Canvas(const std::string& name, int sortingOrder = 0);
 
   // A bare rectangle.
@@ -217,33 +217,35 @@ class ScreenBuilder {
                          const Words& label, const ButtonStyle& style,
                          std::function<void()> onClick);
   // A round button with an icon.
-  engine::Button& IconButton(engine::Component& parent, const std::string& name,
-                             const Place& place, const std::string& icon,
-                             const engine::Color& color, std::function<void()> onClick);
+  engine::Button& IconButton(engine::Component& parent, const std::string& name, const Place& place,
+                             const std::string& icon, const engine::Color& color,
+                             std::function<void()> onClick);
   // A check box with a label; the whole row takes the tap. onChange gets the new value.
   engine::Toggle& Toggle(engine::Component& parent, const std::string& name, const Place& place,
                          const Words& label, bool on, std::function<void(bool)> onChange);
   // A one-line text field; `characterLimit` characters at most (0: none). onEndEdit gets the
   // whole text when an edit ends.
   engine::InputField& TextField(engine::Component& parent, const std::string& name,
-                                const Place& place, const Words& placeholder,
-                                int characterLimit,
+                                const Place& place, const Words& placeholder, int characterLimit,
                                 std::function<void(const std::string&)> onEndEdit);
 
   // Children laid out top to bottom (Column) or left to right (Row), in creation order.
   engine::RectTransform& Column(engine::Component& parent, const std::string& name,
                                 const Place& place, const StackStyle& style = {});
-  engine::RectTransform& Row(engine::Component& parent, const std::string& name,
-                             const Place& place, const StackStyle& style = {});
+  engine::RectTransform& Row(engine::Component& parent, const std::string& name, const Place& place,
+                             const StackStyle& style = {});
 
   // A screen: a UIMenuBase subclass on its own node with a CanvasGroup and, when `animated`,
   // the shared show / hide animator (UIMenuAnimations.h). Build its content under it; the
-  // UIMenusController on the root registers it.
+  // UIMenusController on the root registers it. It starts switched off (nothing to animate
+  // away at start-up): the first Show() brings it in.
   template <class Menu>
   Menu& Screen(engine::Component& parent, const std::string& name, const Place& place,
                bool animated = true) {
-    Menu& menu = ScreenNode(parent, name, place).template AddComponent<Menu>();
+    engine::GameObject& go = ScreenNode(parent, name, place);
+    Menu& menu = go.template AddComponent<Menu>();
     if (animated) Animate(menu);
+    go.SetActive(false);
     return menu;
   }
 

@@ -3,9 +3,9 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
+#include "game/foundation/UIUtils.h"
 #include "game/ui/UIAlignToWorldPosition.h"
 #include "game/ui/UIAlignToWorldTarget.h"
-#include "game/foundation/UIUtils.h"
 
 namespace game {
 

@@ -30,8 +30,8 @@ class TextWrapper;
 
 class UIIncrementableCounter : public engine::Behaviour {
  public:
-  float delay = 0.0f;         // seconds after a new target before counting starts
-  float incDuration = 0.1f;   // seconds of counting
+  float delay = 0.0f;                      // seconds after a new target before counting starts
+  float incDuration = 0.1f;                // seconds of counting
   engine::Ref<engine::Animator> animator;  // "Increment" / "Decrement" triggers; optional
   engine::Ref<TextWrapper> text;
   bool localized = false;

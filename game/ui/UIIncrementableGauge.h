@@ -28,9 +28,9 @@ enum class GaugeDirection { HORIZONTAL = 0, VERTICAL = 1 };
 
 class UIIncrementableGauge : public engine::Behaviour {
  public:
-  float incSpeed = 1.0f;        // bar lengths per second, filling
-  float decSpeed = 1.0f;        // emptying
-  float levelincSpeed = 1.0f;   // towards the end of the bar on a smooth level change
+  float incSpeed = 1.0f;       // bar lengths per second, filling
+  float decSpeed = 1.0f;       // emptying
+  float levelincSpeed = 1.0f;  // towards the end of the bar on a smooth level change
   engine::Ref<engine::RectTransform> gaugeRect;
   engine::Ref<engine::Image> gaugeImage;
   float imageMaxFillRatio = 1.0f;

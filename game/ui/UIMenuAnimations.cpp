@@ -24,8 +24,8 @@ engine::AnimationClip& Clip(engine::AssetDb& assets, const char* name, engine::A
 engine::AnimatorController& MenuAnimatorController(engine::AssetDb& assets) {
   if (auto* made = assets.Find<engine::AnimatorController>(kMenuAnimatorName)) return *made;
   // Scale in with an overshoot: 0.9 -> 1.03 at two thirds -> 1.
-  engine::AnimationCurve popIn({{0.0f, 0.9f, 0.0f, 1.2f}, {0.13f, 1.03f, 0.0f, 0.0f},
-                                {0.2f, 1.0f, 0.0f, 0.0f}});
+  engine::AnimationCurve popIn(
+      {{0.0f, 0.9f, 0.0f, 1.2f}, {0.13f, 1.03f, 0.0f, 0.0f}, {0.2f, 1.0f, 0.0f, 0.0f}});
   engine::AnimationClip& show =
       Clip(assets, "UI/MenuShow", engine::AnimationCurve::EaseInOut(0.0f, 0.0f, 0.12f, 1.0f),
            std::move(popIn));

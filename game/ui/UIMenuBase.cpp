@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/ui/UIMenu.h"
 #include "game/ui/UIMenusController.h"
 
 namespace game {
@@ -13,6 +14,8 @@ void UIMenuBase::Reflect(engine::Fields<UIMenuBase>& f) {
   f("toEnableOnShow", &UIMenuBase::toEnableOnShow);
   f("hideOnBack", &UIMenuBase::hideOnBack);
 }
+
+void UIMenu::Reflect(engine::Fields<UIMenu>& f) { f.Inherit<UIMenuBase>(); }
 
 void UIMenuBase::SetMenuController(UIMenusController& controller) { menuController = &controller; }
 

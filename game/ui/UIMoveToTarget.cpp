@@ -18,9 +18,7 @@ void UIMoveToTarget::Reflect(engine::Fields<UIMoveToTarget>& f) {
   f("destroyOnEnd", &UIMoveToTarget::destroyOnEnd);
 }
 
-void UIMoveToTarget::Awake() {
-  rectTransform = dynamic_cast<engine::RectTransform*>(&transform());
-}
+void UIMoveToTarget::Awake() { rectTransform = dynamic_cast<engine::RectTransform*>(&transform()); }
 
 void UIMoveToTarget::OnEnable() {
   if (autoStart) StartMove();

@@ -4,6 +4,8 @@
 
 namespace game {
 
-void UINonDrawingGraphic::Reflect(engine::Fields<UINonDrawingGraphic>& f) { f.Inherit<engine::Graphic>(); }
+void UINonDrawingGraphic::Reflect(engine::Fields<UINonDrawingGraphic>& f) {
+  f.Inherit<engine::Graphic>();
+}
 
 }  // namespace game

@@ -1,8 +1,13 @@
 #include "game/ui/UIRunnerLabels.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
+#include "engine/math/Vector.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -61,14 +66,30 @@ UIRunnerLabels::Label& UIRunnerLabels::LabelAt(std::size_t index) {
 }
 
 void UIRunnerLabels::LateUpdate() {
+  // Nobody watches a scene that is not presented (simulations): no labels to lay out.
+  if (!gameObject().scene().presented()) return;
   std::size_t used = 0;
   engine::Camera* camera = cam ? cam.Get() : engine::Camera::main();
   auto* canvasRect = gameObject().GetComponent<engine::RectTransform>();
   if (core && camera != nullptr && canvasRect != nullptr) {
     const Player* player = core->CurrentPlayer();
+    // Nearest first: a farther label that would cover a nearer one moves up above it.
+    std::vector<std::pair<float, Character*>> shown;
+    const engine::Vector3 eye = camera->transform().position();
     for (const auto& ref : core->AllCharacters()) {
       Character* c = ref.Get();
       if (c == nullptr || !c->nameText || !c->nameText->activeInHierarchy()) continue;
+      shown.emplace_back(glm::distance(eye, c->nameText->transform().position()), c);
+    }
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    struct Placed {
+      engine::Vector2 at;
+      float halfWidth;
+    };
+    std::vector<Placed> placed;
+    const float lineHeight = static_cast<float>(fontSize) * 1.15f;
+    for (const auto& [distance, c] : shown) {
       engine::Vector2 local;
       if (!engine::RectTransformUtility::WorldToLocalPointInRectangle(
               *canvasRect, *camera, c->nameText->transform().position(), local)) {
@@ -76,7 +97,6 @@ void UIRunnerLabels::LateUpdate() {
       }
       Label& label = LabelAt(used++);
       label.root->gameObject().SetActive(true);
-      label.root->SetLocalPosition(engine::Vector3(local, 0.0f));
       if (label.text->text() != c->Name()) label.text->SetText(c->Name());
       const bool isPlayer = player != nullptr && player->character.Get() == c;
       label.text->color = isPlayer ? kPlayerColor : engine::Color::white;
@@ -84,10 +104,10 @@ void UIRunnerLabels::LateUpdate() {
       engine::Sprite* sprite = c->Flag();
       const bool showFlag = sprite != nullptr && c->flag && c->flag->activeSelf();
       label.flag->gameObject().SetActive(showFlag);
+      const float width = label.text->preferredSize(0);
       if (showFlag) {
         label.flag->sprite = sprite;
         // The flag before the name; the pair stays centred over the runner.
-        const float width = label.text->preferredSize(0);
         const float shift = (kFlagWidth + kGap) * 0.5f;
         label.text->rectTransform()->SetAnchoredPosition(engine::Vector2(shift, 0.0f));
         label.flag->rectTransform()->SetAnchoredPosition(
@@ -95,6 +115,20 @@ void UIRunnerLabels::LateUpdate() {
       } else {
         label.text->rectTransform()->SetAnchoredPosition(engine::Vector2(0.0f));
       }
+      const float halfWidth = 0.5f * (width + (showFlag ? kFlagWidth + kGap : 0.0f));
+      for (int pass = 0; pass < 8; ++pass) {
+        bool moved = false;
+        for (const Placed& other : placed) {
+          if (std::abs(local.x - other.at.x) < halfWidth + other.halfWidth &&
+              std::abs(local.y - other.at.y) < lineHeight) {
+            local.y = other.at.y + lineHeight;
+            moved = true;
+          }
+        }
+        if (!moved) break;
+      }
+      placed.push_back({local, halfWidth});
+      label.root->SetLocalPosition(engine::Vector3(local, 0.0f));
     }
   }
   for (std::size_t i = used; i < labels_.size(); ++i) {

@@ -3,7 +3,9 @@
 // canvas under the HUD; every frame, after the runners moved, it puts one label (the name,
 // with the runner's flag beside it when it has one) over each runner's label anchor
 // (Character::nameText) and shows it while that anchor is active and in front of the camera.
-// The player's label stands out in the marker's yellow.
+// A farther runner's label that would cover a nearer one's moves up above it. The player's
+// label stands out in the marker's yellow. Does nothing in a scene that is not
+// presented (headless simulations).
 //
 //   auto& labels = canvas.AddComponent<UIRunnerLabels>();
 //   labels.core = &core;            // camera: Camera::main() unless set

@@ -1,22 +1,31 @@
 #include "game/ui/UiTypes.h"
 
+#include "game/meta/AppController.h"
+
 #include "engine/anim/AnimationEvents.h"
 #include "engine/core/Reflection.h"
 #include "game/foundation/UIInputBlocker.h"
 #include "game/ui/UIAlignToWorldPosition.h"
 #include "game/ui/UIAlignToWorldTarget.h"
 #include "game/ui/UIBestScorePanel.h"
+#include "game/ui/UICoins.h"
+#include "game/ui/UICoreGame.h"
+#include "game/ui/UIFakeVideoAd.h"
 #include "game/ui/UIHoldButton.h"
+#include "game/ui/UIHud.h"
 #include "game/ui/UIIncrementableCounter.h"
 #include "game/ui/UIIncrementableGauge.h"
+#include "game/ui/UIMainMenu.h"
+#include "game/ui/UIMenu.h"
 #include "game/ui/UIMenuBase.h"
 #include "game/ui/UIMenusController.h"
 #include "game/ui/UIMoveToTarget.h"
 #include "game/ui/UIRunnerLabels.h"
 #include "game/ui/UINonDrawingGraphic.h"
+#include "game/ui/UIRootController.h"
+#include "game/ui/UISettings.h"
 #include "game/ui/UIToggleOffGraphic.h"
 #include "game/ui/UITouchable.h"
-#include "game/ui/UIFakeVideoAd.h"
 
 namespace game {
 
@@ -24,6 +33,13 @@ void RegisterUiTypes() {
   engine::RegisterType<UIInputBlocker>("UIInputBlocker");
   engine::RegisterType<UIMenuBase>("UIMenuBase");
   engine::RegisterType<UIMenusController>("UIMenusController");
+  engine::RegisterType<UIMenu>("UIMenu");
+  engine::RegisterType<UICoreGame>("UICoreGame");
+  engine::RegisterType<UIMainMenu>("UIMainMenu");
+  engine::RegisterType<UISettings>("UISettings");
+  engine::RegisterType<UIRootController>("UIRootController");
+  engine::RegisterType<UIHud>("UIHud");
+  engine::RegisterType<UICoins>("UICoins");
   engine::RegisterType<UITouchable>("UITouchable");
   engine::RegisterType<UINonDrawingGraphic>("UINonDrawingGraphic");
   engine::RegisterEnum<GaugeDirection>(

@@ -64,14 +64,14 @@ TEST_F(InputScriptTest, ABadLineNamesTheFileAndLineAndAddsNothing) {
     const char* text;
     const char* expected;
   } cases[] = {
-      {"key up 1 1", "expected a key of left, right, a or d"},
-      {"key left 1", "expected key <left|right|a|d> <time> <hold>"},
-      {"key left -1 1", "expected key <left|right|a|d> <time> <hold>"},
+      {"key up 1 1", "expected a key of left, right, a, d, escape, enter, space or f1"},
+      {"key left 1", "expected key <left|right|a|d|escape|enter|space|f1> <time> <hold>"},
+      {"key left -1 1", "expected key <left|right|a|d|escape|enter|space|f1> <time> <hold>"},
       {"drag 1 2 3 4 5 0", "expected drag <x0> <y0> <x1> <y1> <time> <duration>"},
       {"tap 1 2 3 4", "expected tap <x> <y> <time>"},
       {"jump 1", "expected key, drag or tap"},
-      {"key left nan 1", "expected key <left|right|a|d> <time> <hold>"},
-      {"key left 1 inf", "expected key <left|right|a|d> <time> <hold>"},
+      {"key left nan 1", "expected key <left|right|a|d|escape|enter|space|f1> <time> <hold>"},
+      {"key left 1 inf", "expected key <left|right|a|d|escape|enter|space|f1> <time> <hold>"},
       {"tap nan 2 3", "expected tap <x> <y> <time>"},
       {"drag 1 2 3 4 nan 1", "expected drag <x0> <y0> <x1> <y1> <time> <duration>"},
   };

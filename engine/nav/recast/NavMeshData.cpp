@@ -25,7 +25,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <mutex>
 #include <random>
+#include <string>
 #include <unordered_map>
 
 #include "engine/nav/NavMeshPath.h"
@@ -67,6 +70,55 @@ struct TileKey {
   bool operator<(const TileKey& o) const { return x != o.x ? x < o.x : z < o.z; }
   bool operator==(const TileKey& o) const = default;
 };
+
+// Tiles built before, by the bytes of everything their build reads (see TileInputs): a course
+// put together again from the same pieces, as the next round on the same section is, gets its
+// tiles back without voxelising them again. Shared by the meshes of the process; emptied when
+// it holds more than kBytes.
+class TileCache {
+ public:
+  static TileCache& Shared() {
+    static TileCache cache;
+    return cache;
+  }
+  // A copy of the data kept for `inputs` (nullptr for a tile without polygons), made with
+  // Detour's allocator as the mesh frees it; false when there is none.
+  bool Find(const std::string& inputs, unsigned char*& data, int& size) {
+    std::lock_guard lock(mutex_);
+    const auto it = tiles_.find(inputs);
+    if (it == tiles_.end()) return false;
+    size = static_cast<int>(it->second.size());
+    data = nullptr;
+    if (size == 0) return true;
+    data = static_cast<unsigned char*>(dtAlloc(it->second.size(), DT_ALLOC_PERM));
+    if (data == nullptr) return false;
+    std::memcpy(data, it->second.data(), it->second.size());
+    return true;
+  }
+  void Keep(const std::string& inputs, const unsigned char* data, int size) {
+    std::lock_guard lock(mutex_);
+    const std::size_t bytes = inputs.size() + static_cast<std::size_t>(std::max(size, 0));
+    if (bytes_ + bytes > kBytes) {
+      tiles_.clear();
+      bytes_ = 0;
+    }
+    const auto [it, added] = tiles_.try_emplace(inputs);
+    if (!added) return;
+    if (data != nullptr && size > 0) it->second.assign(data, data + size);
+    bytes_ += bytes;
+  }
+
+ private:
+  static constexpr std::size_t kBytes = 16u << 20;
+  std::mutex mutex_;
+  std::unordered_map<std::string, std::vector<unsigned char>> tiles_;
+  std::size_t bytes_ = 0;
+};
+
+template <class T>
+void AppendBytes(std::string& out, const T& value) {
+  out.append(reinterpret_cast<const char*>(&value), sizeof(T));
+}
 
 template <class T, void (*Free)(T*)>
 struct RecastDeleter {
@@ -395,9 +447,48 @@ struct NavMeshData::Impl {
     }
   }
 
-  // Builds one tile's Detour data from the given sources, or nothing when it has no polygon.
+  // Builds one tile's Detour data from the given sources, or nothing when it has no polygon;
+  // a tile built before from the same inputs comes from the cache.
   bool BuildTile(TileKey tile, const std::vector<int>& candidates, unsigned char*& data,
                  int& size) {
+    std::string& inputs = inputsScratch;
+    TileInputs(tile, candidates, inputs);
+    if (TileCache::Shared().Find(inputs, data, size)) return true;
+    if (!BuildTileData(tile, candidates, data, size)) return false;
+    TileCache::Shared().Keep(inputs, data, size);
+    return true;
+  }
+
+  // Everything BuildTileData reads, as bytes: the builder's settings, where the tile lies, and
+  // each candidate source's shape and area in order (its triangles follow from those and the
+  // slope).
+  void TileInputs(TileKey tile, const std::vector<int>& candidates, std::string& out) const {
+    out.clear();
+    for (float v :
+         {cs, ch, tileWorld, borderWorld, originX, originZ, settings.agentRadius,
+          settings.agentHeight, settings.agentClimb, settings.agentSlope, settings.minRegionArea}) {
+      AppendBytes(out, v);
+    }
+    for (int v :
+         {tileCells, border, walkableHeight, walkableClimb, walkableRadius, tile.x, tile.z}) {
+      AppendBytes(out, v);
+    }
+    for (int i : candidates) {
+      const NavSource& s = sources[static_cast<std::size_t>(i)];
+      AppendBytes(out, s.area);
+      AppendBytes(out, s.shape.type);
+      AppendBytes(out, s.shape.center);
+      AppendBytes(out, s.shape.rotation);
+      AppendBytes(out, s.shape.halfExtents);
+      AppendBytes(out, s.shape.radius);
+      AppendBytes(out, s.shape.halfHeight);
+      AppendBytes(out, s.bounds.center);
+      AppendBytes(out, s.bounds.extents);
+    }
+  }
+
+  bool BuildTileData(TileKey tile, const std::vector<int>& candidates, unsigned char*& data,
+                     int& size) {
     data = nullptr;
     size = 0;
     rcConfig cfg{};
@@ -595,6 +686,7 @@ struct NavMeshData::Impl {
   std::vector<Bounds> islandBounds;
   rcContext ctx{false};
   // BuildTile's, kept for their capacity.
+  std::string inputsScratch;
   std::vector<int> usedScratch;
   std::vector<unsigned char> edgeScratch;
   std::vector<int> erodedScratch;

@@ -1,10 +1,15 @@
 // PhysicsWorld on Bullet: the world's construction, its shared helpers and the debug outlines.
 
+#include "engine/physics/bullet/BulletMemory.h"
 #include "engine/physics/bullet/WorldImpl.h"
 
 namespace engine {
 
 namespace {
+
+// Bullet allocates from its pools from the start: installed while the program starts, before
+// any world exists (see BulletMemory.h).
+[[maybe_unused]] const bool kPoolsInstalled = bullet::InstallPools();
 
 // Collects the outlines Bullet draws into DebugLines.
 class LineCollector : public btIDebugDraw {

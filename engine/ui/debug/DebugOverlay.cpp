@@ -169,6 +169,21 @@ class ImGuiDebugUi : public DebugUi {
 };
 }  // namespace
 
+namespace {
+// A phone-shaped window (540 x 960) has no room for panels side by side: there the stats take
+// the whole width and every other panel starts collapsed, its title bar in a column under
+// them, `slot` bars down.
+bool NarrowDisplay() { return ImGui::GetIO().DisplaySize.x < 720.0f; }
+void PlaceCollapsed(int slot) {
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  const float bar = ImGui::GetFrameHeight() + 6.0f;
+  ImGui::SetNextWindowCollapsed(true, ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowPos(ImVec2(8, display.y * 0.45f + bar * static_cast<float>(slot)),
+                          ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize(ImVec2(display.x - 16, display.y * 0.4f), ImGuiCond_FirstUseEver);
+}
+}  // namespace
+
 void DebugOverlay::BuildPanels() {
   StatsPanel();
   HierarchyPanel();
@@ -176,7 +191,9 @@ void DebugOverlay::BuildPanels() {
   ImGuiDebugUi ui;
   // A copy: a panel's callback may add or remove panels.
   const auto panels = DebugPanels::panels();
+  int slot = 2;
   for (const auto& panel : panels) {
+    if (NarrowDisplay()) PlaceCollapsed(slot++);
     if (ImGui::Begin(panel.name.c_str())) panel.draw(ui);
     ImGui::End();
   }
@@ -185,7 +202,8 @@ void DebugOverlay::BuildPanels() {
 void DebugOverlay::StatsPanel() {
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize(ImVec2(display.x * 0.48f, 0), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize(ImVec2(NarrowDisplay() ? display.x - 16 : display.x * 0.48f, 0),
+                           ImGuiCond_FirstUseEver);
   if (!ImGui::Begin("Stats (F1)")) {
     ImGui::End();
     return;
@@ -249,8 +267,12 @@ void DebugOverlay::HierarchyNode(GameObject& go) {
 
 void DebugOverlay::HierarchyPanel() {
   const ImVec2 display = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowPos(ImVec2(8, display.y * 0.3f), ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize(ImVec2(display.x * 0.48f, display.y * 0.4f), ImGuiCond_FirstUseEver);
+  if (NarrowDisplay()) {
+    PlaceCollapsed(0);
+  } else {
+    ImGui::SetNextWindowPos(ImVec2(8, display.y * 0.3f), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(display.x * 0.48f, display.y * 0.4f), ImGuiCond_FirstUseEver);
+  }
   if (ImGui::Begin("Hierarchy")) {
     for (GameObject* root : scene_.rootGameObjects()) HierarchyNode(*root);
   }
@@ -340,8 +362,13 @@ void FieldEditor(const FieldInfo& f, void* object) {
 
 void DebugOverlay::InspectorPanel() {
   const ImVec2 display = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, 8), ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize(ImVec2(display.x * 0.5f - 8, display.y * 0.6f), ImGuiCond_FirstUseEver);
+  if (NarrowDisplay()) {
+    PlaceCollapsed(1);
+  } else {
+    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, 8), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(display.x * 0.5f - 8, display.y * 0.6f),
+                             ImGuiCond_FirstUseEver);
+  }
   if (!ImGui::Begin("Inspector")) {
     ImGui::End();
     return;

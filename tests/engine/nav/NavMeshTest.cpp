@@ -295,6 +295,29 @@ TEST_F(NavMeshTest, TriangulationMatchesTheMesh) {
   EXPECT_LT(t.vertices.size(), t.indices.size()) << "shared vertices are welded";
 }
 
+// Tiles built once are reused for the same inputs (the next round on the same course), and
+// only for those: a moved or resized collider gets its tiles built anew.
+TEST_F(NavMeshTest, RebuildsGiveTheSameMeshForTheSameCollidersAndANewOneForChangedOnes) {
+  Block("Floor", 0, 0, {20, 1, 20});
+  engine::BoxCollider& crate = Block("Crate", 0, 0, {4, 2, 4}, 2.0f);
+  auto build = [&] {
+    EXPECT_TRUE(surface->BuildNavMesh());
+    const engine::NavMeshTriangulation t = NavMesh::CalculateTriangulation();
+    return std::make_pair(t.vertices, t.indices);
+  };
+  const auto first = build();
+  ASSERT_FALSE(first.first.empty());
+  EXPECT_EQ(build(), first);
+  crate.size = {6, 2, 4};
+  const auto wider = build();
+  EXPECT_NE(wider, first);
+  crate.transform().SetPosition({3, 1, 0});
+  EXPECT_NE(build(), wider);
+  crate.size = {4, 2, 4};
+  crate.transform().SetPosition({0, 1, 0});
+  EXPECT_EQ(build(), first);
+}
+
 TEST_F(NavMeshTest, QueriesOnRemovedOrNeverBuiltMeshFindNothing) {
   auto expectNothing = [](const char* when) {
     NavMeshPath path;

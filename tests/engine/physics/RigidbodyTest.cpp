@@ -6,6 +6,7 @@
 
 #include "PhysicsFixture.h"
 #include "engine/math/Quat.h"
+#include "engine/physics/bullet/BulletMemory.h"
 
 namespace {
 
@@ -61,6 +62,34 @@ TEST_F(RigidbodyTest, TouchingBodiesSleepAndWakeTogether) {
   EXPECT_FALSE(bottom.IsSleeping());
   EXPECT_FALSE(top.IsSleeping()) << "woken with the crate it rests on";
   EXPECT_TRUE(far.IsSleeping()) << "on a table of its own";
+}
+
+// Bullet's blocks come from the pools, and every one it frees goes back: building and
+// removing the same objects twice leaves as many blocks handed out as once.
+TEST_F(RigidbodyTest, BulletBlocksComeFromThePoolsAndGoBack) {
+  Box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+  Fixed();
+  auto cycle = [&] {
+    std::vector<engine::GameObject*> made;
+    for (int i = 0; i < 12; ++i) {
+      engine::BoxCollider& box = Box("Crate", {-6.0f + i, 0.6f + 0.3f * (i % 2), 0}, {1, 1, 1});
+      if (i % 3 == 0) box.gameObject().AddComponent<Rigidbody>();
+      made.push_back(&box.gameObject());
+    }
+    made.push_back(&Runner("Runner", {0, 0, 5}).gameObject());
+    Fixed(30);
+    const long busy = engine::bullet::PooledBlocksInUse();
+    for (engine::GameObject* go : made) engine::DestroyImmediate(*go);
+    Fixed();
+    return busy;
+  };
+  const long before = engine::bullet::PooledBlocksInUse();
+  const long busyFirst = cycle();
+  const long afterFirst = engine::bullet::PooledBlocksInUse();
+  EXPECT_GT(busyFirst, before + 13) << "each object's shape and collision object are pooled";
+  const long busySecond = cycle();
+  EXPECT_EQ(busySecond, busyFirst);
+  EXPECT_EQ(engine::bullet::PooledBlocksInUse(), afterFirst);
 }
 
 TEST_F(RigidbodyTest, ForceModesChangeVelocityByTheirRules) {

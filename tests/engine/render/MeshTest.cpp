@@ -226,6 +226,34 @@ TEST(TextureTest, FactoryTexturesAreMadeOnFirstReadFromTheirOwnCopies) {
   EXPECT_EQ(again[4]->pixels(), faces[4]->pixels());
 }
 
+// A label's glyphs: the fill colour where the font's cells are lit, the outline around them,
+// transparent elsewhere; each character draws its own shape.
+TEST(TextureTest, LabelsPaintTheirGlyphsFilledAndOutlinedOnClear) {
+  const engine::Color fill = engine::Color::white;
+  const engine::Color outline = engine::Color::black;
+  // "1" is a vertical stroke: the middle column is lit, the corners are not.
+  auto one = engine::TextureFactory::Label("1", 64, 64, fill, outline);
+  EXPECT_FALSE(one->pixelsMade());
+  EXPECT_EQ(one->GetPixel(32, 32), fill);
+  EXPECT_EQ(one->GetPixel(1, 1).a, 0.0f);
+  EXPECT_EQ(one->GetPixel(62, 62).a, 0.0f);
+  int filled = 0, outlined = 0;
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const engine::Color c = one->GetPixel(x, y);
+      if (c == fill) ++filled;
+      if (c == outline) ++outlined;
+    }
+  }
+  EXPECT_GT(filled, 100);
+  EXPECT_GT(outlined, 100);
+  auto five = engine::TextureFactory::Label("x5", 128, 64, fill, outline);
+  auto four = engine::TextureFactory::Label("x4", 128, 64, fill, outline);
+  EXPECT_NE(five->pixels(), four->pixels());
+  EXPECT_EQ(five->pixels(), engine::TextureFactory::Label("x5", 128, 64, fill, outline)->pixels());
+  EXPECT_EQ(engine::TextureFactory::Label("", 16, 16, fill, outline)->GetPixel(8, 8).a, 0.0f);
+}
+
 TEST(TextureTest, BilinearSamplingRepeatsOrClamps) {
   engine::Texture2D t(2, 1);
   t.SetPixel(0, 0, engine::Color::black);

@@ -110,6 +110,33 @@ TEST_F(RectTransformTest, CanvasScalerMatchesWidthOrHeightInLogSpace) {
   }
 }
 
+TEST_F(RectTransformTest, CanvasScalerExpandFitsTheReferenceShrinkCoversTheScreen) {
+  engine::Canvas& canvas = MakeCanvas();
+  auto& scaler = *canvas.GetComponent<engine::CanvasScaler>();
+  using Mode = engine::CanvasScaler::ScreenMatchMode;
+  struct Case {
+    int w, h;
+    Mode mode;
+    float scale;
+  } cases[] = {
+      {540, 960, Mode::Expand, 0.5f},
+      {1280, 720, Mode::Expand, 720.0f / 1920.0f},  // landscape: the height decides
+      {720, 1920, Mode::Expand, 720.0f / 1080.0f},  // narrow: the width decides
+      {1280, 720, Mode::Shrink, 1280.0f / 1080.0f},
+  };
+  for (const Case& c : cases) {
+    scaler.screenMatchMode = c.mode;
+    engine::Screen::SetSize(c.w, c.h);
+    Step();
+    EXPECT_NEAR(canvas.pixelScale(), c.scale, 1e-5f) << c.w << "x" << c.h;
+    if (c.mode == Mode::Expand) {
+      const Rect r = canvas.rectTransform()->rect();
+      EXPECT_GE(r.width, 1080.0f - 1e-2f);
+      EXPECT_GE(r.height, 1920.0f - 1e-2f);
+    }
+  }
+}
+
 TEST_F(RectTransformTest, OffsetsMoveEdgesAndKeepTheOthers) {
   engine::Canvas& canvas = MakeCanvas();
   RectTransform& rt = Element("panel", canvas, {0, 0}, {1, 1}, {0, 0}, {0, 0}, {0.25f, 0.75f});

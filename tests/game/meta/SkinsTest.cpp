@@ -91,8 +91,10 @@ TEST_F(SkinsTest, AFreshRecordWearsTheFirstSkinUnlockedAndSaved) {
   EXPECT_EQ(saves_->SavedData().playerSkins.currentId, "Classic");
   EXPECT_EQ(events_, (std::vector<std::string>{"apply Classic", "changed"}));
   const std::string file = ReadFile(folder() / "save.json");
-  EXPECT_NE(file.find(R"("playerSkins":{"currentId":"Classic","customizablesList":[{"id":"Classic","unlocked":true}]})"),
-            std::string::npos)
+  EXPECT_NE(
+      file.find(
+          R"("playerSkins":{"currentId":"Classic","customizablesList":[{"id":"Classic","unlocked":true}]})"),
+      std::string::npos)
       << file;
 
   // A selection naming a skin that left the catalogue falls back to the first one.
@@ -161,7 +163,8 @@ TEST_F(SkinsTest, ANegativePriceIsNeverSoldNorDrawn) {
   EXPECT_FALSE(skins_->CanPurchase(cursed));
   EXPECT_FALSE(skins_->Purchase(cursed));
   EXPECT_EQ(Coins(), 1000);  // paying -200 would have given coins
-  EXPECT_EQ(Names(skins_->GetGachaPool(Rarity::COMMON)), (std::vector<std::string>{"Bunny", "Fox"}));
+  EXPECT_EQ(Names(skins_->GetGachaPool(Rarity::COMMON)),
+            (std::vector<std::string>{"Bunny", "Fox"}));
 }
 
 struct GachaCase {
@@ -207,12 +210,12 @@ TEST_P(GachaTest, DrawsALockedSkinAndConfirmingPaysAndWearsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Skins, GachaTest,
-    ::testing::Values(
-        GachaCase{"ExactlyThePrice", Rarity::RARE, 300, {}, {"Knight"}, true, 0},
-        GachaCase{"EnoughCoins", Rarity::COMMON, 1000, {}, {"Bunny", "Fox"}, true, 700},
-        GachaCase{"TooFewCoins", Rarity::LEGENDARY, 899, {}, {"Dragon"}, false, 899},
-        GachaCase{"LastLockedSkin", Rarity::COMMON, 300, {"Bunny"}, {"Fox"}, true, 0},
-        GachaCase{"EveryRareOwned", Rarity::RARE, 5000, {"Knight"}, {}, false, 5000}),
+    ::testing::Values(GachaCase{"ExactlyThePrice", Rarity::RARE, 300, {}, {"Knight"}, true, 0},
+                      GachaCase{
+                          "EnoughCoins", Rarity::COMMON, 1000, {}, {"Bunny", "Fox"}, true, 700},
+                      GachaCase{"TooFewCoins", Rarity::LEGENDARY, 899, {}, {"Dragon"}, false, 899},
+                      GachaCase{"LastLockedSkin", Rarity::COMMON, 300, {"Bunny"}, {"Fox"}, true, 0},
+                      GachaCase{"EveryRareOwned", Rarity::RARE, 5000, {"Knight"}, {}, false, 5000}),
     [](const auto& param) { return std::string(param.param.what); });
 
 TEST_F(SkinsTest, TooFewCoinsToConfirmChangeNothing) {

@@ -21,9 +21,11 @@
 #include "game/round/CoreDefProvider.h"
 #include "game/round/RoundTestFixture.h"
 #include "game/round/ScoreController.h"
+#include "game/round/TileLabel.h"
 #include "game/round/WinHandler.h"
 #include "game/round/WinMultiplier.h"
 #include "game/round/WinZone.h"
+#include "game/runners/BridgeCreator.h"
 #include "game/runners/Character.h"
 #include "game/runners/SwerveRotate.h"
 #include "game/scene/MainScene.h"
@@ -148,6 +150,25 @@ TEST_F(FinishTest, GenerateLaysTilesAlongTheZonesWithTheirDrawsInOrder) {
       EXPECT_EQ(t.scaleTransform->localScale(), Vector3(t.Def->scale, 1.0f, t.Def->scale));
     }
     EXPECT_EQ(log_.Count(LogLevel::Error), 0u);
+  }
+}
+
+// The shipped tile shows its value: its label is the tile's text target and reads "x" and the
+// value drawn.
+TEST_F(FinishTest, EveryTileShowsItsValue) {
+  coreDef->finalMoment.zones = {Zone(15, 3, 1, 5, 1.0f)};
+  WinMultiplierGenerator& g = LooseGenerator();
+  game::SeededRandom random(9);
+  g.Generate(random);
+  const auto tiles = Tiles(g);
+  ASSERT_EQ(tiles.size(), 5u);
+  for (WinMultiplier* t : tiles) {
+    auto* label = dynamic_cast<game::TileLabel*>(t->multiplierCounter.Get());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->shown(), "x" + std::to_string(t->multiplier));
+    ASSERT_TRUE(label->renderer);
+    const engine::Texture2D* tex = label->renderer->material().GetTexture("_MainTex");
+    ASSERT_NE(tex, nullptr);
   }
 }
 
@@ -290,7 +311,7 @@ TEST_F(FinishTest, TheLastTileTouchedIsTheLastMultiplierAndTheWinMarksIt) {
 TEST_F(FinishTest, ARunnerRunningOverTheTilesEndsOnTheLastOneCrossed) {
   AddSection("Flat", 1, 16, {Piece("ground", 0, 16)});
   SetFeature(ABFeatures::FEAT_FINAL_MOMENTUM, true);
-  coreDef->ai.aiCount = 2;  // the player's slot is in the middle, in line with the tiles
+  coreDef->ai.aiCount = 5;  // the player takes slot 5, the middle of the front row
   coreDef->finalMoment.zones = {Zone(3, 3, 1, 1), Zone(6, 3, 2, 2), Zone(9, 3, 3, 3),
                                 Zone(12, 3, 5, 5)};
   for (auto& d : coreDef->finalMoment.multDef) d.scale = 1.0f;
@@ -326,6 +347,33 @@ TEST_F(FinishTest, ARunnerRunningOverTheTilesEndsOnTheLastOneCrossed) {
   EXPECT_EQ(c.GetPlayerRank(), 1);
   EXPECT_EQ(player.WonCurrencies, 100 * 5);
   EXPECT_EQ(c.currencies().CurrenciesWon, 100 * 5);
+}
+
+// A runner that crosses no best tile and still carries planks at the far end of the run-out
+// ends it there, on the ground, with the last tile it crossed: it lays no plank over the sea.
+TEST_F(FinishTest, TheRunOutEndsAtItsFarEndWithPlanksToSpare) {
+  AddSection("Flat", 1, 16, {Piece("ground", 0, 16)});
+  SetFeature(ABFeatures::FEAT_FINAL_MOMENTUM, true);
+  coreDef->ai.aiCount = 5;  // the player takes slot 5, the middle of the front row
+  coreDef->finalMoment.zones = {Zone(9, 3, 2, 2)};
+  game::CoreController& c = BuildScene();
+  c.Warmup(0, "Ada", 0);
+  c.StartCounter();
+  c.Go();
+  HoldAIs();
+  game::Character& player = PlayerCharacter();
+  player.bridgeCreator->AddPlatforms(40);
+  float lowest = 0.0f;
+  for (int i = 0; i < 1200 && !Won(); ++i) {
+    Step();
+    lowest = std::min(lowest, player.transform().position().y);
+  }
+  ASSERT_TRUE(Won());
+  ASSERT_TRUE(player.WinHandler->LastMultiplier);
+  EXPECT_EQ(player.WinHandler->LastMultiplier->index, 2);
+  EXPECT_EQ(player.WonCurrencies, 100 * 2 + 40);
+  EXPECT_EQ(player.bridgeCreator->PlanksLaid(), 0) << "no bridge out over the sea";
+  EXPECT_GT(lowest, -0.2f) << "it never dropped into the water";
 }
 
 TEST_F(FinishTest, FirstOnlyRunOutGoesToTheWinnerAndASecondPlaceWinsAtOnce) {

@@ -4,6 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/BoxCollider.h"
+#include "game/scene/CourseLayout.h"
 #include "game/meta/ABFeatures.h"
 #include "game/round/EndZone.h"
 #include "game/round/RoundTestFixture.h"
@@ -75,6 +77,76 @@ TEST_F(SectionTest, MirroringPlacesTheZones) {
     EXPECT_EQ(s.builtPlatformsContainer->localScale(), s.transform().localScale());
     s.Clear();
     engine::DestroyImmediate(s.gameObject());
+  }
+}
+
+// The walking surface at height 0, as runners and the camera meet it: every ground box whose
+// top is the course's plane.
+std::vector<engine::Bounds> Floor(Section& s) {
+  std::vector<engine::Bounds> floor;
+  s.gameObject().ForEachComponentInChildren<engine::BoxCollider>(
+      false, [&](engine::BoxCollider& box) {
+        if (box.isTrigger || box.gameObject().layer() != game::CourseLayers::Ground) return;
+        const engine::Bounds b = box.bounds();
+        if (std::abs(b.max().y) < 1e-3f) floor.push_back(b);
+      });
+  return floor;
+}
+
+// Two slabs whose tops share the plane must not overlap (their faces would fight in the depth
+// buffer: the striped seam where the start zone met the course), and the finish must span all
+// of the floor that crosses its line, the finished runners' terraces included. Both end zones,
+// every mirroring.
+TEST_F(SectionTest, TheZonesMeetTheCourseEdgeToEdgeAndTheFinishSpansTheFloorAtItsLine) {
+  for (bool final : {false, true}) {
+    SetFeature(game::ABFeatures::FEAT_FINAL_MOMENTUM, final);
+    for (int mirror = 0; mirror < 4; ++mirror) {
+      Section& s = Clone();
+      ASSERT_TRUE(s.Setup(*coreDef, (mirror & 1) != 0, (mirror & 2) != 0, 3));
+      const std::vector<engine::Bounds> floor = Floor(s);
+      ASSERT_GE(floor.size(), 4u);
+      for (std::size_t i = 0; i < floor.size(); ++i) {
+        for (std::size_t j = i + 1; j < floor.size(); ++j) {
+          const engine::Vector3 lo = glm::max(floor[i].min(), floor[j].min());
+          const engine::Vector3 hi = glm::min(floor[i].max(), floor[j].max());
+          const float overlap = std::max(0.0f, hi.x - lo.x) * std::max(0.0f, hi.z - lo.z);
+          EXPECT_LT(overlap, 1e-4f) << "final " << final << " mirror " << mirror << ": slabs "
+                                    << i << " and " << j << " overlap by " << overlap;
+        }
+      }
+      auto* win = s.gameObject().GetComponentInChildren<game::WinZone>();
+      ASSERT_NE(win, nullptr);
+      const engine::Bounds line = win->GetComponent<engine::BoxCollider>()->bounds();
+      for (const engine::Bounds& b : floor) {
+        if (b.min().z > line.center.z || b.max().z < line.center.z) continue;
+        EXPECT_LE(line.min().x, b.min().x + 1e-3f) << "final " << final << " mirror " << mirror;
+        EXPECT_GE(line.max().x, b.max().x - 1e-3f) << "final " << final << " mirror " << mirror;
+      }
+      s.Clear();
+      engine::DestroyImmediate(s.gameObject());
+    }
+  }
+}
+
+// The round puts its AI runners (five to nine) on the first slots and the player on the next:
+// that slot is always in the front row, and no runner starts right behind another, where the
+// one ahead would take the planks of its lane.
+TEST_F(SectionTest, ThePlayerStartsInTheFrontRowAndNoSlotIsRightBehindAnother) {
+  const auto& slots = Prefab<game::StartZone>("StartZone")->startPos;
+  ASSERT_EQ(slots.size(), 10u);
+  float front = -1e9f;
+  for (const auto& t : slots) front = std::max(front, t->localPosition().z);
+  for (int ais = 5; ais <= 9; ++ais) {
+    EXPECT_NEAR(slots[static_cast<std::size_t>(ais)]->localPosition().z, front, 1e-3f)
+        << ais << " AI runners";
+  }
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    for (std::size_t j = 0; j < slots.size(); ++j) {
+      const Vector3 a = slots[i]->localPosition();
+      const Vector3 b = slots[j]->localPosition();
+      if (i == j || a.z >= b.z) continue;  // a behind b
+      EXPECT_GE(std::abs(a.x - b.x), 0.9f) << "slot " << i << " is right behind slot " << j;
+    }
   }
 }
 

@@ -9,7 +9,9 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
 #include "game/meta/ABFeatures.h"
 #include "game/meta/PlayerSkinDef.h"
 #include "game/round/RankingController.h"
@@ -18,6 +20,7 @@
 #include "game/round/WinZone.h"
 #include "game/runners/Character.h"
 #include "game/scene/SkinLooks.h"
+#include "game/ui/UIRunnerLabels.h"
 
 namespace {
 
@@ -147,7 +150,8 @@ TEST_F(SkinRoundTest, ATournamentBringsEachQualifiedAiBackInItsLooks) {
   CoreController& c = Build();
   c.Warmup(0, "Ada", 0);
   // Each contender's looks as its runner wore them in the first round.
-  std::map<const game::RankingController::AIInTournament*, std::pair<PlayerSkinDef*, engine::Sprite*>>
+  std::map<const game::RankingController::AIInTournament*,
+           std::pair<PlayerSkinDef*, engine::Sprite*>>
       looks;
   for (const auto& contender : *c.rankingController->contenders) {
     if (!contender.ai) continue;
@@ -193,6 +197,41 @@ TEST_F(SkinRoundTest, TheSkinReshapesBodyAndHeadWithOneMaterialPerSubMesh) {
   // The next round's player wears it from the start.
   c.Warmup(0, "Ada", 0);
   EXPECT_EQ(c.CurrentPlayer()->character->renderer->mesh(), hat.mesh.Get());
+}
+
+}  // namespace
+
+namespace {
+
+// The labels over the runners: one per runner shown, with its name, the player's in yellow,
+// the flag beside it only for a runner that has one.
+TEST_F(SkinRoundTest, EveryRunnerShownHasItsNameLabelAndFlag) {
+  engine::Sprite& flag = AddFlag("Flag/A");
+  coreDef->flags = {&flag};
+  auto names = std::make_unique<game::NamesDef>();
+  for (const char* n : {"Bo", "Cy", "Di"}) names->names.push_back({n});
+  coreDef->names = &assets().Add<game::NamesDef>("Names", std::move(names));
+  CoreController& c = Build();
+  c.Warmup(0, "Ada", 0);
+  c.StartCounter();                              // the AIs appear within 1.5 s
+  c.AIs().front()->character->DelayShow(60.0f);  // but this one stays hidden: no label
+  Step(100);
+  auto* labels = scene().FindObjectOfType<game::UIRunnerLabels>(true);
+  ASSERT_NE(labels, nullptr);
+  std::map<std::string, const engine::Text*> shown;
+  int flags = 0;
+  for (auto* text : labels->gameObject().GetComponentsInChildren<engine::Text>(false)) {
+    shown[text->text()] = text;
+  }
+  for (auto* image : labels->gameObject().GetComponentsInChildren<engine::Image>(false)) {
+    EXPECT_EQ(image->sprite.Get(), &flag);
+    ++flags;
+  }
+  ASSERT_EQ(shown.size(), c.AllCharacters().size() - 1);
+  ASSERT_TRUE(shown.count("Ada"));
+  EXPECT_EQ(shown["Ada"]->color, engine::Color(1.0f, 0.85f, 0.1f));
+  EXPECT_EQ(flags, static_cast<int>(c.AIs().size()) - 1);  // the player has none
+  EXPECT_FALSE(shown.count(c.AIs().front()->character->Name()));
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include "engine/core/Time.h"
 #include "engine/math/Quat.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/scene/CourseLayout.h"
 #include "game/round/WinHandler.h"
 #include "game/runners/PlatformInInventory.h"
 #include "tests/game/runners/RunnerFixture.h"
@@ -54,6 +57,8 @@ TEST_F(CharacterTest, FireStartsAboveTheStartRatioOnABridgeAndStopsAtTheStopRati
       EXPECT_GT(before, 1.2f - 0.5f * 0.04f) << "put out as soon as the ratio fell to the stop";
       EXPECT_TRUE(c.bridgeCreator->OnGround());
     }
+    ASSERT_TRUE(c.fireFx);
+    EXPECT_EQ(c.fireFx->isEmitting(), c.OnFire()) << "the flames show exactly while it burns";
     wasOnFire = c.OnFire();
     before = ratio;
   }
@@ -62,6 +67,47 @@ TEST_F(CharacterTest, FireStartsAboveTheStartRatioOnABridgeAndStopsAtTheStopRati
   EXPECT_GT(peak, 1.9f);
   EXPECT_NEAR(c.swerve->FireSpeedRatio, 1.0f, 1e-5f) << "back to normal speed on ground";
   EXPECT_FLOAT_EQ(c.swerve->CurrentSpeed(), c.swerve->BaseForwardSpeed());
+}
+
+// Off a bridge the fire only dies down: a runner that leaves a bridge between the stop and the
+// start ratio slows back to normal speed without ever burning.
+TEST_F(CharacterTest, ARunnerOffABridgeBelowTheStartRatioNeverCatchesFire) {
+  FireTuning();
+  Ground(-10.0f, 30.0f);
+  game::Character& c = Runner(0.0f, 0);
+  c.swerve->FireSpeedRatio = 1.4f;  // above the stop ratio (1.2), below the start (1.5)
+  for (int i = 0; i < 60; ++i) {
+    Step();
+    EXPECT_FALSE(c.OnFire()) << "step " << i;
+  }
+  EXPECT_NEAR(c.swerve->FireSpeedRatio, 1.0f, 1e-5f);
+}
+
+// A runner held up on a bridge (here by a wall at its end) does not heat up while it stands
+// there; the same runner running on over the water catches fire.
+TEST_F(CharacterTest, ARunnerHeldUpOnABridgeDoesNotHeatUp) {
+  FireTuning();
+  coreDef->player.dropBridgeAcceleration = coreDef->player.onBridgeAcceleration = 0.25f;
+  coreDef->playerAbTestBoostOnBridge = coreDef->player;
+  Ground(-6.0f, 0.0f);
+  engine::GameObject& wall = scene().CreateGameObject("Wall", &root->transform());
+  wall.SetLayer(game::CourseLayers::Ground);
+  wall.transform().SetPosition(engine::Vector3(0.0f, 1.0f, 2.0f));
+  wall.AddComponent<engine::BoxCollider>().size = engine::Vector3(12.0f, 2.0f, 0.4f);
+  game::Character& held = Runner(-1.0f, 40);
+  float ratio = 0.0f;
+  for (int i = 0; i < 120; ++i) Step();  // it reaches the wall and stands there
+  ASSERT_TRUE(held.bridgeCreator->OnBridge());
+  ASSERT_LT(held.transform().position().z, 2.0f);
+  ratio = held.swerve->FireSpeedRatio;
+  for (int i = 0; i < 120; ++i) Step();
+  EXPECT_TRUE(held.bridgeCreator->OnBridge());
+  EXPECT_LT(held.swerve->FireSpeedRatio, ratio + 0.05f) << "2 s held against the wall";
+  EXPECT_FALSE(held.OnFire());
+
+  engine::DestroyImmediate(wall);
+  for (int i = 0; i < 240 && !held.OnFire(); ++i) Step();
+  EXPECT_TRUE(held.OnFire()) << "running on over the water it heats up";
 }
 
 class KnockOutTest : public CharacterTest {
@@ -73,6 +119,7 @@ class KnockOutTest : public CharacterTest {
     coreDef->playerAbTestBoostOnBridge = coreDef->player;
     game::Character& a = Runner(z, planks);
     a.swerve->FireSpeedRatio = 1.8f;
+    a.ToggleFire(true);  // lit on a bridge before
     return a;
   }
   int Thrown() {

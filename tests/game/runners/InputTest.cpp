@@ -20,6 +20,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/foundation/IInputsListener.h"
 #include "game/runners/BridgeCreator.h"
+#include "game/runners/CamController.h"
 #include "game/runners/Character.h"
 #include "game/runners/InputController.h"
 #include "game/runners/JoystickController.h"
@@ -263,44 +264,80 @@ TEST_F(InputTest, OnlyTheFirstFingerCountsAndACancelledTouchSendsNothing) {
   EXPECT_FALSE(input->downValid());
 }
 
-TEST_F(InputTest, AHeldSteeringKeySteersLikeTheEquivalentDragAndReleasingItFreezesTheHeading) {
-  SetRotation(360.0f);
+// Keys and the stick steer by heading: held, the runner turns to keyHeadingMax off the
+// course's forward direction (scaled by the stick's tilt) and stays there; let go, it eases
+// back to straight ahead and the heading is left to the finger again.
+TEST_F(InputTest, HeldKeysAndTheStickTurnToAHeadingOffTheCourseAndLetGoEaseBackToStraight) {
   BuildCountdown();
-  // One physics step per frame, so that the key and the drag meet the same stepping.
-  const float dt = engine::Time::fixedDeltaTime();
-  const int frames = 30;
-  // The finger a held key stands for moves this far per frame.
-  const float perFrame = game::InputController::kKeyDragSpeed * 1920.0f * dt;
+  game::Player& player = *core->CurrentPlayer();
+  const engine::Vector3 f = player.courseForward;
+  const float straight = glm::degrees(std::atan2(f.x, f.z));
   struct Case {
-    KeyCode key;
-    float sign;
+    InputEvent press, release;
+    float heading;
   };
-  for (const Case c : {Case{KeyCode::D, 1.0f}, Case{KeyCode::RightArrow, 1.0f},
-                       Case{KeyCode::A, -1.0f}, Case{KeyCode::LeftArrow, -1.0f}}) {
-    SCOPED_TRACE(static_cast<int>(c.key));
-    float before = Heading();
-    Push(InputEvent::Key(c.key, true), dt);
-    EXPECT_TRUE(input->keyDragActive());
-    Step(frames - 1, dt);
-    Push(InputEvent::Key(c.key, false), dt);
-    EXPECT_FALSE(input->keyDragActive());
-    const float byKey = Turned(before);
-    Step(20, dt);
-    EXPECT_NEAR(Turned(before), byKey, 1e-4f) << "released: the heading holds";
-
-    before = Heading();
-    const Vector2 from(540, 960);
-    Push(InputEvent::Down(0, from), dt);
-    for (int i = 1; i < frames; ++i)
-      Push(InputEvent::Move(0, from + Vector2(c.sign * perFrame * i, 0)), dt);
-    Push(InputEvent::Up(0, from + Vector2(c.sign * perFrame * (frames - 1), 0)), dt);
-    Step(20, dt);
-    const float byDrag = Turned(before);
-
-    EXPECT_NEAR(byKey, byDrag, 1e-3f);
-    // 29 moves of 9.6 pixels, each 1.8 degrees from where the body then points.
-    EXPECT_NEAR(byKey, c.sign * (frames - 1) * perFrame / 1920.0f * 360.0f, 0.01f);
+  for (const Case& c : {Case{InputEvent::Key(KeyCode::D, true), InputEvent::Key(KeyCode::D, false), 45.0f},
+                        Case{InputEvent::Key(KeyCode::RightArrow, true),
+                             InputEvent::Key(KeyCode::RightArrow, false), 45.0f},
+                        Case{InputEvent::Key(KeyCode::A, true), InputEvent::Key(KeyCode::A, false), -45.0f},
+                        Case{InputEvent::Key(KeyCode::LeftArrow, true),
+                             InputEvent::Key(KeyCode::LeftArrow, false), -45.0f},
+                        Case{InputEvent::AxisValue(0, 0.5f), InputEvent::AxisValue(0, 0.0f), 22.5f},
+                        Case{InputEvent::AxisValue(0, -1.0f), InputEvent::AxisValue(0, 0.0f), -45.0f}}) {
+    SCOPED_TRACE(c.heading);
+    Push(c.press);
+    EXPECT_TRUE(input->keySteerActive());
+    Step(30);
+    const float early = engine::Mathf::DeltaAngle(straight, Heading());
+    EXPECT_GT(std::abs(early), 5.0f) << "turning within half a second";
+    Step(60);
+    EXPECT_NEAR(engine::Mathf::DeltaAngle(straight, Heading()), c.heading, 0.5f);
+    Step(120);
+    EXPECT_NEAR(engine::Mathf::DeltaAngle(straight, Heading()), c.heading, 0.5f)
+        << "held: the heading stays, it does not go on turning";
+    Push(c.release);
+    EXPECT_FALSE(input->keySteerActive());
+    Step(6);
+    EXPECT_GT(std::abs(engine::Mathf::DeltaAngle(straight, Heading())), 10.0f)
+        << "eases back, no snap";
+    Step(60);
+    EXPECT_NEAR(engine::Mathf::DeltaAngle(straight, Heading()), 0.0f, 0.5f) << "straight again";
+    EXPECT_FALSE(player.keySteering());
   }
+  // Once straight the finger steers as before: a drag turns relative to the present heading.
+  SetRotation(100000.0f);  // the asked turn completes in one physics step
+  const float before = Heading();
+  Push(InputEvent::Down(0, {540, 960}));
+  Push(InputEvent::Move(0, {540 + 192, 960}));
+  Push(InputEvent::Up(0, {540 + 192, 960}));
+  Step(30);
+  EXPECT_NEAR(Turned(before), 36.0f, 0.5f);
+}
+
+// The rig blends its rotation towards the runner's by a clamped fraction of the frame time:
+// a steer turns the view over a good part of a second, not in the frame it happens.
+TEST_F(InputTest, TheCameraFollowsASteerSmoothly) {
+  BuildCountdown();
+  auto* rig = scene().FindObjectOfType<game::CamController>();
+  ASSERT_NE(rig, nullptr);
+  Step(10);
+  auto yaw = [](const engine::Transform& t) {
+    const engine::Vector3 f = t.rotation() * engine::Vector3(0, 0, 1);
+    return glm::degrees(std::atan2(f.x, f.z));
+  };
+  const float start = yaw(rig->transform());
+  Push(InputEvent::Key(KeyCode::D, true));
+  Step(14);
+  const float runner = engine::Mathf::DeltaAngle(start, Heading());
+  const float view = engine::Mathf::DeltaAngle(start, yaw(rig->transform()));
+  EXPECT_GT(runner, 20.0f);
+  EXPECT_GT(view, 2.0f) << "the view does turn";
+  EXPECT_LT(view, runner * 0.5f) << "but well behind the runner";
+  Step(120);
+  EXPECT_NEAR(engine::Mathf::DeltaAngle(start, yaw(rig->transform())),
+              engine::Mathf::DeltaAngle(start, Heading()), 2.0f)
+      << "and catches up with a held heading";
+  Push(InputEvent::Key(KeyCode::D, false));
 }
 
 TEST_F(InputTest, SteeringKeysAreIgnoredWhileATouchIsDown) {
@@ -310,15 +347,15 @@ TEST_F(InputTest, SteeringKeysAreIgnoredWhileATouchIsDown) {
   Push(InputEvent::Down(0, {300, 900}));
   Push(InputEvent::Key(KeyCode::D, true));
   Step(20);
-  EXPECT_FALSE(input->keyDragActive());
+  EXPECT_FALSE(input->keySteerActive());
   EXPECT_NEAR(Turned(before), 0.0f, 0.01f);
   // A key already driving the runner gives way to a finger going down.
   Push(InputEvent::Up(0, {300, 900}));
   Step(5);
-  EXPECT_TRUE(input->keyDragActive()) << "the held key steers once the finger is up";
+  EXPECT_TRUE(input->keySteerActive()) << "the held key steers once the finger is up";
   EXPECT_GT(Turned(before), 1.0f);
   Push(InputEvent::Down(0, {300, 900}));
-  EXPECT_FALSE(input->keyDragActive());
+  EXPECT_FALSE(input->keySteerActive());
   const float held = Heading();
   Step(10);
   EXPECT_NEAR(Turned(held), 0.0f, 0.01f) << "the finger at rest holds the heading";

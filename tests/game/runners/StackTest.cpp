@@ -97,6 +97,24 @@ TEST_F(StackTest, AnAiColumnFlipsMaterialOncePerChange) {
   }
 }
 
+// Planks thrown while the column was see-through land opaque, like every other loose plank.
+TEST_F(StackTest, ThrownPlanksOfASeeThroughColumnAreOpaque) {
+  game::Character& ai = Runner(0.0f, 3, false);
+  game::PlatformInventory& s = *ai.bridgeCreator->inventory;
+  engine::GameObject& human = scene().CreateGameObject("Human");
+  engine::GameObject& cam = scene().CreateGameObject("Cam");
+  cam.transform().SetPosition(Vector3(0, 6, -6));
+  human.transform().SetPosition(Vector3(0, 0, 4));
+  s.SetupTransparency(&human.transform(), &cam.transform());
+  Step();
+  ASSERT_TRUE(s.transparent);
+  std::vector<engine::Renderer*> thrown;
+  for (int i = 0; i < 3; ++i) thrown.push_back(s.GetPlateformIdx(i).renderer.Get());
+  s.ThrowAll();
+  Step(3);
+  for (engine::Renderer* r : thrown) EXPECT_EQ(r->sharedMaterials[0].Get(), s.coloredMaterial());
+}
+
 TEST_F(StackTest, SwayIsHeldWithinItsLimitPerPlankAndASinglePlankStaysPut) {
   game::Character& c = Runner(0.0f, 1, false);
   game::PlatformInventory& s = *c.bridgeCreator->inventory;

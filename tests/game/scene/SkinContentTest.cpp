@@ -50,10 +50,11 @@ TEST(ShippedSkinsTest, EverySkinIsDressedNamedAndItsOwnShape) {
     auto& [skins, count] = parts[skin->rarity];
     ++skins;
     count += PartCount(*skin);
-    const bool glows = std::any_of(skin->parts.begin(), skin->parts.end(),
-                                   [](const auto& p) { return p.glow; });
+    const bool glows =
+        std::any_of(skin->parts.begin(), skin->parts.end(), [](const auto& p) { return p.glow; });
     EXPECT_EQ(glows, skin->rarity == PlayerSkinRarity::LEGENDARY) << skin->name();
-    const engine::Vector3 body = skin->mesh->bounds().size(), head = skin->headMesh->bounds().size();
+    const engine::Vector3 body = skin->mesh->bounds().size(),
+                          head = skin->headMesh->bounds().size();
     shapes.insert({body.x, body.y, body.z, head.x, head.y, head.z});
   }
   EXPECT_EQ(shapes.size(), 24u) << "two skins share one outline";

@@ -57,11 +57,20 @@ class GameUiTest : public UiTest {
   }
 
   std::vector<std::pair<std::string, std::string>> englishTexts_ = {
-      {"play", "Play"},       {"level", "Level {0}"},      {"you_killed", "You knocked out {0}!"},
-      {"rank_1", "1st"},      {"rank_2", "2nd"},           {"rank_3", "3rd"},
-      {"rank_x", "{0}th"},    {"rank_end_with_1", "{0}st"}, {"rank_end_with_2", "{0}nd"},
-      {"rank_end_with_3", "{0}rd"}, {"rank_mod_100__11_12_13", "{0}th"}, {"go", "GO !"},
-      {"player", "Player"},   {"plus_format", "+{0}"}};
+      {"play", "Play"},
+      {"level", "Level {0}"},
+      {"you_killed", "You knocked out {0}!"},
+      {"rank_1", "1st"},
+      {"rank_2", "2nd"},
+      {"rank_3", "3rd"},
+      {"rank_x", "{0}th"},
+      {"rank_end_with_1", "{0}st"},
+      {"rank_end_with_2", "{0}nd"},
+      {"rank_end_with_3", "{0}rd"},
+      {"rank_mod_100__11_12_13", "{0}th"},
+      {"go", "GO !"},
+      {"player", "Player"},
+      {"plus_format", "+{0}"}};
   std::vector<std::pair<std::string, std::string>> frenchTexts_ = {
       {"play", "Jouer"}, {"level", "Niveau {0}"}, {"player", "Joueur"}};
 

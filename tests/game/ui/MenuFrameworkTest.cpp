@@ -14,9 +14,9 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/foundation/UIUtils.h"
 #include "game/ui/UIMenuBase.h"
 #include "game/ui/UIMenusController.h"
-#include "game/foundation/UIUtils.h"
 #include "tests/game/ui/GameUiFixture.h"
 
 namespace {
@@ -81,7 +81,8 @@ TEST_F(MenuFrameworkTest, BackKeyHidesTheMostRecentMenuThatHidesOnBack) {
     menus_.clear();
     canvas_ = nullptr;
     std::vector<UIMenuBase*> abc;
-    for (int i = 0; i < 3; ++i) abc.push_back(&Menu(std::string(1, char('A' + i)), k.hideOnBack[i]));
+    for (int i = 0; i < 3; ++i)
+      abc.push_back(&Menu(std::string(1, char('A' + i)), k.hideOnBack[i]));
     UIMenusController& controller = Controller();
     EXPECT_TRUE(Shown().empty()) << "no default menu: every menu is hidden at creation";
     for (int i : k.shows) abc[i]->Show();

@@ -9,8 +9,8 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "game/services/TextWrapper.h"
 #include "game/foundation/UIUtils.h"
+#include "game/services/TextWrapper.h"
 #include "tests/game/ui/GameUiFixture.h"
 
 namespace {
@@ -45,9 +45,8 @@ TEST_F(ScreenBuilderTest, PlacesLandWhereTheirNamesSay) {
 }
 
 TEST_F(ScreenBuilderTest, ColumnsStackTheirEntriesInOrder) {
-  engine::RectTransform& column =
-      ui().Column(canvas(), "Menu", Place::Center({0, 0}, {600, 500}),
-                  {.spacing = 20, .padding = {10, 10, 10, 10}});
+  engine::RectTransform& column = ui().Column(canvas(), "Menu", Place::Center({0, 0}, {600, 500}),
+                                              {.spacing = 20, .padding = {10, 10, 10, 10}});
   engine::RectTransform& first = ui().Node(column, "First", Place::Tall(100));
   engine::RectTransform& second = ui().Node(column, "Second", Place::Tall(150));
   Step();

@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "game/foundation/UIUtils.h"
 #include "game/services/TextWrapper.h"
 #include "game/ui/UIAlignToWorldTarget.h"
 #include "game/ui/UIHoldButton.h"
@@ -21,7 +22,6 @@
 #include "game/ui/UIIncrementableGauge.h"
 #include "game/ui/UIMoveToTarget.h"
 #include "game/ui/UIToggleOffGraphic.h"
-#include "game/foundation/UIUtils.h"
 #include "tests/game/ui/GameUiFixture.h"
 
 namespace {
@@ -137,7 +137,8 @@ TEST_F(WidgetsTest, GaugeFillsAcrossLevelsOneStepAFrameAndAimsInsideTheBar) {
 }
 
 TEST_F(WidgetsTest, FlierReachesItsTargetOnceAndTellsOnArrival) {
-  engine::RectTransform& target = ui().Node(canvas(), "Counter", Place::Center({300, 700}, {80, 80}));
+  engine::RectTransform& target =
+      ui().Node(canvas(), "Counter", Place::Center({300, 700}, {80, 80}));
   engine::RectTransform& coin = ui().Node(canvas(), "Coin", Place::Center({-200, -300}, {60, 60}));
   coin.gameObject().SetActive(false);
   auto& fly = coin.gameObject().AddComponent<game::UIMoveToTarget>();
@@ -185,7 +186,8 @@ TEST_F(WidgetsTest, LabelSitsOverItsWorldTargetAtEveryWindowSizeAndStaysPutBehin
 
 TEST_F(WidgetsTest, HoldButtonFiresOncePerPressLongerThanItsDuration) {
   MakeEventSystem();
-  engine::Image& area = ui().Panel(canvas(), "Hold", Place::Center({0, 0}, {300, 300}), "UI/White", {});
+  engine::Image& area =
+      ui().Panel(canvas(), "Hold", Place::Center({0, 0}, {300, 300}), "UI/White", {});
   area.raycastTarget = true;
   auto& hold = area.gameObject().AddComponent<game::UIHoldButton>();
   hold.holdDuration = 1.0f;
@@ -207,8 +209,8 @@ TEST_F(WidgetsTest, HoldButtonFiresOncePerPressLongerThanItsDuration) {
 }
 
 TEST_F(WidgetsTest, OffGraphicFollowsTheToggleEvenWhenSetWithoutNotifying) {
-  engine::Toggle& toggle = ui().Toggle(canvas(), "Sound", Place::Center({0, 0}, {500, 96}), "sound",
-                                       true, nullptr);
+  engine::Toggle& toggle =
+      ui().Toggle(canvas(), "Sound", Place::Center({0, 0}, {500, 96}), "sound", true, nullptr);
   engine::Image& cross = ui().Panel(toggle, "Cross", Place::Fill(), "UI/Cross", {});
   toggle.gameObject().SetActive(false);
   auto& off = toggle.gameObject().AddComponent<game::UIToggleOffGraphic>();

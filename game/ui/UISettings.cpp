@@ -1,0 +1,55 @@
+#include "game/ui/UISettings.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
+#include "engine/ui/Toggle.h"
+#include "game/foundation/VersionUtils.h"
+#include "game/meta/AppSettings.h"
+#include "game/services/PublisherSdk.h"
+#include "game/services/TextWrapper.h"
+
+namespace game {
+
+void ShowSettingsOn(engine::Toggle* vibration, engine::Toggle* sounds) {
+  auto settings = AppSettings::Instance();
+  if (!settings) return;
+  if (vibration != nullptr) vibration->SetIsOnWithoutNotify(settings->VibrationsEnabled());
+  if (sounds != nullptr) sounds->SetIsOnWithoutNotify(settings->AudioEnabled());
+}
+
+void UISettings::Reflect(engine::Fields<UISettings>& f) {
+  f.Inherit<UIMenu>();
+  f("version", &UISettings::version);
+  f("vibrationToggle", &UISettings::vibrationToggle);
+  f("soundsToggle", &UISettings::soundsToggle);
+  f("gdprButton", &UISettings::gdprButton);
+}
+
+void UISettings::OnSetup() { ShowSettingsOn(vibrationToggle.Get(), soundsToggle.Get()); }
+
+void UISettings::Show() {
+  UIMenu::Show();
+  // What the main menu changed since the last showing.
+  ShowSettingsOn(vibrationToggle.Get(), soundsToggle.Get());
+  if (version) version->SetText(VersionUtils::GetVersionData().GetVersionLongName());
+  engine::Ref<UISettings> self(this);
+  PublisherSdk::Current().IsGdprApplicable([self](bool applicable) {
+    if (self) self->GdprApplicabilityCallback(applicable);
+  });
+}
+
+void UISettings::GdprApplicabilityCallback(bool applicable) {
+  if (gdprButton) gdprButton->SetActive(applicable);
+}
+
+void UISettings::ShowGdpr() { PublisherSdk::Current().ShowGdprSettings(); }
+
+void UISettings::ToggleVibrate(bool on) {
+  if (auto s = AppSettings::Instance()) s->SetVibrationsEnabled(on);
+}
+
+void UISettings::ToggleAudio(bool on) {
+  if (auto s = AppSettings::Instance()) s->SetAudioEnabled(on);
+}
+
+}  // namespace game

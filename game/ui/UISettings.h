@@ -1,0 +1,40 @@
+#pragma once
+// UISettings: the settings popup over the main menu: sound, vibration, the privacy button
+// and the version line. The privacy button shows only when the publisher SDK answers that
+// consent rules apply to the player (it keeps its state until the answer comes).
+
+#include "engine/core/Ref.h"
+#include "game/ui/UIMenu.h"
+
+namespace engine {
+template <class T>
+class Fields;
+class GameObject;
+class Toggle;
+}  // namespace engine
+
+namespace game {
+
+class TextWrapper;
+
+class UISettings : public UIMenu {
+ public:
+  engine::Ref<TextWrapper> version;
+  engine::Ref<engine::Toggle> vibrationToggle;
+  engine::Ref<engine::Toggle> soundsToggle;
+  engine::Ref<engine::GameObject> gdprButton;
+
+  void OnSetup() override;
+  void Show() override;
+  void GdprApplicabilityCallback(bool applicable);
+  void ShowGdpr();
+  void ToggleVibrate(bool on);
+  void ToggleAudio(bool on);
+
+  static void Reflect(engine::Fields<UISettings>& f);
+};
+
+// The toggles of both menus: set from the settings as they are now, without notifying.
+void ShowSettingsOn(engine::Toggle* vibration, engine::Toggle* sounds);
+
+}  // namespace game

@@ -1,0 +1,212 @@
+// The menus of the real main scene (shipped content, a fresh save in a temporary folder): which
+// main menu opens, the settings popup and the back key, toggles that follow a change made in
+// the other menu, the name field's rules, Play, and the layout after the window changes size.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/app/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Screen.h"
+#include "engine/math/Quat.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Toggle.h"
+#include "game/foundation/UIUtils.h"
+#include "game/foundation/VersionUtils.h"
+#include "game/meta/AppController.h"
+#include "game/meta/AppSettings.h"
+#include "game/round/CoreController.h"
+#include "game/runners/Character.h"
+#include "game/runners/Player.h"
+#include "game/scene/MainInterface.h"
+#include "game/scene/MainScene.h"
+#include "game/services/TextWrapper.h"
+#include "game/ui/UICoreGame.h"
+#include "game/ui/UIIncrementableCounter.h"
+#include "game/ui/ScreenBuilder.h"
+#include "game/ui/UIMainMenu.h"
+#include "game/ui/UIRootController.h"
+#include "game/ui/UISettings.h"
+#include "support/EngineFixture.h"
+#include "tests/engine/platform/TempFolder.h"
+
+namespace {
+
+using game::UIMainMenu;
+
+class MainMenuTest : public sbtest::EngineTest {
+ protected:
+  MainMenuTest() { engine::Application::SetPersistentDataPath(folder_.path()); }
+  ~MainMenuTest() override { engine::Application::SetPersistentDataPath({}); }
+
+  void SetUp() override {
+    engine::Screen::SetSize(540, 960);
+    engine::Input::Reset();
+    game::RegisterTypes();
+    game::LoadGameContent(engine_, SB_CONTENT_DIR);
+    game::BuildMainScene(engine_, {.meta = true});
+    ui = game::BuildInterface(engine_);
+    app = game::FindAppController(engine_);
+    core = game::FindCoreController(engine_);
+    ASSERT_NE(app, nullptr);
+    Step(30);  // past the menu's show animation
+  }
+  void TearDown() override {
+    engine::Input::Reset();
+    engine::Screen::Reset();
+  }
+
+  UIMainMenu& Main() const { return *ui.root->mainMenu; }
+  UIMainMenu& First() const { return *ui.root->mainMenu1stLevel; }
+  game::UISettings& Settings() const { return *Main().settings; }
+  static bool Shown(const engine::Component& c) { return c.gameObject().activeSelf(); }
+  void Key(engine::KeyCode key) {
+    engine::Input::Push(engine::InputEvent::Key(key, true));
+    Step();
+    engine::Input::Push(engine::InputEvent::Key(key, false));
+    Step();
+  }
+
+  sbtest::TempFolder folder_;
+  game::Interface ui;
+  game::AppController* app = nullptr;
+  game::CoreController* core = nullptr;
+};
+
+TEST_F(MainMenuTest, AFreshSaveOpensTheFirstLevelMenuAClearedLevelTheOther) {
+  EXPECT_TRUE(Shown(First()));
+  EXPECT_FALSE(Shown(Main()));
+  EXPECT_FALSE(Shown(*ui.coreGame));
+  EXPECT_EQ(First().level->currentValue(), 1);
+  app->DebugNextLevel();  // one level cleared, back at the menu
+  Step(20);
+  EXPECT_TRUE(Shown(Main()));
+  EXPECT_FALSE(Shown(First()));
+  EXPECT_EQ(Main().level->currentValue(), 2) << "a count of 1 shows as level 2";
+  EXPECT_EQ(Main().bestScore->currentValue(), app->GetBestScore());
+}
+
+TEST_F(MainMenuTest, SettingsOpenOverTheMenuAndTheBackKeyHidesOnlyThem) {
+  First().OpenSettings();
+  Step(20);
+  EXPECT_TRUE(Shown(Settings()));
+  EXPECT_TRUE(Shown(First())) << "the menu stays below the popup";
+  EXPECT_EQ(Settings().version->text(), game::VersionUtils::GetVersionData().GetVersionLongName());
+  EXPECT_FALSE(Settings().gdprButton->activeSelf()) << "no consent rules on desktop";
+  Key(engine::KeyCode::Escape);
+  Step(20);
+  EXPECT_FALSE(Shown(Settings()));
+  EXPECT_TRUE(Shown(First()));
+  Key(engine::KeyCode::Escape);
+  EXPECT_TRUE(Shown(First())) << "the main menu does not hide on back";
+}
+
+TEST_F(MainMenuTest, TogglesShowTheSettingAsItIsNowAfterAChangeInTheOtherMenu) {
+  app->DebugNextLevel();
+  Step(20);
+  Main().OpenSettings();
+  Step(20);
+  Settings().soundsToggle->SetIsOn(false);
+  EXPECT_FALSE(game::AppSettings::Instance()->AudioEnabled());
+  Settings().Hide();
+  Main().Show();
+  EXPECT_FALSE(Main().soundsToggle->isOn());
+  Main().vibrationToggle->SetIsOn(false);
+  Main().OpenSettings();
+  EXPECT_FALSE(Settings().vibrationToggle->isOn());
+  EXPECT_TRUE(Settings().soundsToggle->isOn() == game::AppSettings::Instance()->AudioEnabled());
+}
+
+TEST_F(MainMenuTest, TheNameIsTrimmedKeptTo16CharactersAndNeverLeftEmpty) {
+  engine::InputField& field = *First().nameInput;
+  EXPECT_EQ(field.text(), "Player");
+  struct Case {
+    const char* typed;
+    const char* stored;
+  } cases[] = {
+      {"  Ada  ", "Ada"},
+      {"Zoé la très rapide du port", "Zoé la très rapi"},
+      {"   ", "Player"},
+      {"", "Player"},
+  };
+  for (const Case& c : cases) {
+    First().OnNameChanged(c.typed);
+    EXPECT_EQ(app->GetPlayerName(), c.stored) << c.typed;
+    EXPECT_EQ(field.text(), c.stored) << c.typed;
+  }
+}
+
+TEST_F(MainMenuTest, EnterPlaysTheHudCountsDownAndTheMenuLetsTheFingerThrough) {
+  const engine::Vector2 play(270, 125);
+  EXPECT_TRUE(game::UIUtils::IsInputBlocked(play)) << "the Play button takes the finger";
+  Key(engine::KeyCode::Return);
+  EXPECT_EQ(core->GameStateMachine.CurrentState(), &core->GS_WARMUP_COUNTER);
+  EXPECT_TRUE(Shown(*ui.coreGame));
+  EXPECT_FALSE(game::UIUtils::IsInputBlocked(play)) << "the hiding menu keeps no finger";
+  Step(100);
+  EXPECT_EQ(core->GameStateMachine.CurrentState(), &core->GS_STARTED);
+  EXPECT_FALSE(Shown(First()));
+}
+
+// The finger on a control is the control's: a drag that begins on a button never steers the
+// runner, even when it leaves the button; one that begins on the course does.
+TEST_F(MainMenuTest, ADragThatBeginsOnAButtonNeverSteers) {
+  Key(engine::KeyCode::Return);
+  Step(100);
+  ASSERT_EQ(core->GameStateMachine.CurrentState(), &core->GS_STARTED);
+  game::ScreenBuilder builder(scene(), engine_.assets());
+  builder.Button(*ui.coreGame, "Pause", game::Place::Center({0, 0}, {300, 300}), "ok", {},
+                 nullptr);
+  Step();
+  engine::Transform& runner = core->CurrentPlayer()->character->transform();
+  auto drag = [&](engine::Vector2 from) {
+    const engine::Quaternion before = runner.rotation();
+    engine::Input::Push(engine::InputEvent::Down(0, from));
+    Step();
+    for (int i = 1; i <= 10; ++i) {
+      engine::Input::Push(engine::InputEvent::Move(0, from + engine::Vector2(12.0f * i, 0.0f)));
+      Step();
+    }
+    engine::Input::Push(engine::InputEvent::Up(0, from + engine::Vector2(120.0f, 0.0f)));
+    Step(10);
+    return engine::Quat::Angle(before, runner.rotation());
+  };
+  EXPECT_LT(drag({270, 480}), 1.0f) << "began on the button";
+  EXPECT_GT(drag({270, 150}), 5.0f) << "began on the course";
+}
+
+// After a resize or a switch to fullscreen and back, the screens keep their layout: the same
+// elements at the same places relative to the window, and the 3D view's aspect follows.
+TEST_F(MainMenuTest, ScreensKeepTheirLayoutWhenTheWindowChangesSize) {
+  auto relative = [](const engine::RectTransform& rt) {
+    const engine::Rect r = rt.worldRect();
+    return engine::Vector4(r.x / engine::Screen::width(), r.y / engine::Screen::height(),
+                           r.width / engine::Screen::width(), r.height / engine::Screen::height());
+  };
+  auto& play = dynamic_cast<engine::RectTransform&>(
+      *First().gameObject().transform().Find("Play"));
+  const engine::Vector4 before = relative(play);
+  for (const auto& [w, h] : {std::pair{1080, 1920}, std::pair{1280, 720}, std::pair{540, 960}}) {
+    engine::Screen::SetSize(w, h);
+    Step();
+    const engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_NEAR(camera->aspect(), static_cast<float>(w) / h, 1e-4f);
+    const engine::Rect r = play.worldRect();
+    EXPECT_GE(r.x, 0.0f) << w << "x" << h << ": on screen";
+    EXPECT_LE(r.x + r.width, w + 0.01f);
+    EXPECT_GE(r.y, 0.0f);
+    if (w == 1280) {
+      EXPECT_NEAR(r.height / h, 200.0f / 1920.0f, 1e-3f) << "landscape: the whole layout fits";
+    }
+  }
+  const engine::Vector4 after = relative(play);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(after[i], before[i], 1e-4f) << "back as it was";
+}
+
+}  // namespace
