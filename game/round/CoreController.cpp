@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
 #include "engine/ui/Sprite.h"
 #include "game/foundation/PoolsManager.h"
 #include "game/foundation/RandomExtensions.h"
@@ -91,14 +92,20 @@ void CoreController::Go() {
 }
 
 void CoreController::CatchFallenRunners() {
-  // Well below the deepest volume that ends a fall (the out-of-bounds volume, some 7 units
-  // under the course).
+  // Well below the lowest collider of the section: its deepest ground and the volumes under
+  // it that end a fall (the out-of-bounds one lies some 7 units under the course).
   constexpr float kFallOutDepth = 20.0f;
   Section* section = currentSection.Get();
   if (section == nullptr) return;
-  const float courseY = section->StartZone ? section->StartZone->transform().position().y : 0.0f;
+  if (section != fallLimitSection) {
+    fallLimitSection = section;
+    float lowest = section->transform().position().y;
+    for (const auto* collider : section->gameObject().GetComponentsInChildren<engine::Collider>(true))
+      lowest = std::min(lowest, collider->transform().position().y);
+    fallLimitY = lowest - kFallOutDepth;
+  }
   for (const auto& c : allCharacters) {
-    if (!c || c->Dead() || c->transform().position().y > courseY - kFallOutDepth) continue;
+    if (!c || c->Dead() || c->transform().position().y > fallLimitY) continue;
     // Past the line only the final jump can still end: the finish counts, not the fall.
     const bool finished = c->WinHandler && (c->WinHandler->Won || c->WinHandler->WinZone);
     if (finished && !c->IsInFinalJump()) continue;

@@ -143,6 +143,8 @@ class CoreController : public CoreBehaviour, public ICoreGame {
   // A runner far below the course fell past every volume that ends a fall: it dies (or ends its
   // final jump) like one caught by them, so no round waits on it for ever.
   void CatchFallenRunners();
+  const Section* fallLimitSection = nullptr;  // the section fallLimitY was measured on
+  float fallLimitY = 0.0f;
   Section* CreateSection(Section& prefab);
   void HideOptionals(Section& section);
   void HideOptionalObstacles(Section& section);
