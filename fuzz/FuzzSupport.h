@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -36,11 +35,13 @@ inline void WriteFile(const std::filesystem::path& file, const uint8_t* data, st
 // Errors are the expected answer to most inputs: keep them off the terminal.
 inline void Quiet() { engine::Log::Configure(engine::LogLevel::Off); }
 
+// Never destroyed: at exit the engine's own statics may already be gone, and tearing the
+// scene down after them is a use after free of the harness, not of the code under test.
 inline engine::Engine& HeadlessEngine() {
-  static std::unique_ptr<engine::Engine> engine = [] {
+  static engine::Engine* engine = [] {
     engine::EngineConfig config;
     config.render = false;
-    return std::make_unique<engine::Engine>(config);
+    return new engine::Engine(config);
   }();
   return *engine;
 }
