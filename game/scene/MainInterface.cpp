@@ -14,6 +14,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/LayoutElement.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -29,6 +30,8 @@
 #include "game/ui/UICoins.h"
 #include "game/ui/UICoreGame.h"
 #include "game/ui/UIHud.h"
+#include "game/ui/UILevelSectionsProgression.h"
+#include "game/ui/UISection.h"
 #include "game/ui/UIIncrementableCounter.h"
 #include "game/ui/UIMainMenu.h"
 #include "game/ui/UIMenusController.h"
@@ -164,6 +167,64 @@ UIMoveToTarget& FlyingCoinPrefab(engine::AssetDb& assets) {
   return fly;
 }
 
+// A section marker's looks: "Current" lights the marker up and swells it, "Complete" fills it.
+engine::AnimatorController& SectionAnimator(engine::AssetDb& assets) {
+  if (auto* made = assets.Find<engine::AnimatorController>("UI/SectionAnimator")) return *made;
+  auto state = [&](const char* name, float fill, float scale) -> engine::AnimationClip& {
+    auto clip = std::make_unique<engine::AnimationClip>(name);
+    clip->SetCurve("Fill", "CanvasGroup", "alpha",
+                   engine::AnimationCurve::EaseInOut(0, fill, 0.15f, fill));
+    clip->SetCurve("", "Transform", "localScale.y",
+                   engine::AnimationCurve::EaseInOut(0, scale, 0.15f, scale));
+    return AddClip(assets, name, std::move(clip));
+  };
+  engine::AnimationClip& pending = state("UI/SectionPending", 0.0f, 1.0f);
+  engine::AnimationClip& current = state("UI/SectionCurrent", 0.55f, 1.35f);
+  engine::AnimationClip& complete = state("UI/SectionComplete", 1.0f, 1.0f);
+  auto controller = std::make_unique<engine::AnimatorController>("UI/SectionAnimator");
+  controller->AddParameter("Current", engine::AnimatorControllerParameterType::Bool);
+  controller->AddParameter("Complete", engine::AnimatorControllerParameterType::Bool);
+  controller->AddState("Pending", &pending);
+  controller->AddState("Current", &current);
+  controller->AddState("Complete", &complete);
+  for (const char* from : {"Pending", "Complete"}) {
+    controller->AddTransition(from, "Current").When("Current").Duration(0.0f);
+  }
+  for (const char* from : {"Pending", "Current"}) {
+    controller->AddTransition(from, "Complete").When("Complete").WhenNot("Current").Duration(0.0f);
+  }
+  for (const char* from : {"Current", "Complete"}) {
+    controller->AddTransition(from, "Pending").WhenNot("Current").WhenNot("Complete").Duration(0.0f);
+  }
+  return assets.Add("UI/SectionAnimator", std::move(controller));
+}
+
+// One marker: a segment of the bar that fills, and (for a marker that closes a level) the
+// level's number in a badge at its end.
+UISection& SectionMarker(ScreenBuilder& ui, engine::RectTransform& root, engine::AssetDb& assets) {
+  ui.Panel(root, "Back", Place::Fill(4, 14, 4, 14), "UI/PanelSmall", kShade);
+  engine::Image& fill = ui.Panel(root, "Fill", Place::Fill(4, 14, 4, 14), "UI/PanelSmall", kGold);
+  fill.gameObject().AddComponent<engine::CanvasGroup>().alpha = 0.0f;
+  auto& marker = root.gameObject().AddComponent<UISection>();
+  engine::Image& badge = ui.Panel(root, "Level", Place::Right({0, 0}, {76, 76}).WithPivot({0.5f, 0.5f}),
+                                  "UI/PanelSmall", Color(0.12f, 0.2f, 0.5f));
+  marker.levelTxt = &ui.Label(badge, "Text", Place::Fill(4, 0, 4, 0), Plain(""),
+                              TextStyle::Title(40).NoOutline().Fit());
+  marker.levelCont = &badge.gameObject();
+  badge.gameObject().SetActive(false);
+  marker.anim = &AnimatorOn(root.gameObject(), SectionAnimator(assets));
+  return marker;
+}
+
+UISection& SectionPrefab(engine::AssetDb& assets) {
+  ScreenBuilder ui(assets.prefabScene(), assets);
+  engine::RectTransform& root = PrefabRoot(assets, "UI/Section", {10, 10});
+  UISection& marker = SectionMarker(ui, root, assets);
+  root.gameObject().AddComponent<engine::LayoutElement>().flexibleWidth = 1.0f;
+  root.gameObject().SetActive(false);
+  return marker;
+}
+
 UICoins& BuildHudLayer(ScreenBuilder& ui, engine::RectTransform& canvas, engine::AssetDb& assets) {
   engine::RectTransform& hud = ui.Node(canvas, "Hud", Place::Fill());
   engine::Image& panel =
@@ -213,7 +274,18 @@ UICoreGame& BuildCoreGame(ScreenBuilder& ui, engine::RectTransform& canvas, engi
                 TextStyle::Title(112).Align(TextAnchor::MiddleRight));
 
   // The tournament's round, "1/3", and the rank beside it.
-  engine::RectTransform& round = ui.Node(screen, "Round", Place::Top({0, -170}, {420, 130}));
+  // The level's sections, the level's number before them and the next level's after them.
+  engine::RectTransform& bar = ui.Node(screen, "Sections", Place::Top({0, -166}, {640, 76}));
+  UISection& start = SectionMarker(ui, ui.Node(bar, "Start", Place::Left({0, 0}, {76, 76})), assets);
+  engine::RectTransform& markers =
+      ui.Row(bar, "Markers", Place::Fill(76, 0, 38, 0), {.spacing = 6});
+  auto& progression = bar.gameObject().AddComponent<UILevelSectionsProgression>();
+  progression.startSection = &start;
+  progression.sectionPrefab = &SectionPrefab(assets);
+  progression.sectionsCont = &markers;
+  screen.sectionsProgression = &progression;
+
+  engine::RectTransform& round = ui.Node(screen, "Round", Place::Top({0, -256}, {420, 130}));
   round.gameObject().AddComponent<engine::CanvasGroup>();
   ui.Picture(round, "UI/PanelSmall", kShade);
   ui.Label(round, "Caption", Place::TopBar(6, 44, 10), "tournament",
@@ -355,6 +427,16 @@ Interface BuildInterface(engine::Engine& engine) {
   made.coins = &coins;
   if (core != nullptr) coins.ListenToRound(*core);
   made.coreGame = &BuildCoreGame(ui, canvas, assets, core);
+  // The section bar follows the round's level: rebuilt once each level is generated.
+  if (UILevelSectionsProgression* sections = made.coreGame->sectionsProgression.Get()) {
+    sections->Setup(app, core);
+    if (core != nullptr) {
+      engine::Ref<UILevelSectionsProgression> bar(sections);
+      core->onWarmup.AddListener([bar] {
+        if (bar) bar->InitSections();
+      });
+    }
+  }
   UISettings& settings = BuildSettings(ui, canvas);
   UIMainMenu* mainMenu = nullptr;
   UIMainMenu* firstMenu = nullptr;

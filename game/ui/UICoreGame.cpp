@@ -30,6 +30,7 @@
 #include "game/services/TextWrapper.h"
 #include "game/ui/UIAlignToWorldTarget.h"
 #include "game/ui/UIIncrementableCounter.h"
+#include "game/ui/UILevelSectionsProgression.h"
 #include "game/ui/UIUtil.h"
 
 namespace game {
@@ -52,6 +53,7 @@ void UICoreGame::Reflect(engine::Fields<UICoreGame>& f) {
   f("sizeUpMaxIdx", &UICoreGame::sizeUpMaxIdx);
   f("spawnCont", &UICoreGame::spawnCont);
   f("coreGame", &UICoreGame::coreGame);
+  f("sectionsProgression", &UICoreGame::sectionsProgression);
 }
 
 namespace {

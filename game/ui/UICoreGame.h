@@ -36,6 +36,8 @@ class TextWrapper;
 class UIAlignToWorldTarget;
 class UIIncrementableCounter;
 
+class UILevelSectionsProgression;
+
 class UICoreGame : public UIMenu {
  public:
   engine::Ref<UIIncrementableCounter> level;
@@ -55,6 +57,8 @@ class UICoreGame : public UIMenu {
   engine::Ref<engine::Transform> spawnCont;
   // The round controller whose player this HUD follows.
   engine::Ref<CoreController> coreGame;
+  // The level's section bar; its owner sets it up and rebuilds it for each new level.
+  engine::Ref<UILevelSectionsProgression> sectionsProgression;
 
   // Run-time.
   engine::Ref<UIIncrementableCounter> poppingSizeUp;

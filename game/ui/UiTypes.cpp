@@ -10,6 +10,8 @@
 #include "game/ui/UIBestScorePanel.h"
 #include "game/ui/UICoins.h"
 #include "game/ui/UICoreGame.h"
+#include "game/ui/UILevelSectionsProgression.h"
+#include "game/ui/UISection.h"
 #include "game/ui/UIFakeVideoAd.h"
 #include "game/ui/UIHoldButton.h"
 #include "game/ui/UIHud.h"
@@ -40,6 +42,8 @@ void RegisterUiTypes() {
   engine::RegisterType<UIRootController>("UIRootController");
   engine::RegisterType<UIHud>("UIHud");
   engine::RegisterType<UICoins>("UICoins");
+  engine::RegisterType<UILevelSectionsProgression>("UILevelSectionsProgression");
+  engine::RegisterType<UISection>("UISection");
   engine::RegisterType<UITouchable>("UITouchable");
   engine::RegisterType<UINonDrawingGraphic>("UINonDrawingGraphic");
   engine::RegisterEnum<GaugeDirection>(
