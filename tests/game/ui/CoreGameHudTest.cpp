@@ -30,6 +30,7 @@
 #include "game/ui/UIIncrementableCounter.h"
 #include "game/ui/UIUtil.h"
 #include "tests/game/round/RoundTestFixture.h"
+#include "tests/game/ui/LocalizationFixture.h"
 
 namespace {
 
@@ -41,30 +42,19 @@ class CoreGameHudTest : public sbtest::RoundTest {
     RoundTest::SetUp();
     engine::Screen::SetSize(1080, 1920);
     engine::SpriteFactory::AddDefaultSprites(assets());
-    auto locale = std::make_unique<game::LocaleDef>();
-    locale->language = engine::SystemLanguage::English;
-    for (const auto& [k, v] :
-         std::vector<std::pair<const char*, const char*>>{{"go", "GO !"},
-                                                          {"level", "Level {0}"},
-                                                          {"you_killed", "You knocked out {0}!"},
-                                                          {"rank_1", "1st"},
-                                                          {"rank_2", "2nd"},
-                                                          {"rank_3", "3rd"},
-                                                          {"rank_x", "{0}th"},
-                                                          {"rank_end_with_1", "{0}st"},
-                                                          {"rank_end_with_2", "{0}nd"},
-                                                          {"rank_end_with_3", "{0}rd"},
-                                                          {"rank_mod_100__11_12_13", "{0}th"}}) {
-      locale->keys.Add(k, v);
-    }
-    auto list = std::make_unique<game::LocalesList>();
-    list->locales.emplace_back(&assets().Add("en", std::move(locale)));
-    game::LocalesList& locales = assets().Add("LocalesList", std::move(list));
-    engine::GameObject& go = scene().CreateGameObject("Localization");
-    go.SetActive(false);
-    go.AddComponent<game::LocalizationManager>().localesList = &locales;
-    go.SetActive(true);
-    game::LocalizationManager::Instance()->SetLanguage(engine::SystemLanguage::English);
+    game::LocaleDef& english = sbtest::AddLocaleDef(assets(), "en", engine::SystemLanguage::English,
+                                                    {{"go", "GO !"},
+                                                     {"level", "Level {0}"},
+                                                     {"you_killed", "You knocked out {0}!"},
+                                                     {"rank_1", "1st"},
+                                                     {"rank_2", "2nd"},
+                                                     {"rank_3", "3rd"},
+                                                     {"rank_x", "{0}th"},
+                                                     {"rank_end_with_1", "{0}st"},
+                                                     {"rank_end_with_2", "{0}nd"},
+                                                     {"rank_end_with_3", "{0}rd"},
+                                                     {"rank_mod_100__11_12_13", "{0}th"}});
+    sbtest::AddLocalization(assets(), scene(), {&english}, engine::SystemLanguage::English);
   }
   void TearDown() override { engine::Screen::Reset(); }
 

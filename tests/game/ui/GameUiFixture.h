@@ -17,6 +17,7 @@
 #include "game/ui/ScreenBuilder.h"
 #include "game/ui/UiTypes.h"
 #include "tests/engine/ui/UiTestUtil.h"
+#include "tests/game/ui/LocalizationFixture.h"
 
 namespace sbtest {
 
@@ -29,16 +30,8 @@ class GameUiTest : public UiTest {
     engine::SpriteFactory::AddDefaultSprites(engine_.assets());
     english_ = &AddLocale("en", engine::SystemLanguage::English, englishTexts_);
     french_ = &AddLocale("fr", engine::SystemLanguage::French, frenchTexts_);
-    auto list = std::make_unique<game::LocalesList>();
-    list->locales.emplace_back(english_);
-    list->locales.emplace_back(french_);
-    game::LocalesList& locales = engine_.assets().Add("LocalesList", std::move(list));
-    engine::GameObject& go = scene().CreateGameObject("Localization");
-    go.SetActive(false);
-    localization_ = &go.AddComponent<game::LocalizationManager>();
-    localization_->localesList = &locales;
-    go.SetActive(true);
-    localization_->SetLanguage(engine::SystemLanguage::English);
+    localization_ = &AddLocalization(engine_.assets(), scene(), {english_, french_},
+                                     engine::SystemLanguage::English);
   }
 
   game::ScreenBuilder& ui() { return builder_; }
@@ -48,12 +41,8 @@ class GameUiTest : public UiTest {
   }
 
   game::LocaleDef& AddLocale(const std::string& name, engine::SystemLanguage language,
-                             const std::vector<std::pair<std::string, std::string>>& texts) {
-    auto locale = std::make_unique<game::LocaleDef>();
-    locale->language = language;
-    locale->languageCode = name;
-    for (const auto& [key, text] : texts) locale->keys.Add(key, text);
-    return engine_.assets().Add(name, std::move(locale));
+                             const LocaleTexts& texts) {
+    return AddLocaleDef(engine_.assets(), name, language, texts);
   }
 
   std::vector<std::pair<std::string, std::string>> englishTexts_ = {

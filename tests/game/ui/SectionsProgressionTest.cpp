@@ -22,6 +22,7 @@
 #include "game/ui/UILevelSectionsProgression.h"
 #include "game/ui/UISection.h"
 #include "tests/game/round/RoundTestFixture.h"
+#include "tests/game/ui/LocalizationFixture.h"
 
 namespace {
 
@@ -34,17 +35,9 @@ class SectionsProgressionTest : public sbtest::RoundTest {
     RoundTest::SetUp();
     engine::Screen::SetSize(1080, 1920);
     engine::SpriteFactory::AddDefaultSprites(assets());
-    auto locale = std::make_unique<game::LocaleDef>();
-    locale->language = engine::SystemLanguage::English;
-    locale->keys.Add("level", "Level {0}");
-    auto list = std::make_unique<game::LocalesList>();
-    list->locales.emplace_back(&assets().Add("en", std::move(locale)));
-    game::LocalesList& locales = assets().Add("LocalesList", std::move(list));
-    engine::GameObject& go = scene().CreateGameObject("Localization");
-    go.SetActive(false);
-    go.AddComponent<game::LocalizationManager>().localesList = &locales;
-    go.SetActive(true);
-    game::LocalizationManager::Instance()->SetLanguage(engine::SystemLanguage::English);
+    game::LocaleDef& english = sbtest::AddLocaleDef(assets(), "en", engine::SystemLanguage::English,
+                                                    {{"level", "Level {0}"}});
+    sbtest::AddLocalization(assets(), scene(), {&english}, engine::SystemLanguage::English);
     for (const char* name : {"A", "B", "C"}) {
       sections.push_back(&AddSection(name, 1, 40.0f, {Piece("ground", 0, 40.0f)}));
     }
