@@ -160,46 +160,68 @@ struct SimOptions {
   bool career = false;
 };
 
+// What both sim sub-commands print as rounds end: a progress bar on a terminal's stderr, and
+// each round's ranking (or its JSON) on stdout.
+class SimOutput {
+ public:
+  SimOutput(int32_t rounds, bool json) : rounds_(rounds), json_(json), writer_(stdout) {}
+  void Progress(int32_t done) const {
+    if (!bar_) return;
+    const int filled = 30 * done / rounds_;
+    std::fprintf(stderr, "\r[%s%s] %d/%d rounds", std::string(filled, '#').c_str(),
+                 std::string(30 - filled, ' ').c_str(), done, rounds_);
+    std::fflush(stderr);
+  }
+  void ClearBar() const {
+    if (bar_) std::fprintf(stderr, "\r%*s\r", 50, "");
+  }
+  void Round(const game::SimRound& round) {
+    ClearBar();
+    if (json_) {
+      writer_.Add(round);
+    } else {
+      std::fputs(game::FormatRound(round).c_str(), stdout);
+      std::fflush(stdout);
+    }
+  }
+  void Finish() {
+    ClearBar();
+    if (json_) writer_.Finish();
+  }
+
+ private:
+  int32_t rounds_;
+  bool json_;
+  bool bar_ = isatty(fileno(stderr)) != 0;
+  game::RoundsJsonWriter writer_;
+};
+
 // --career: one session through the application controller, on from the saved level, the
 // save in the data folder updated after every round.
 int RunCareer(const SimOptions& sim, const fs::path& contentDir) {
-  const bool bar = isatty(fileno(stderr)) != 0;
   engine::EngineConfig config;
   config.render = false;
   engine::Engine engine(config);
   if (!LoadContentOrExplain(engine, contentDir)) return 1;
   game::BuildMainScene(engine, {.meta = true});
+  SimOutput out(sim.rounds, sim.json);
   int32_t done = 0;
-  auto progress = [&] {
-    if (!bar) return;
-    const int filled = 30 * done / sim.rounds;
-    std::fprintf(stderr, "\r[%s%s] %d/%d rounds", std::string(filled, '#').c_str(),
-                 std::string(30 - filled, ' ').c_str(), done, sim.rounds);
-    std::fflush(stderr);
-  };
-  progress();
-  game::RoundsJsonWriter json(stdout);
+  out.Progress(done);
   const std::vector<game::SimRound> rounds =
       game::SimulateCareer(engine, sim.rounds, sim.seed, {}, [&](const game::SimRound& round) {
-        ++done;
-        if (bar) std::fprintf(stderr, "\r%*s\r", 50, "");
-        if (sim.json) {
-          json.Add(round);
-        } else {
-          std::fputs(game::FormatRound(round).c_str(), stdout);
-          std::fflush(stdout);
-        }
-        progress();
+        out.Round(round);
+        out.Progress(++done);
       });
   engine.Quit();
   engine::PlayerPrefs::Save();
-  if (bar) std::fprintf(stderr, "\r%*s\r", 50, "");
   if (rounds.empty()) {
-    std::fprintf(stderr, "stackbridge: the scene has no application controller to play a career "
-                         "with (the log above says why)\n");
+    out.ClearBar();
+    std::fprintf(stderr,
+                 "stackbridge: the scene has no application controller to play a career "
+                 "with (the log above says why)\n");
     return 1;
   }
-  if (sim.json) json.Finish();
+  out.Finish();
   const bool allEnded =
       std::all_of(rounds.begin(), rounds.end(), [](const game::SimRound& r) { return r.Ended(); });
   return allEnded ? 0 : 1;
@@ -209,16 +231,10 @@ int RunCareer(const SimOptions& sim, const fs::path& contentDir) {
 // ranking (or its JSON) as it ends, and a progress bar on a terminal. 0 when every
 // round ended in won or game over.
 int RunSim(const SimOptions& sim, const fs::path& contentDir) {
-  const bool bar = isatty(fileno(stderr)) != 0;
-  game::RoundsJsonWriter json(stdout);
+  SimOutput out(sim.rounds, sim.json);
   bool allEnded = true;
   for (int32_t i = 0; i < sim.rounds; ++i) {
-    if (bar) {
-      const int filled = 30 * i / sim.rounds;
-      std::fprintf(stderr, "\r[%s%s] %d/%d rounds", std::string(filled, '#').c_str(),
-                   std::string(30 - filled, ' ').c_str(), i, sim.rounds);
-      std::fflush(stderr);
-    }
+    out.Progress(i);
     engine::EngineConfig config;
     config.render = false;
     engine::Engine engine(config);
@@ -229,16 +245,9 @@ int RunSim(const SimOptions& sim, const fs::path& contentDir) {
         engine, sim.level, static_cast<int32_t>(static_cast<int64_t>(sim.seed) + i), {});
     engine.Quit();
     allEnded = allEnded && round.Ended();
-    if (bar) std::fprintf(stderr, "\r%*s\r", 50, "");
-    if (sim.json) {
-      json.Add(round);
-    } else {
-      std::fputs(game::FormatRound(round).c_str(), stdout);
-      std::fflush(stdout);
-    }
+    out.Round(round);
   }
-  if (bar) std::fprintf(stderr, "\r%*s\r", 50, "");
-  if (sim.json) json.Finish();
+  out.Finish();
   return allEnded ? 0 : 1;
 }
 
@@ -485,11 +494,10 @@ int RunCli(const std::vector<std::string>& args) {
     return 2;
   }
 
-  if (std::string error; !engine::Log::Configure(*engine::Log::ParseLevel(options.logLevel),
-                                                 options.logFile.empty()
-                                                     ? std::nullopt
-                                                     : std::optional<std::string>(options.logFile),
-                                                 &error)) {
+  if (std::string error; !engine::Log::Configure(
+          *engine::Log::ParseLevel(options.logLevel),
+          options.logFile.empty() ? std::nullopt : std::optional<std::string>(options.logFile),
+          &error)) {
     std::fprintf(stderr, "stackbridge: --log-file: %s\n", error.c_str());
     return 2;
   }
