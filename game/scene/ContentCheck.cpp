@@ -26,6 +26,7 @@
 #include "engine/physics/LayerMask.h"
 #include "game/meta/ABFeatures.h"
 #include "game/meta/ABFeaturesDef.h"
+#include "game/meta/PlayerSkinDef.h"
 #include "game/round/CoreDef.h"
 #include "game/round/EndZone.h"
 #include "game/round/Section.h"
@@ -471,7 +472,24 @@ void CheckLayout(ContentReport& report, const LayoutFile& lf, const CoreDef* def
   }
 }
 
-void CheckLocales(ContentReport& report, const fs::path& contentDir) {
+// Skins: a price of 0 or more, and a name in the default language's table (the other tables
+// then must have it too).
+void CheckSkins(ContentReport& report, const engine::AssetDb& assets,
+                const std::map<std::string, Source>& sources, const engine::Json* baseKeys,
+                const std::string& baseFile) {
+  for (const PlayerSkinDef* skin : assets.FindAll<PlayerSkinDef>()) {
+    auto it = sources.find(skin->name());
+    Checker c(report, it != sources.end() ? it->second : Source{});
+    c.AtLeast("/purchaseCost", skin->purchaseCost, int64_t{0}, "a price");
+    const std::string key = PlayerSkinDef::LocalizationKey(skin->name());
+    if (baseKeys != nullptr && !baseKeys->contains(key)) {
+      c.Fail("/name", "expected the skin's name \"" + key + "\" in " + baseFile + ", got none");
+    }
+  }
+}
+
+void CheckLocales(ContentReport& report, const fs::path& contentDir, const engine::AssetDb& assets,
+                  const std::map<std::string, Source>& sources) {
   const fs::path folder = contentDir / "locales";
   const fs::path listFile = folder / "LocalesList.json";
   engine::Json list;
@@ -499,7 +517,12 @@ void CheckLocales(ContentReport& report, const fs::path& contentDir) {
     if (it != byName.end()) tables.push_back(&it->second);
   }
   report.locales = static_cast<int>(tables.size());
-  if (tables.size() < 2) return;
+  if (tables.empty()) {
+    CheckSkins(report, assets, sources, nullptr, "");
+    return;
+  }
+  CheckSkins(report, assets, sources, &tables.front()->keys,
+             fs::path(tables.front()->file).filename().string());
   static const std::regex kPlaceholder("\\{[0-9]+\\}");
   auto placeholders = [](const std::string& text) {
     std::set<std::string> found;
@@ -590,7 +613,7 @@ ContentReport LoadAndCheck(engine::Engine& engine, const fs::path& contentDir, b
     }
   }
   if (def == nullptr) report.difficulties = static_cast<int>(difficulties.size());
-  CheckLocales(report, contentDir);
+  CheckLocales(report, contentDir, assets, sources);
   return report;
 }
 

@@ -13,8 +13,9 @@
 //   content/defs/CoreDef.json: /levels/3/randomDiffPool/0/weight: expected a weight >= 0, got -1
 //
 // Loading checks (every start): every definition, prefab and section loads, every reference
-// resolves, the numbers are in range, no pool that is drawn from is empty, and every locale
-// table has every key of the default language's (with the same {0} arguments). Validation
+// resolves, the numbers are in range, no pool that is drawn from is empty, every locale table
+// has every key of the default language's (with the same {0} arguments) and every skin's name
+// is among them. Validation
 // adds reading the locale tables as the game does and, per section, a crossing: along the best
 // lane the planks that can be picked up cover the water, and once that lane is bridged a
 // navigation path leads from the start to the end.

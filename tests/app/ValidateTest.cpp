@@ -141,6 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"LocaleKeyMissingInOneLanguage",
                    [](ContentCopy& c) { c.Edit("locales/ja.json", "/keys/play", kRemove); },
                    "locales/ja.json", "/keys", "expected the key \"play\""},
+        BrokenCase{"SkinNameMissingInTheDefaultLanguage",
+                   [](ContentCopy& c) { c.Edit("locales/en.json", "/keys/skin_cap", kRemove); },
+                   "defs/skins/Skins.json", "/1/name", "expected the skin's name \"skin_cap\""},
         BrokenCase{"NegativeWeight",
                    [](ContentCopy& c) {
                      c.Edit("defs/CoreDef.json", "/levels/3/randomDiffPool/1/weight", -2);
