@@ -24,11 +24,12 @@
 #include "game/meta/AppController.h"
 #include "game/round/CoreController.h"
 #include "game/scene/MainScene.h"
-#include "game/scene/MenuStandIn.h"
+#include "game/scene/EndScreens.h"
 #include "game/services/TextWrapper.h"
 #include "game/ui/ScreenBuilder.h"
 #include "game/ui/UICoins.h"
 #include "game/ui/UICoreGame.h"
+#include "game/ui/UIGameOver.h"
 #include "game/ui/UIHud.h"
 #include "game/ui/UILevelSectionsProgression.h"
 #include "game/ui/UISection.h"
@@ -39,6 +40,8 @@
 #include "game/ui/UIRootController.h"
 #include "game/ui/UISettings.h"
 #include "game/ui/UIToggleOffGraphic.h"
+#include "game/ui/UITournamentRoundVictory.h"
+#include "game/ui/UIVictory.h"
 
 namespace game {
 
@@ -437,6 +440,10 @@ Interface BuildInterface(engine::Engine& engine) {
       });
     }
   }
+  const EndScreens end = BuildEndScreens(ui, canvas, assets, core);
+  made.victory = end.victory;
+  made.gameOver = end.gameOver;
+  made.tournamentRoundVictory = end.tournamentRoundVictory;
   UISettings& settings = BuildSettings(ui, canvas);
   UIMainMenu* mainMenu = nullptr;
   UIMainMenu* firstMenu = nullptr;
@@ -459,13 +466,12 @@ Interface BuildInterface(engine::Engine& engine) {
   rootController.mainMenu = mainMenu;
   rootController.mainMenu1stLevel = firstMenu;
   rootController.coreGame = made.coreGame;
+  rootController.victory = made.victory;
+  rootController.gameOver = made.gameOver;
+  rootController.tournamentRoundVictory = made.tournamentRoundVictory;
   rootController.hud = &hud;
   made.root = &rootController;
   root.SetActive(true);
-  if (auto* standIn = scene.FindObjectOfType<MenuStandIn>(true);
-      standIn != nullptr && app != nullptr) {
-    standIn->menusShown = true;
-  }
   return made;
 }
 
