@@ -196,18 +196,18 @@ UIVictory& BuildVictory(ScreenBuilder& ui, engine::RectTransform& canvas, engine
   engine::Ref<UIVictory> self(&screen);
   TextStyle title = TextStyle::Title(110).Fit();
   title.color = kGold;
-  ui.Label(screen, "Title", Place::Top({0, -100}, {1000, 150}), "level_cleared", title);
-  screen.rank = &ui.Label(screen, "Rank", Place::Top({0, -250}, {420, 150}), Plain(""),
-                          TextStyle::Title(128));
+  ui.Label(screen, "Title", Place::Top({0, -170}, {1000, 140}), "level_cleared", title);
+  screen.rank = &ui.Label(screen, "Rank", Place::Top({0, -300}, {420, 140}), Plain(""),
+                          TextStyle::Title(120));
 
   engine::Image& levelBadge =
-      ui.Panel(screen, "Level", Place::Top({-230, -420}, {400, 104}), "UI/PanelSmall", kOrange);
+      ui.Panel(screen, "Level", Place::Top({-230, -450}, {400, 100}), "UI/PanelSmall", kOrange);
   screen.levelCounter =
       &CounterOn(ui.Label(levelBadge, "Text", Place::Fill(12, 4, 12, 0), Plain(""),
                           TextStyle::Title(56).NoOutline().Fit()),
                  "level", 0.1f);
   engine::Image& scorePanel =
-      ui.Panel(screen, "Score", Place::Top({230, -420}, {400, 104}), "UI/PanelSmall", kShade);
+      ui.Panel(screen, "Score", Place::Top({230, -450}, {400, 100}), "UI/PanelSmall", kShade);
   ui.Label(scorePanel, "Caption", Place::Fill(20, 0, 200, 0), "score",
            TextStyle::Title(44).Align(TextAnchor::MiddleLeft).NoOutline().Fit());
   screen.scoreCounter =
@@ -215,13 +215,13 @@ UIVictory& BuildVictory(ScreenBuilder& ui, engine::RectTransform& canvas, engine
                           TextStyle::Title(60).Align(TextAnchor::MiddleRight).NoOutline()),
                  nullptr, 0.8f);
   engine::Image& best =
-      ui.Panel(screen, "Best", Place::Top({0, -540}, {480, 92}), "UI/PanelSmall", kGold);
+      ui.Panel(screen, "Best", Place::Top({0, -565}, {480, 88}), "UI/PanelSmall", kGold);
   ui.Panel(best, "Star", Place::Left({20, 0}, {70, 70}), "UI/Star", Color::white);
   ui.Label(best, "Text", Place::Fill(96, 0, 20, 0), "new_best",
            TextStyle::Title(50).NoOutline().Fit());
   screen.best = &best.gameObject();
 
-  screen.ranking = &BuildRanking(ui, screen, Place::Top({0, -660}, {880, 560}), assets);
+  screen.ranking = &BuildRanking(ui, screen, Place::Top({0, -680}, {880, 520}), assets);
   // Kept free for the ambiance bar.
   screen.ambianceProgressionCont =
       &ui.Node(screen, "AmbianceProgression", Place::Bottom({0, 560}, {900, 150}));
@@ -290,18 +290,24 @@ UITournamentRoundVictory& BuildTournamentRound(ScreenBuilder& ui, engine::RectTr
   engine::Ref<UITournamentRoundVictory> self(&screen);
   TextStyle title = TextStyle::Title(110).Fit();
   title.color = kGold;
-  ui.Label(screen, "Title", Place::Top({0, -110}, {1000, 150}), "round_won", title);
+  ui.Label(screen, "Title", Place::Top({0, -170}, {1000, 140}), "round_won", title);
   engine::Image& round =
-      ui.Panel(screen, "Round", Place::Top({-210, -290}, {380, 150}), "UI/PanelSmall", kShade);
+      ui.Panel(screen, "Round", Place::Top({-210, -330}, {380, 150}), "UI/PanelSmall", kShade);
   ui.Label(round, "Caption", Place::TopBar(8, 46, 10), "tournament",
            TextStyle::Title(36).NoOutline().Fit());
   screen.roundNumber = &ui.Label(round, "Number", Place::BottomBar(6, 88, 10), Plain(""),
                                  TextStyle::Title(76).NoOutline());
-  screen.rank = &ui.Label(screen, "Rank", Place::Top({210, -290}, {380, 150}), Plain(""),
+  screen.rank = &ui.Label(screen, "Rank", Place::Top({210, -330}, {380, 150}), Plain(""),
                           TextStyle::Title(128));
-  screen.ranking = &BuildRanking(ui, screen, Place::Top({0, -500}, {880, 820}), assets);
+  // Every runner shows from the start: a tighter list.
+  UIRanking& ranking = BuildRanking(ui, screen, Place::Top({0, -520}, {880, 860}), assets);
+  ranking.slotsHeight = 100.0f;
+  ranking.deltaY = -108.0f;
+  ranking.smallerSlotsHeight = 70.0f;
+  ranking.smallerDeltaY = -76.0f;
+  screen.ranking = &ranking;
   screen.ambianceProgressionCont =
-      &ui.Node(screen, "AmbianceProgression", Place::Bottom({0, 400}, {900, 150}));
+      &ui.Node(screen, "AmbianceProgression", Place::Bottom({0, 390}, {900, 140}));
   ui.Button(screen, "Continue", Place::Bottom({0, 170}, {720, 200}), "next_round",
             {.color = kGreen, .textSize = 80}, [self] {
               if (self) self->Continue();
