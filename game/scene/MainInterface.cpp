@@ -451,8 +451,14 @@ Interface BuildInterface(engine::Engine& engine) {
     mainMenu = &BuildMainMenu(ui, canvas, "MainMenu", false, settings);
     firstMenu = &BuildMainMenu(ui, canvas, "MainMenu1stLevel", true, settings);
   }
-  // Over the screens: the settings popup draws above both menus.
+  // Over the screens: the settings popup draws above both menus, and the coins won fly over
+  // everything to the counter (the HUD layer and the canvas share one space, so the flight's
+  // target keeps its place).
   settings.transform().SetAsLastSibling();
+  if (coins.poppingCont) {
+    coins.poppingCont->SetParent(&canvas, false);
+    coins.poppingCont->SetAsLastSibling();
+  }
 
   // The screens first, then the controllers that register them as they wake.
   engine::GameObject& root = canvas.gameObject();

@@ -54,7 +54,11 @@ void UIGameOver::Update() {
   exitWait_.Tick();
   if (quitNext_) {
     quitNext_ = false;
-    if (appController) appController->Quit();
+    if (appController) {
+      appController->Quit();
+    } else if (coreController) {
+      coreController->Restart();  // a look at one level: the same round again
+    }
     return;
   }
   if (!offering()) return;

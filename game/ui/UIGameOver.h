@@ -6,7 +6,8 @@
 // normal world speed; once it was watched the round controller revives the runner and the HUD
 // comes back. Otherwise, or once the offer ran out or was declined (NoThanks), the retry
 // state shows the way back to the menu: Quit() passes through an interstitial and the same
-// level is prepared again. Declining leaves the world slowed until Quit().
+// level is prepared again (without an application controller, a look at one level, the
+// round restarts). Declining leaves the world slowed until Quit().
 //
 // Neither the video nor the interstitial can hold the screen: each wait closes on its answer
 // or after its timeout, and the screen leaves on the frame after the answer.

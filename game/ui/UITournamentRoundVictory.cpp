@@ -61,7 +61,14 @@ void UITournamentRoundVictory::Update() {
   exitWait_.Tick();
   if (!continueNext_) return;
   continueNext_ = false;
-  if (appController) appController->StartNextRound();
+  if (appController) {
+    appController->StartNextRound();
+  } else if (coreController) {
+    // A look at one level: the next round of it, with no meta game around.
+    coreController->Warmup(coreController->CurrentLevelIdx(), coreController->PlayerName(),
+                           coreController->CurrentTournamentRound() + 1);
+    coreController->StartCounter();
+  }
   Hide();
 }
 

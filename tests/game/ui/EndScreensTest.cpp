@@ -80,17 +80,17 @@ class EndScreensTest : public sbtest::EngineTest {
   }
 
   // `cohort` "A" has the decreasing multiplier, "B" the tournament.
-  void Build(const char* cohort = "Control") {
+  void Build(const char* cohort = "Control", bool meta = true) {
     engine::Screen::SetSize(540, 960);
     game::LocalPublisherSdk::Default().SetCohortOverride(std::string(cohort));
     game::RegisterTypes();
     game::LoadGameContent(engine_, SB_CONTENT_DIR);
-    game::BuildMainScene(engine_, {.meta = true});
+    game::BuildMainScene(engine_, {.meta = meta});
     if (auto features = game::ABFeaturesController::Instance()) features->ClearCache();
     ui = game::BuildInterface(engine_);
     app = game::FindAppController(engine_);
     core = game::FindCoreController(engine_);
-    ASSERT_NE(app, nullptr);
+    ASSERT_EQ(app != nullptr, meta);
     Step(5);
   }
   void TearDown() override { engine::Screen::Reset(); }
@@ -457,6 +457,22 @@ TEST_F(EndScreensTest, DecliningKeepsTheSlowMotionUntilQuitWhichPreparesTheSameL
   EXPECT_EQ(core->CurrentSeed, seed) << "the same course again";
   g.Respawn();  // the screen has gone: a tap that comes late revives nothing
   EXPECT_FALSE(RewardedAd().Pending());
+}
+
+TEST_F(EndScreensTest, WithoutTheMetaGameTryAgainReplaysTheRound) {
+  Build("Control", /*meta=*/false);  // a look at one level: no menu, no videos
+  ASSERT_TRUE(game::StartHeadlessRound(engine_, 0, 5, /*countdown=*/false));
+  Step(120);
+  Player().Die();
+  Step();
+  game::UIGameOver& g = *ui.gameOver;
+  ASSERT_TRUE(Shown(g));
+  EXPECT_FALSE(g.offering()) << "no video to offer";
+  g.Quit();
+  Step(20);
+  EXPECT_EQ(core->GameStateMachine.CurrentState(), &core->GS_WARMUP_COUNTER);
+  EXPECT_FALSE(Player().Dead());
+  EXPECT_TRUE(Shown(*ui.coreGame));
 }
 
 // ---- the tournament round screen ----
