@@ -6,6 +6,11 @@
 #include "engine/core/Reflection.h"
 #include "game/foundation/UIInputBlocker.h"
 #include "game/ui/UIAlignToWorldPosition.h"
+#include "game/ui/UIAnimatorLooks.h"
+#include "game/ui/UICharacPanel.h"
+#include "game/ui/UICharacSlot.h"
+#include "game/ui/UIShop.h"
+#include "game/ui/UIShopScene.h"
 #include "game/ui/UIAlignToWorldTarget.h"
 #include "game/ui/UIBestScorePanel.h"
 #include "game/ui/UICoins.h"
@@ -60,6 +65,12 @@ void RegisterUiTypes() {
   // A hide clip may end the hiding itself with an event.
   engine::AnimationEvents::Register<UIMenuBase>("DisableNow", &UIMenuBase::DisableNow);
   engine::RegisterType<UIFakeVideoAd>("UIFakeVideoAd");
+  engine::RegisterType<UIAnimatorLooks>("UIAnimatorLooks");
+  engine::RegisterType<UIShowFor>("UIShowFor");
+  engine::RegisterType<UICharacSlot>("UICharacSlot");
+  engine::RegisterType<UICharacPanel>("UICharacPanel");
+  engine::RegisterType<UIShopScene>("UIShopScene");
+  engine::RegisterType<UIShop>("UIShop");
 }
 
 }  // namespace game
