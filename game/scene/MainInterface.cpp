@@ -29,6 +29,8 @@
 #include "game/ui/ScreenBuilder.h"
 #include "game/ui/UICoins.h"
 #include "game/ui/UICoreGame.h"
+#include "game/ui/UIDebug.h"
+#include "game/ui/UIDebugToggle.h"
 #include "game/ui/UIHud.h"
 #include "game/ui/UILevelSectionsProgression.h"
 #include "game/ui/UISection.h"
@@ -36,6 +38,7 @@
 #include "game/ui/UIMainMenu.h"
 #include "game/ui/UIMenusController.h"
 #include "game/ui/UIMoveToTarget.h"
+#include "game/ui/UIPause.h"
 #include "game/ui/UIRootController.h"
 #include "game/ui/UISettings.h"
 #include "game/ui/UIToggleOffGraphic.h"
@@ -462,6 +465,18 @@ Interface BuildInterface(engine::Engine& engine) {
   rootController.hud = &hud;
   made.root = &rootController;
   root.SetActive(true);
+  // Above the game's screens, below the ad stand-ins: the pause screen on a canvas of its own,
+  // so that switching screens never hides it.
+  if (PauseController* pause = FindPauseController(engine)) {
+    made.pause = &BuildPauseScreen(ui, ui.Canvas("PauseCanvas", 900), *pause);
+  }
+  // The developer menu over everything, with the game's own interface as what it can fade.
+  if (app != nullptr) {
+    auto* group = canvas.gameObject().GetComponent<engine::CanvasGroup>();
+    if (group == nullptr) group = &canvas.gameObject().AddComponent<engine::CanvasGroup>();
+    made.debug = BuildDebugMenu(ui, assets, ui.Canvas("DebugCanvas", 2000), group,
+                                UIDebugToggle::ConfiguredPassword());
+  }
   if (auto* standIn = scene.FindObjectOfType<MenuStandIn>(true);
       standIn != nullptr && app != nullptr) {
     standIn->menusShown = true;

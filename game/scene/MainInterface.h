@@ -9,6 +9,8 @@
 //   game::BuildMainScene(engine);
 //   game::Interface ui = game::BuildInterface(engine);   // after the scene
 
+#include "game/ui/UIDebug.h"
+
 namespace engine {
 class Engine;
 }
@@ -18,6 +20,7 @@ namespace game {
 class UICoreGame;
 class UICoins;
 class UIMenusController;
+class UIPause;
 class UIRootController;
 
 struct Interface {
@@ -25,6 +28,8 @@ struct Interface {
   UIRootController* root = nullptr;
   UICoreGame* coreGame = nullptr;
   UICoins* coins = nullptr;
+  UIPause* pause = nullptr;  // over everything while the game is paused
+  DebugMenuParts debug;      // the developer menu (with an application controller)
 };
 
 Interface BuildInterface(engine::Engine& engine);

@@ -10,6 +10,8 @@
 #include "game/ui/UIBestScorePanel.h"
 #include "game/ui/UICoins.h"
 #include "game/ui/UICoreGame.h"
+#include "game/ui/UIDebug.h"
+#include "game/ui/UIDebugToggle.h"
 #include "game/ui/UILevelSectionsProgression.h"
 #include "game/ui/UISection.h"
 #include "game/ui/UIFakeVideoAd.h"
@@ -24,6 +26,7 @@
 #include "game/ui/UIMoveToTarget.h"
 #include "game/ui/UIRunnerLabels.h"
 #include "game/ui/UINonDrawingGraphic.h"
+#include "game/ui/UIPause.h"
 #include "game/ui/UIRootController.h"
 #include "game/ui/UISettings.h"
 #include "game/ui/UIToggleOffGraphic.h"
@@ -60,6 +63,9 @@ void RegisterUiTypes() {
   // A hide clip may end the hiding itself with an event.
   engine::AnimationEvents::Register<UIMenuBase>("DisableNow", &UIMenuBase::DisableNow);
   engine::RegisterType<UIFakeVideoAd>("UIFakeVideoAd");
+  engine::RegisterType<UIPause>("UIPause");
+  engine::RegisterType<UIDebugToggle>("UIDebugToggle");
+  engine::RegisterType<UIDebug>("UIDebug");
 }
 
 }  // namespace game
