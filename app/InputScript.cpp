@@ -77,6 +77,13 @@ bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& s
         return fail("tap <x> <y> <time>");
       }
       adds.emplace_back([&script, at, time] { script.Tap(0, at, time); });
+    } else if (kind == "clock") {
+      std::string which;
+      if (!(words >> which) || (words >> rest) || (which != "game" && which != "real")) {
+        return fail("clock <game|real>");
+      }
+      const bool real = which == "real";
+      adds.emplace_back([&script, real] { script.realTime = real; });
     } else if (kind == "type") {
       std::string typed;
       float time = 0.0f;
@@ -111,10 +118,9 @@ bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& s
         script.Call(time, [minimise, minimised] { minimise(minimised); });
       });
     } else {
-      return fail("key, drag, tap, type, focus, minimise or restore");
+      return fail("key, drag, tap, clock, type, focus, minimise or restore");
     }
   }
-  script.realTime = true;
   for (auto& add : adds) add();
   return true;
 }

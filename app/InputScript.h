@@ -1,16 +1,17 @@
 #pragma once
 // Input scripts: timed touches and keys played into the game, for recorded runs and
-// screenshots. One event per line, times in seconds of real time from the start (the script
-// plays on while the game is paused or slowed down, as a player's hands would); '#' starts a
-// comment:
+// screenshots. One event per line, times in seconds of game time from the start; '#' starts
+// a comment:
 //   key right 4.0 0.5            # hold the right arrow at 4 s for half a second (left, a, d,
 //                                # escape, enter, space, f1)
 //   drag 270 400 330 400 6 0.4   # finger from (270, 400) to (330, 400) at 6 s over 0.4 s
 //   tap 270 800 9                # pixels, origin at the bottom left
+//   clock real                   # times count real seconds instead (a slowed or paused game
+//                                # does not stretch them); for the whole script
 //   type hello 10                # typed text (one word) into the focused text field
 //   focus lost 12                # the window loses (or, "gained", gets back) the focus
 //   minimise 14                  # the window is minimised, and restored again:
-//   restore 16
+//   restore 16                   # (a script that pauses the game needs "clock real")
 
 #include <cstddef>
 #include <filesystem>
@@ -33,7 +34,7 @@ struct ScriptApplication {
   std::function<void(bool minimised)> minimise;
 };
 
-// Adds the file's events to `script` and puts it on real time. False, with `error` naming the
+// Adds the file's events to `script`. False, with `error` naming the
 // file and line, on an unreadable file (also: not a regular file, larger than
 // kMaxInputScriptBytes) or a line that does not parse (nothing is added then).
 bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& script,

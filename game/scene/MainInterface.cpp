@@ -25,6 +25,7 @@
 #include "game/round/CoreController.h"
 #include "game/scene/MainScene.h"
 #include "game/scene/MenuStandIn.h"
+#include "game/services/RatingManager.h"
 #include "game/services/TextWrapper.h"
 #include "game/ui/ScreenBuilder.h"
 #include "game/ui/UICoins.h"
@@ -348,6 +349,9 @@ UISettings& BuildSettings(ScreenBuilder& ui, engine::RectTransform& canvas) {
         if (self) self->ShowGdpr();
       });
   screen.gdprButton = &privacy.gameObject();
+  // The store page where the player rates the game, in the browser on the desktop.
+  ui.Button(card, "Rate", Place::Tall(130), "rate_now", ButtonStyle::Green(),
+            [] { RatingManager::TryOpenRating(); });
   TextStyle small = TextStyle::Ink(40, TextAnchor::MiddleCenter);
   small.color = Color(0.42f, 0.45f, 0.55f);
   screen.version = &ui.Label(card, "Version", Place::Tall(60), Plain(""), small);

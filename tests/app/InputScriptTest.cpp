@@ -70,7 +70,8 @@ TEST_F(InputScriptTest, ABadLineNamesTheFileAndLineAndAddsNothing) {
       {"key left -1 1", "expected key <left|right|a|d|escape|enter|space|f1> <time> <hold>"},
       {"drag 1 2 3 4 5 0", "expected drag <x0> <y0> <x1> <y1> <time> <duration>"},
       {"tap 1 2 3 4", "expected tap <x> <y> <time>"},
-      {"jump 1", "expected key, drag, tap, type, focus, minimise or restore"},
+      {"jump 1", "expected key, drag, tap, clock, type, focus, minimise or restore"},
+      {"clock wall", "expected clock <game|real>"},
       {"key left nan 1", "expected key <left|right|a|d|escape|enter|space|f1> <time> <hold>"},
       {"key left 1 inf", "expected key <left|right|a|d|escape|enter|space|f1> <time> <hold>"},
       {"tap nan 2 3", "expected tap <x> <y> <time>"},
@@ -139,11 +140,11 @@ TEST_F(InputScriptTest, EventsPlayInTimeOrderWhateverTheLineOrder) {
 }
 
 // Typed text reaches the input of its frame; focus and minimise lines reach the window's
-// stand-ins in time order with the rest, on real time: a paused game (time scale 0) still
-// gets its "restore".
+// stand-ins in time order with the rest; on the real clock a paused game (time scale 0)
+// still gets its "restore".
 TEST_F(InputScriptTest, TypedTextAndWindowEventsPlayOnRealTime) {
-  const auto file = Write("type deck 0.2\nfocus lost 0.5\nminimise 0.5\nrestore 1\n"
-                          "focus gained 1.5\n");
+  const auto file = Write("clock real\ntype deck 0.2\nfocus lost 0.5\nminimise 0.5\n"
+                          "restore 1\nfocus gained 1.5\n");
   engine::ScriptedInput& script = Script();
   std::vector<std::string> seen;
   const stackbridge::ScriptApplication application{
