@@ -4,6 +4,7 @@
 
 #include "engine/anim/AnimTypes.h"
 #include "engine/app/Engine.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
@@ -238,7 +239,12 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
     // Every end of play goes through the next warm-up: back to the menu, the next round.
     core.onWarmup.AddListener([ref] {
       if (ref) ref->StopGame();
+      engine::AudioListener::SetPause(false);
     });
+    // Silent while paused; the countdown is heard (the world is still frozen).
+    pause.onGamePaused.AddListener([] { engine::AudioListener::SetPause(true); });
+    pause.onGameResuming.AddListener([] { engine::AudioListener::SetPause(false); });
+    pause.onGameResumed.AddListener([] { engine::AudioListener::SetPause(false); });
   }
   scene.CreateGameObject("Input", &game.transform()).AddComponent<InputController>().listener =
       [round = engine::Ref<CoreController>(&core)] {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -37,6 +38,7 @@ class PauseScreenTest : public sbtest::EngineTest {
     Step(30);
   }
   void TearDown() override {
+    engine::AudioListener::SetPause(false);
     engine::Input::Reset();
     engine::Screen::Reset();
   }
@@ -58,6 +60,7 @@ TEST_F(PauseScreenTest, MinimisedInARoundItPausesThenCountsDownOnResume) {
   EXPECT_TRUE(ui_.pause->pausedCont->activeSelf());
   EXPECT_FALSE(ui_.pause->resumingCont->activeSelf());
   EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+  EXPECT_TRUE(engine::AudioListener::pause()) << "silent while paused";
   engine_.SetPaused(false);
   Step(30);
   EXPECT_TRUE(Shown()) << "no resume by itself: the player taps Resume";
@@ -68,6 +71,7 @@ TEST_F(PauseScreenTest, MinimisedInARoundItPausesThenCountsDownOnResume) {
   EXPECT_TRUE(ui_.pause->resumingCont->activeSelf());
   EXPECT_EQ(ui_.pause->countdown->text(), "3");
   EXPECT_EQ(ui_.pause->countdownCaption->text(), "Resuming in 3");
+  EXPECT_FALSE(engine::AudioListener::pause()) << "the countdown is heard";
   Step(60);
   EXPECT_EQ(ui_.pause->countdown->text(), "2");
   Step(125);
