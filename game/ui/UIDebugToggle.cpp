@@ -19,11 +19,12 @@ void UIDebugToggle::Reflect(engine::Fields<UIDebugToggle>& f) {
   f("tryOpenTapCount", &UIDebugToggle::tryOpenTapCount);
   f("maxTryOpenDt", &UIDebugToggle::maxTryOpenDt);
   f("passwordPanel", &UIDebugToggle::passwordPanel);
-  f("password", &UIDebugToggle::password);
   f("holdUnlockButton", &UIDebugToggle::holdUnlockButton);
   f("passInput", &UIDebugToggle::passInput);
   f("passSumbitButton", &UIDebugToggle::passSumbitButton);
   f("forceUnlockHideToggle", &UIDebugToggle::forceUnlockHideToggle);
+  // Not `password`: it comes from the settings (ConfiguredPassword) and stays out of content
+  // files and of the developer overlay's inspector.
 }
 
 std::optional<std::string>& UIDebugToggle::PasswordOverride() {
@@ -94,6 +95,7 @@ void UIDebugToggle::ToggleClicked() {
 void UIDebugToggle::SubmitPassword() {
   if (!passInput || passInput->text() != password) return;
   passwordLocked = false;
+  passInput->SetTextWithoutNotify("");  // nothing left to read back
   SetEnabled(true);
 }
 

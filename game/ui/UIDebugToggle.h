@@ -40,7 +40,7 @@ class UIDebugToggle : public engine::Behaviour {
   int tryOpenTapCount = 5;
   float maxTryOpenDt = 0.5f;                      // seconds of real time between two counted taps
   engine::Ref<engine::GameObject> passwordPanel;  // the prompt: open and locked
-  std::string password = kDefaultPassword;
+  std::string password = kDefaultPassword;  // set from ConfiguredPassword(); not reflected
   engine::Ref<UIHoldButton> holdUnlockButton;  // optional
   engine::Ref<engine::InputField> passInput;
   engine::Ref<engine::Button> passSumbitButton;  // optional
