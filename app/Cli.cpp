@@ -458,9 +458,10 @@ int RunCli(const std::vector<std::string>& args) {
           [](std::string& v) {
             return v.empty() ? std::string("the password can't be empty") : std::string();
           },
-          "TEXT"));
+          ""));
   app.add_option("--input-script", options.inputScript,
-                 "Play timed keys and touches from this file (see app/InputScript.h)")
+                 "Play timed keys, touches, typed text and window events from this file (see "
+                 "app/InputScript.h)")
       ->check(CLI::ExistingFile);
 
   SimOptions sim;
