@@ -89,18 +89,10 @@ void PauseController::Update() {
 }
 
 void PauseController::FreezeTime() {
-  // Paused again during the countdown: the clock is already stopped and the scale to give
-  // back is the one from before the first pause.
-  if (timeFrozen_) return;
-  scaleBeforePause_ = engine::Time::timeScale();
-  engine::Time::SetTimeScale(0.0f);
-  timeFrozen_ = true;
+  // Paused again during the countdown: already held, with the scale to give back kept.
+  engine::Time::SetPaused(true);
 }
 
-void PauseController::RestoreTime() {
-  if (!timeFrozen_) return;
-  engine::Time::SetTimeScale(scaleBeforePause_);
-  timeFrozen_ = false;
-}
+void PauseController::RestoreTime() { engine::Time::SetPaused(false); }
 
 }  // namespace game

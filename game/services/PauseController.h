@@ -9,9 +9,11 @@
 //   pause.onGamePaused.AddListener([&] { overlay.Show(); });
 //   pause.Resume();                                                // the overlay's button
 //
-// Pausing freezes the game clock (time scale 0) and remembers the scale in force, which
-// resuming gives back: the game-over screen's slow motion stays slow after a pause. Going to
-// the background while the resume countdown runs cancels the countdown and pauses again.
+// Pausing holds the game clock (engine::Time::SetPaused: the time scale reads 0) and resuming
+// gives back the scale in force before it: the game-over screen's slow motion stays slow
+// after a pause, and a scale set during the pause (the revive offer running out on real time)
+// is the one play resumes with. Going to the background while the resume countdown runs
+// cancels the countdown and pauses again.
 // The background is the window minimised or unfocused: a minimise that also takes the focus
 // away pauses once, and only getting both back counts as coming back.
 
@@ -50,8 +52,6 @@ class PauseController : public engine::Behaviour {
   float ResumingRemainingTime() const;
   // The platform's report: true when the application goes to the background.
   void ApplicationInBackground(bool background);
-  // The time scale that resuming gives back.
-  float timeScaleBeforePause() const { return scaleBeforePause_; }
 
   void Update() override;
   void OnApplicationPause(bool paused) override;
@@ -65,8 +65,6 @@ class PauseController : public engine::Behaviour {
 
   bool minimised_ = false;
   bool unfocused_ = false;
-  bool timeFrozen_ = false;
-  float scaleBeforePause_ = 1.0f;
 };
 
 }  // namespace game

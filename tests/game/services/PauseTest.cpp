@@ -41,7 +41,8 @@ class PauseTest : public sbtest::EngineTest {
 };
 
 // Each case plays a few words: "minimise"/"restore" and "blur"/"focus" are the window's
-// reports, "resume" the overlay's button, "stop" the end of play, a number real seconds.
+// reports, "resume" the overlay's button, "stop" the end of play, "normal-speed" a time
+// scale of 1 set by the game, a number real seconds.
 TEST_F(PauseTest, BackgroundAndForegroundTable) {
   struct Case {
     const char* name;
@@ -75,6 +76,8 @@ TEST_F(PauseTest, BackgroundAndForegroundTable) {
        false},
       {"without autoResume it stays paused until Resume", true, 3, false, 0.1f,
        "minimise 1 restore 5 resume 3.1", "paused resuming resumed", 0.1f, false},
+      {"a scale set during the pause is the one play resumes with", true, 3, true, 0.1f,
+       "minimise 1 normal-speed 1 restore 3.1", "paused resuming resumed", 1.0f, false},
       {"play ending during the pause gives the clock back", true, 3, false, 0.1f, "minimise 1 stop",
        "paused", 0.1f, false},
   };
@@ -86,20 +89,25 @@ TEST_F(PauseTest, BackgroundAndForegroundTable) {
     Time::SetTimeScale(c.scaleBefore);
     std::istringstream words(c.steps);
     for (std::string word; words >> word;) {
-      if (word == "minimise")
+      if (word == "minimise") {
         engine_.SetPaused(true);
-      else if (word == "restore")
+      } else if (word == "restore") {
         engine_.SetPaused(false);
-      else if (word == "blur")
+      } else if (word == "blur") {
         engine_.SetFocused(false);
-      else if (word == "focus")
+      } else if (word == "focus") {
         engine_.SetFocused(true);
-      else if (word == "resume")
+      } else if (word == "resume") {
         pause.Resume();
-      else if (word == "stop")
+      } else if (word == "stop") {
         pause.StopGame();
-      else
+      } else if (word == "normal-speed") {
+        // What the game-over screen does when its revive offer runs out on real time.
+        Time::SetTimeScale(1.0f);
+        EXPECT_EQ(Time::timeScale(), 0.0f) << "the pause still holds the clock";
+      } else {
         Wait(std::stof(word));
+      }
     }
     EXPECT_EQ(Events(), c.events);
     EXPECT_FLOAT_EQ(Time::timeScale(), c.scaleAfter);
