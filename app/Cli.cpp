@@ -40,6 +40,7 @@
 #include "game/scene/RoundSim.h"
 #include "game/scene/TestSection.h"
 #include "game/services/LocalPublisherSdk.h"
+#include "game/ui/UIDebugToggle.h"
 
 namespace stackbridge {
 namespace fs = std::filesystem;
@@ -68,6 +69,7 @@ struct Options {
   bool seedGiven = false;
   std::string section;  // with --level: play this section whatever the level draws
   bool autopilot = false;
+  std::string debugPassword;  // the developer menu's, for this run
 };
 
 // The content folder that ships beside the program, else the repository's.
@@ -159,7 +161,11 @@ int BuildScene(engine::Engine& engine, const Options& options, const fs::path& c
     auto& script =
         engine.scene().CreateGameObject("InputScript").AddComponent<engine::ScriptedInput>();
     std::string error;
-    if (!LoadInputScript(options.inputScript, script, error)) {
+    // A script's focus and minimise lines stand for the window's own reports of them.
+    const ScriptApplication application{
+        .focus = [&engine](bool focused) { engine.SetFocused(focused); },
+        .minimise = [&engine](bool minimised) { engine.SetPaused(minimised); }};
+    if (!LoadInputScript(options.inputScript, script, error, application)) {
       std::fprintf(stderr, "stackbridge: %s\n", error.c_str());
       return 2;
     }
@@ -464,8 +470,17 @@ int RunCli(const std::vector<std::string>& args) {
       ->delimiter(',')
       ->check(WholeNumber(1, kMaxFrames, "frames"))
       ->needs("--screenshot");
+  app.add_option("--debug-password", options.debugPassword,
+                 "Password of the developer menu for this run (default: the preference "
+                 "debug_password, else the built-in one)")
+      ->check(CLI::Validator(
+          [](std::string& v) {
+            return v.empty() ? std::string("the password can't be empty") : std::string();
+          },
+          ""));
   app.add_option("--input-script", options.inputScript,
-                 "Play timed keys and touches from this file (see app/InputScript.h)")
+                 "Play timed keys, touches, typed text and window events from this file (see "
+                 "app/InputScript.h)")
       ->check(CLI::ExistingFile);
 
   SimOptions sim;
@@ -555,6 +570,9 @@ int RunCli(const std::vector<std::string>& args) {
   options.seedGiven = app.count("--seed") > 0;
   if (app.count("--cohort") > 0)
     game::LocalPublisherSdk::Default().SetCohortOverride(options.cohort);
+  if (app.count("--debug-password") > 0) {
+    game::UIDebugToggle::SetPasswordOverride(options.debugPassword);
+  }
   if (!options.demo.empty() && options.demo != "render" && options.demo != "ui") {
     std::fprintf(stderr, "stackbridge: unknown demo '%s' (known: render, ui, audio)\n",
                  options.demo.c_str());

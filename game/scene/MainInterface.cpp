@@ -31,11 +31,14 @@
 #include "game/round/CoreDef.h"
 #include "game/meta/MetaDef.h"
 #include "game/ui/UIShop.h"
+#include "game/services/RatingManager.h"
 #include "game/services/TextWrapper.h"
 #include "game/ui/ScreenBuilder.h"
 #include "game/ui/UICoins.h"
 #include "game/ui/UICoreGame.h"
 #include "game/ui/UIGameOver.h"
+#include "game/ui/UIDebug.h"
+#include "game/ui/UIDebugToggle.h"
 #include "game/ui/UIHud.h"
 #include "game/ui/UILevelSectionsProgression.h"
 #include "game/ui/UISection.h"
@@ -43,6 +46,7 @@
 #include "game/ui/UIMainMenu.h"
 #include "game/ui/UIMenusController.h"
 #include "game/ui/UIMoveToTarget.h"
+#include "game/ui/UIPause.h"
 #include "game/ui/UIRootController.h"
 #include "game/ui/UISettings.h"
 #include "game/ui/UIToggleOffGraphic.h"
@@ -354,6 +358,9 @@ UISettings& BuildSettings(ScreenBuilder& ui, engine::RectTransform& canvas) {
         if (self) self->ShowGdpr();
       });
   screen.gdprButton = &privacy.gameObject();
+  // The store page where the player rates the game, in the browser on the desktop.
+  ui.Button(card, "Rate", Place::Tall(130), "rate_now", ButtonStyle::Green(),
+            [] { RatingManager::TryOpenRating(); });
   TextStyle small = TextStyle::Ink(40, TextAnchor::MiddleCenter);
   small.color = Color(0.42f, 0.45f, 0.55f);
   screen.version = &ui.Label(card, "Version", Place::Tall(60), Plain(""), small);
@@ -498,6 +505,18 @@ Interface BuildInterface(engine::Engine& engine) {
   rootController.hud = &hud;
   made.root = &rootController;
   root.SetActive(true);
+  // Above the game's screens, below the ad stand-ins: the pause screen on a canvas of its own,
+  // so that switching screens never hides it.
+  if (PauseController* pause = FindPauseController(engine)) {
+    made.pause = &BuildPauseScreen(ui, ui.Canvas("PauseCanvas", 900), *pause);
+  }
+  // The developer menu over everything, with the game's own interface as what it can fade.
+  if (app != nullptr) {
+    auto* group = canvas.gameObject().GetComponent<engine::CanvasGroup>();
+    if (group == nullptr) group = &canvas.gameObject().AddComponent<engine::CanvasGroup>();
+    made.debug = BuildDebugMenu(ui, assets, ui.Canvas("DebugCanvas", 2000), group,
+                                UIDebugToggle::ConfiguredPassword());
+  }
   return made;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/anim/AnimTypes.h"
 #include "engine/app/Engine.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
@@ -44,6 +45,9 @@
 #include "game/services/LocaleFiles.h"
 #include "game/services/LocalesList.h"
 #include "game/services/LocalizationManager.h"
+#include "game/services/PauseController.h"
+#include "game/services/RatingManager.h"
+#include "game/services/ScreenAutorotation.h"
 #include "game/services/ServicesTypes.h"
 #include "game/services/VibrationManager.h"
 #include "game/ui/ScreenBuilder.h"
@@ -224,6 +228,25 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
   labels.AddComponent<engine::Canvas>().sortingOrder = -10;
   labels.AddComponent<engine::CanvasScaler>();
   labels.AddComponent<UIRunnerLabels>().core = &core;
+  // The application going to the background pauses a round in play; the pause overlay
+  // (a windowed run's interface) offers Resume, then counts three seconds down.
+  auto& pause = scene.CreateGameObject("Pause", &game.transform()).AddComponent<PauseController>();
+  pause.resumingCountdown = 3;
+  {
+    engine::Ref<PauseController> ref(&pause);
+    core.onGameStarted.AddListener([ref] {
+      if (ref) ref->StartGame();
+    });
+    // Every end of play goes through the next warm-up: back to the menu, the next round.
+    core.onWarmup.AddListener([ref] {
+      if (ref) ref->StopGame();
+      engine::AudioListener::SetPause(false);
+    });
+    // Silent while paused; the countdown is heard (the world is still frozen).
+    pause.onGamePaused.AddListener([] { engine::AudioListener::SetPause(true); });
+    pause.onGameResuming.AddListener([] { engine::AudioListener::SetPause(false); });
+    pause.onGameResumed.AddListener([] { engine::AudioListener::SetPause(false); });
+  }
   scene.CreateGameObject("Input", &game.transform()).AddComponent<InputController>().listener =
       [round = engine::Ref<CoreController>(&core)] {
         return round ? round->GetCurrentInputsListener() : nullptr;
@@ -235,6 +258,10 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
   engine::GameObject& meta = scene.CreateGameObject("Meta", &game.transform());
   meta.SetActive(false);
   meta.AddComponent<VibrationManager>();
+  meta.AddComponent<RatingManager>().conf = assets.Find<RatingConf>("RatingConf");
+  // The screen follows the device's rotation lock (read from the player's preferences on the
+  // desktop, hence here with the player's files).
+  meta.AddComponent<ScreenAutorotation>();
   auto& saves = meta.AddComponent<SavedDataController>();
   meta.AddComponent<AppSettings>().savedDataController = &saves;
   BuildAds(engine, meta);
@@ -252,6 +279,10 @@ CoreController* FindCoreController(engine::Engine& engine) {
 
 AppController* FindAppController(engine::Engine& engine) {
   return engine.scene().FindObjectOfType<AppController>(true);
+}
+
+PauseController* FindPauseController(engine::Engine& engine) {
+  return engine.scene().FindObjectOfType<PauseController>(true);
 }
 
 void BeginCountdown(CoreController& core) {

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/Utf8.h"
@@ -126,8 +127,14 @@ void UIMainMenu::ToggleAudio(bool on) {
 void UIMainMenu::Update() {
   UIMenu::Update();
   // Desktop and gamepad: Enter, Space or A plays, when this menu is the one on top and no
-  // text is being typed (nor was last frame: Enter also ends a name edit).
-  const bool typing = nameInput && nameInput->isFocused();
+  // text is being typed, here or in a field over it such as the developer menu's password
+  // (nor was last frame: Enter also ends an edit).
+  bool typing = nameInput && nameInput->isFocused();
+  if (const engine::EventSystem* events = engine::EventSystem::current(); !typing && events) {
+    const engine::GameObject* selected = events->currentSelectedGameObject();
+    const auto* field = selected ? selected->GetComponent<engine::InputField>() : nullptr;
+    typing = field != nullptr && field->isFocused();
+  }
   const bool onTop = !isHiding() && menuController && !menuController->popupStack.empty() &&
                      menuController->popupStack.back().Get() == this;
   using engine::Input;

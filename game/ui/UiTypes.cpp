@@ -16,6 +16,8 @@
 #include "game/ui/UIBestScorePanel.h"
 #include "game/ui/UICoins.h"
 #include "game/ui/UICoreGame.h"
+#include "game/ui/UIDebug.h"
+#include "game/ui/UIDebugToggle.h"
 #include "game/ui/UILevelSectionsProgression.h"
 #include "game/ui/UISection.h"
 #include "game/ui/UIFakeVideoAd.h"
@@ -33,6 +35,7 @@
 #include "game/ui/UIRanking.h"
 #include "game/ui/UIRunnerLabels.h"
 #include "game/ui/UINonDrawingGraphic.h"
+#include "game/ui/UIPause.h"
 #include "game/ui/UIRootController.h"
 #include "game/ui/UISettings.h"
 #include "game/ui/UIToggleOffGraphic.h"
@@ -83,6 +86,9 @@ void RegisterUiTypes() {
   engine::RegisterType<UICharacPanel>("UICharacPanel");
   engine::RegisterType<UIShopScene>("UIShopScene");
   engine::RegisterType<UIShop>("UIShop");
+  engine::RegisterType<UIPause>("UIPause");
+  engine::RegisterType<UIDebugToggle>("UIDebugToggle");
+  engine::RegisterType<UIDebug>("UIDebug");
 }
 
 }  // namespace game
