@@ -10,6 +10,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/AssetDb.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Quat.h"
@@ -336,31 +337,34 @@ void BuildEffects(AssetDb& assets) {
   {
     // Splash: a crown of droplets thrown up and falling back, and a white spray ring.
     FX& fx = EffectPrefab(assets, "Fx_Splash", 1.6f);
+    // The course's water lies at -0.35 (CourseLayout); the spray sits just on it.
+    fx.gameObject().AddComponent<AtWorldHeight>().height = -0.3f;
     GameObject& drops = EffectChild(assets, fx.gameObject(), "Drops");
     drops.transform().SetLocalRotation(engine::Quat::Euler(-90.0f, 0.0f, 0.0f));
-    ParticleSystem& d = Burst(drops, drop, 40, 1.2f);
+    ParticleSystem& d = Burst(drops, drop, 60, 1.2f);
     d.shape = engine::ParticleSystemShapeType::Cone;
-    d.shapeAngle = 30.0f;
-    d.shapeRadius = 0.35f;
-    d.startSpeed = {3.5f, 6.5f};
-    d.startLifetime = {0.6f, 1.1f};
-    d.startSize = {0.12f, 0.28f};
-    d.gravityModifier = 1.2f;
-    d.startColor = Color(0.55f, 0.82f, 1.0f, 0.95f);
+    d.shapeAngle = 28.0f;
+    d.shapeRadius = 0.4f;
+    d.startSpeed = {4.5f, 8.0f};
+    d.startLifetime = {0.7f, 1.1f};
+    d.startSize = {0.3f, 0.55f};
+    d.gravityModifier = 1.3f;
+    // Foam white to sky blue: it reads over the deep blue of the water.
+    d.startColor = Color(1.0f, 1.0f, 1.0f, 1.0f);
     d.randomStartColor = true;
-    d.startColor2 = Color(0.9f, 0.97f, 1.0f, 0.95f);
-    d.colorOverLifetimeEnd = Color(1.0f, 1.0f, 1.0f, 0.2f);
+    d.startColor2 = Color(0.65f, 0.88f, 1.0f, 1.0f);
+    d.colorOverLifetimeEnd = Color(1.0f, 1.0f, 1.0f, 0.3f);
     GameObject& ring = EffectChild(assets, fx.gameObject(), "Spray");
-    ParticleSystem& r = Burst(ring, *puff, 18, 0.9f);
+    ParticleSystem& r = Burst(ring, *puff, 28, 1.0f);
     r.shape = engine::ParticleSystemShapeType::Circle;
-    r.shapeRadius = 0.4f;
-    r.startSpeed = {1.5f, 2.5f};
-    r.startLifetime = {0.5f, 0.8f};
-    r.startSize = {0.4f, 0.7f};
+    r.shapeRadius = 0.5f;
+    r.startSpeed = {2.0f, 3.5f};
+    r.startLifetime = {0.6f, 0.9f};
+    r.startSize = {0.8f, 1.3f};
     r.drag = 3.0f;
-    r.startColor = Color(0.92f, 0.97f, 1.0f, 0.85f);
+    r.startColor = Color(1.0f, 1.0f, 1.0f, 0.9f);
     r.colorOverLifetimeEnd = Color(1.0f, 1.0f, 1.0f, 0.0f);
-    r.sizeOverLifetime = engine::AnimationCurve::Linear(0.0f, 0.6f, 1.0f, 1.4f);
+    r.sizeOverLifetime = engine::AnimationCurve::Linear(0.0f, 0.6f, 1.0f, 1.5f);
     fx.particles = &d;
     fx.particlesArray = {&r};
     fx.soundFx = Sound(assets, "splash", &spatial);
@@ -375,13 +379,13 @@ void BuildEffects(AssetDb& assets) {
       GameObject& go = EffectChild(assets, fx.gameObject(), "Shower" + std::to_string(i));
       go.transform().SetLocalPosition(Vector3(0.0f, 1.0f, 0.0f));
       go.transform().SetLocalRotation(engine::Quat::Euler(-90.0f, 0.0f, 0.0f));
-      ParticleSystem& p = Burst(go, paper, 45, 2.6f);
+      ParticleSystem& p = Burst(go, paper, 60, 2.6f);
       p.shape = engine::ParticleSystemShapeType::Cone;
       p.shapeAngle = 35.0f;
       p.shapeRadius = 0.3f;
       p.startSpeed = {6.0f, 10.0f};
       p.startLifetime = {1.8f, 2.6f};
-      p.startSize = {0.12f, 0.22f};
+      p.startSize = {0.2f, 0.34f};
       p.startRotation = {0.0f, 360.0f};
       p.gravityModifier = 0.35f;
       p.drag = 1.2f;
@@ -479,6 +483,16 @@ void WireRunner(AssetDb& assets, const char* name, bool player) {
 }
 
 }  // namespace
+
+void AtWorldHeight::Reflect(engine::Fields<AtWorldHeight>& f) {
+  f("height", &AtWorldHeight::height);
+}
+
+void AtWorldHeight::LateUpdate() {
+  Vector3 p = transform().position();
+  p.y = height;
+  transform().SetPosition(p);
+}
 
 SFX GameSound(AssetDb& assets, const std::string& clip) {
   SFX sfx;

@@ -13,6 +13,9 @@
 
 #include <string>
 
+#include "engine/core/Behaviour.h"
+#include "engine/core/FieldsFwd.h"
+
 namespace engine {
 class AssetDb;
 class GameObject;
@@ -23,6 +26,16 @@ namespace game {
 
 class AudioManager;
 struct SFX;
+
+// On an effect template: its copies stay at the given world height, keeping their x and z
+// (a splash shows on the water's surface, however deep the fall was caught). Applied after
+// every move of the frame, before the particles are emitted.
+class AtWorldHeight : public engine::Behaviour {
+ public:
+  float height = 0.0f;
+  void LateUpdate() override;
+  static void Reflect(engine::Fields<AtWorldHeight>& f);
+};
 
 inline constexpr int kMusicLoops = 3;
 inline constexpr const char* kGameMixer = "GameMixer";

@@ -6,6 +6,7 @@
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Quat.h"
 #include "engine/nav/NavTypes.h"
@@ -96,6 +97,7 @@ void RegisterTypes() {
   RegisterRoundTypes();
   RegisterRunnerTypes();
   game::RegisterUiTypes();
+  engine::RegisterType<AtWorldHeight>("AtWorldHeight");
   CourseLayers::Configure();
 }
 
