@@ -116,3 +116,4 @@ TEST_F(AudioCaptureTest, WithTheSoundOffTheMixIsDigitalSilence) {
 
 }  // namespace
 }  // namespace sbtest
+

@@ -163,6 +163,19 @@ TEST_F(EffectsTest, SoundsAndEffectsGoBackToTheirPoolsWhenOver) {
   EXPECT_EQ(again->SfxInstance(), sound);
 }
 
+TEST_F(EffectsTest, ASoundObjectSwitchedOffGoesBackToItsPoolOnce) {
+  SFXInstance* s = Knock().Play(nullptr);
+  ASSERT_NE(s, nullptr);
+  auto* pooled = s->gameObject().GetComponent<game::PooledObject>();
+  s->gameObject().SetActive(false);
+  EXPECT_FALSE(pooled->Used());
+  // Taken back once: the next two plays get two different objects.
+  SFXInstance* a = Knock().Play(nullptr);
+  SFXInstance* b = Knock().Play(nullptr);
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(log_.entries().empty()) << log_.entries().front().text;
+}
+
 TEST_F(EffectsTest, ASoundCutShortWithItsEffectReturnsWhenItWakes) {
   FX* copy = fxTemplate_->PlayInstance(nullptr, nullptr);
   SFXInstance* sound = copy->SfxInstance();
