@@ -205,10 +205,11 @@ void BuildEffectClips(AssetDb& assets) {
 
 // One light loop: a bass on the beat, soft chord plucks off the beat, a pentatonic tune and
 // brushed hats. `root` is a MIDI note; four bars of four beats, so the loop closes exactly.
-void BuildMusicLoop(AssetDb& assets, int index, float root, float bpm, Waveform lead,
-                    const std::vector<int>& melody, const std::vector<int>& chords) {
+void BuildMusicLoop(AssetDb& assets, const std::string& group, float root, float bpm,
+                    Waveform lead, const std::vector<int>& melody, const std::vector<int>& chords,
+                    const std::vector<float>& chordShape = {0.0f, 4.0f, 7.0f}) {
   const float beat = 60.0f / bpm;
-  Synth s(kRate, 1, static_cast<uint32_t>(31 + index));
+  Synth s(kRate, 1, static_cast<uint32_t>(31 + group.size()));
   for (int bar = 0; bar < 4; ++bar) {
     const float barStart = static_cast<float>(bar * 4) * beat;
     const float chordRoot = root + static_cast<float>(chords[static_cast<std::size_t>(bar)]);
@@ -217,7 +218,7 @@ void BuildMusicLoop(AssetDb& assets, int index, float root, float bpm, Waveform 
       s.Add({.start = t, .duration = beat * 0.5f, .frequency = Note(chordRoot - 12.0f),
              .volume = 0.22f, .waveform = Waveform::Triangle,
              .envelope = {0.01f, 0.1f, 0.6f, 0.1f}});
-      for (float third : {0.0f, 4.0f, 7.0f}) {
+      for (float third : chordShape) {
         s.Add({.start = t + beat * 0.5f, .duration = beat * 0.15f,
                .frequency = Note(chordRoot + 12.0f + third), .volume = 0.05f,
                .waveform = Waveform::Triangle, .envelope = {0.005f, 0.08f, 0.3f, 0.1f}});
@@ -235,24 +236,36 @@ void BuildMusicLoop(AssetDb& assets, int index, float root, float bpm, Waveform 
            .waveform = lead, .envelope = {0.005f, 0.06f, 0.5f, 0.08f}, .lowpass = 3000.0f});
   }
   s.PadTo(16.0f * beat);
-  Keep(assets, s, "music_" + std::to_string(index));
+  Keep(assets, s, "music_" + group);
 }
 
 void BuildMusic(AssetDb& assets) {
   constexpr int R = -99;
-  // Meadow-bright in C, sea-calm in A minor, warm and lively in F.
-  BuildMusicLoop(assets, 0, 60.0f, 112.0f, Waveform::Square,
+  // Sunny: bright, in C major.
+  BuildMusicLoop(assets, "sunny", 60.0f, 112.0f, Waveform::Square,
                  {0, R, 4, 7, 9, R, 7, 4, 2, R, 4, R, 0, R, R, R, 7, R, 9, 12, 9, R, 7, 4,
                   2, 4, 7, R, 4, R, R, R},
                  {0, 5, 7, 0});
-  BuildMusicLoop(assets, 1, 57.0f, 96.0f, Waveform::Triangle,
+  // Evening: calm, in A minor.
+  BuildMusicLoop(assets, "evening", 57.0f, 92.0f, Waveform::Triangle,
                  {0, R, 3, R, 7, R, 10, R, 7, R, 5, 3, 0, R, R, R, 3, R, 5, R, 7, R, 12, R,
                   10, 7, 5, R, 3, R, R, R},
-                 {0, 8, 3, 10});
-  BuildMusicLoop(assets, 2, 65.0f, 124.0f, Waveform::Saw,
+                 {0, 8, 3, 10}, {0.0f, 3.0f, 7.0f});
+  // Seasons: warm and lively, in F.
+  BuildMusicLoop(assets, "seasons", 65.0f, 120.0f, Waveform::Saw,
                  {0, 2, 4, R, 7, R, 4, 2, 0, R, 9, R, 7, R, R, R, 4, 5, 7, R, 9, R, 12, R,
                   9, 7, 4, R, 2, R, 0, R},
                  {0, 7, 9, 5});
+  // Fantasy: whimsical, bell-like, in D with a raised fourth.
+  BuildMusicLoop(assets, "fantasy", 62.0f, 104.0f, Waveform::Sine,
+                 {0, 4, 6, 7, R, 11, 7, R, 6, 4, R, 2, 0, R, R, R, 7, 6, 4, R, 2, 4, 6, R,
+                  7, R, 11, 12, R, R, R, R},
+                 {0, 2, 7, 5}, {0.0f, 4.0f, 11.0f});
+  // Fire: driving, in E minor, faster.
+  BuildMusicLoop(assets, "fire", 64.0f, 138.0f, Waveform::Square,
+                 {0, 0, 3, 0, 5, 0, 7, 5, 3, 3, 0, R, 10, R, 7, R, 0, 0, 3, 0, 5, 0, 7, 10,
+                  12, 10, 7, 5, 3, R, 0, R},
+                 {0, 0, 8, 10}, {0.0f, 3.0f, 7.0f});
 }
 
 void BuildMixer(AssetDb& assets) {
@@ -528,15 +541,15 @@ AudioManager& BuildSceneAudio(engine::Scene& scene, AssetDb& assets, GameObject&
   manager.musicVolumeParamName = "MusicVolume";
   auto& music = audio.AddComponent<GameMusic>();
   music.audioManager = &manager;
-  for (int i = 0; i < kMusicLoops; ++i) {
-    GameObject& track = scene.CreateGameObject("Music" + std::to_string(i), &audio.transform());
+  for (const char* group : kMusicGroups) {
+    GameObject& track = scene.CreateGameObject(std::string("Music_") + group, &audio.transform());
     auto& source = track.AddComponent<engine::AudioSource>();
-    source.clip = assets.Find<engine::AudioClip>("music_" + std::to_string(i));
+    source.clip = assets.Find<engine::AudioClip>(std::string("music_") + group);
     source.loop = true;
     source.playOnAwake = false;
     source.priority = 0;  // the music never gives way to effects
     if (mixer != nullptr) source.outputAudioMixerGroup = mixer->FindGroup("Music");
-    music.tracks.emplace_back(&source);
+    music.tracks.push_back({group, &source});
   }
   audio.SetActive(true);
   return manager;

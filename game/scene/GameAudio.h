@@ -9,7 +9,7 @@
 //
 // Clip names: "pickup", "plank", "hop", "splash", "knockout", "crackle", "tile", "fanfare",
 // "coin", "coin_done", "click", "beep", "beep_go", "gacha_tick", "pop", and the music loops
-// "music_0".. "music_<kMusicLoops-1>".
+// "music_<group>" of kMusicGroups (the first is the default).
 
 #include <string>
 
@@ -37,7 +37,8 @@ class AtWorldHeight : public engine::Behaviour {
   static void Reflect(engine::Fields<AtWorldHeight>& f);
 };
 
-inline constexpr int kMusicLoops = 3;
+// The ambiances' groups that have a loop of their own.
+inline constexpr const char* kMusicGroups[] = {"sunny", "evening", "seasons", "fantasy", "fire"};
 inline constexpr const char* kGameMixer = "GameMixer";
 
 void BuildGameAudio(engine::AssetDb& assets);

@@ -59,17 +59,22 @@ TEST_F(GameSoundSettingTest, EachThemeGroupHasItsLoopAndAChangeCrossFadesToIt) {
   ASSERT_GE(music->tracks.size(), 2u);
   Step(2);
   EXPECT_EQ(music->CurrentTrack(), 0) << "a default loop before any theme is known";
-  EXPECT_TRUE(music->tracks[0]->isPlaying());
-  const int count = static_cast<int>(music->tracks.size());
-  music->PlayForAmbiance(count + 1);  // the themes cycle over the loops
-  EXPECT_EQ(music->CurrentTrack(), 1);
+  engine::AudioSource& first = *music->tracks[0].source;
+  EXPECT_TRUE(first.isPlaying());
+  const int evening = music->TrackOf("evening");
+  ASSERT_GT(evening, 0);
+  engine::AudioSource& second = *music->tracks[static_cast<std::size_t>(evening)].source;
+  music->PlayGroup("evening");
+  EXPECT_EQ(music->CurrentTrack(), evening);
   EXPECT_TRUE(manager->IsCrossFading());
   Step(static_cast<int>(music->crossFadeDuration * 60.0f) + 3);
-  EXPECT_FALSE(music->tracks[0]->isPlaying());
-  EXPECT_TRUE(music->tracks[1]->isPlaying());
-  EXPECT_EQ(music->tracks[1]->volume, 1.0f);
-  music->PlayForAmbiance(1);  // the same loop: nothing happens
+  EXPECT_FALSE(first.isPlaying());
+  EXPECT_TRUE(second.isPlaying());
+  EXPECT_EQ(second.volume, 1.0f);
+  music->PlayGroup("evening");  // the same loop: nothing happens
   EXPECT_FALSE(manager->IsCrossFading());
+  music->PlayGroup("no such group");  // the default loop
+  EXPECT_EQ(music->CurrentTrack(), music->defaultTrack);
 }
 
 }  // namespace
