@@ -9,6 +9,8 @@
 #include <new>
 #include <vector>
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSettings.h"
@@ -16,16 +18,22 @@
 #include "engine/core/AssetDb.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/math/Quat.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
 #include "game/foundation/DelayedDestroy.h"
 #include "game/foundation/PooledObject.h"
 #include "game/foundation/PoolsManager.h"
 #include "game/scene/MainScene.h"
 #include "game/services/AudioManager.h"
 #include "game/services/FX.h"
+#include "game/services/FXCamAnimator.h"
+#include "game/services/FacingCamera.h"
 #include "game/services/PlaceBetween.h"
 #include "game/services/SFX.h"
 #include "game/services/SFXInstance.h"
+#include "game/services/SortingLayer.h"
 #include "tests/support/EngineFixture.h"
 
 // Counts the allocations of this test program while asked to. (The replacements pair
@@ -253,6 +261,48 @@ TEST_F(EffectsTest, PitchIsTheSemitoneRatioRaisedToTheSteps) {
   SFXInstance* again = Knock().Play(nullptr);
   ASSERT_EQ(again, s);
   EXPECT_FLOAT_EQ(again->audioSource->pitch, 1.0f);
+}
+
+TEST_F(EffectsTest, AnEffectAnimatesItselfAndSendsItsTriggerToTheMainCamera) {
+  engine::AnimatorController controller("Fx");
+  controller.AddParameter("Play", engine::AnimatorControllerParameterType::Trigger);
+  controller.AddParameter("Shake", engine::AnimatorControllerParameterType::Trigger);
+  GameObject& cam = scene().CreateGameObject("Camera");
+  cam.AddComponent<engine::Camera>();
+  auto& camAnimator = cam.AddComponent<engine::Animator>();
+  camAnimator.runtimeAnimatorController = &controller;
+  cam.AddComponent<game::FXCamAnimator>().animator = &camAnimator;
+  auto& fxAnimator = fxTemplate_->gameObject().AddComponent<engine::Animator>();
+  fxAnimator.runtimeAnimatorController = &controller;
+  fxTemplate_->animator = &fxAnimator;
+  fxTemplate_->cameraTrigger = "Shake";
+  FX* copy = fxTemplate_->PlayNow();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->animator->GetBool("Play"));
+  EXPECT_FALSE(fxAnimator.GetBool("Play")) << "the copy plays, not the template";
+  EXPECT_TRUE(camAnimator.GetBool("Shake"));
+}
+
+TEST_F(EffectsTest, BillboardsFaceTheMainCameraAndSortingLayersReachTheRenderer) {
+  GameObject& cam = scene().CreateGameObject("Camera");
+  cam.AddComponent<engine::Camera>();
+  cam.transform().SetRotation(engine::Quat::Euler(40.0f, 25.0f, 0.0f));
+  auto& board = scene().CreateGameObject("Board").AddComponent<game::FacingCamera>();
+  Step();
+  EXPECT_LT(engine::Quat::Angle(board.transform().rotation(), cam.transform().rotation()), 0.01f);
+
+  GameObject& quad = scene().CreateGameObject("Quad");
+  quad.SetActive(false);
+  auto& renderer = quad.AddComponent<engine::MeshRenderer>();
+  auto& layer = quad.AddComponent<game::SortingLayer>();
+  layer.SortingLayerName = "Effects";
+  layer.SortingOrder = 7;
+  quad.SetActive(true);  // applied as it wakes
+  EXPECT_EQ(renderer.sortingLayerName, "Effects");
+  EXPECT_EQ(renderer.sortingOrder, 7);
+  layer.SortingOrder = -2;
+  layer.Apply();  // and after an edit
+  EXPECT_EQ(renderer.sortingOrder, -2);
 }
 
 TEST_F(EffectsTest, PlaceBetweenNeedsBothEnds) {
