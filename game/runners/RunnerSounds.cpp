@@ -44,8 +44,8 @@ void RunnerSounds::OnPickup() {
   if (!playerSounds || !bridgeCreator) return;
   const int32_t stack =
       bridgeCreator->inventory ? bridgeCreator->inventory->GetPlateformCount() : 1;
-  engine::Log::Debug(fmt::format("Sound: pickup, stack {}, at {:.3f} s", stack,
-                                 engine::Time::timeAsDouble()));
+  engine::Log::Debug(
+      fmt::format("Sound: pickup, stack {}, at {:.3f} s", stack, engine::Time::timeAsDouble()));
   if (SFXInstance* blip = pickupSfx.Play(&transform())) {
     blip->RisingPitchShiftingScale(SFXInstance::majorScale,
                                    std::clamp(stack - 1, 0, kMaxPickupSteps));

@@ -10,8 +10,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/AssetDb.h"
-#include "engine/core/Reflection.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Quat.h"
 #include "engine/render/Material.h"
@@ -57,49 +57,90 @@ void BuildEffectClips(AssetDb& assets) {
   {
     // Pickup: a round two-partial blip; played higher for each plank on the stack.
     Synth s(kRate);
-    s.Add({.duration = 0.05f, .frequency = Note(76), .endFrequency = Note(79), .volume = 0.45f,
-           .waveform = Waveform::Triangle, .envelope = {0.002f, 0.04f, 0.4f, 0.05f}});
-    s.Add({.duration = 0.04f, .frequency = Note(88), .volume = 0.12f,
-           .waveform = Waveform::Sine, .envelope = {0.002f, 0.03f, 0.2f, 0.04f}});
+    s.Add({.duration = 0.05f,
+           .frequency = Note(76),
+           .endFrequency = Note(79),
+           .volume = 0.45f,
+           .waveform = Waveform::Triangle,
+           .envelope = {0.002f, 0.04f, 0.4f, 0.05f}});
+    s.Add({.duration = 0.04f,
+           .frequency = Note(88),
+           .volume = 0.12f,
+           .waveform = Waveform::Sine,
+           .envelope = {0.002f, 0.03f, 0.2f, 0.04f}});
     Keep(assets, s, "pickup");
   }
   {
     // Plank: a hollow wooden knock, a falling thump with a click of noise on top.
     Synth s(kRate, 1, 7);
-    s.Add({.duration = 0.03f, .frequency = 260.0f, .endFrequency = 150.0f, .volume = 0.6f,
-           .waveform = Waveform::Sine, .envelope = {0.001f, 0.03f, 0.3f, 0.05f}});
-    s.Add({.duration = 0.015f, .volume = 0.25f, .waveform = Waveform::Noise,
-           .envelope = {0.001f, 0.01f, 0.2f, 0.02f}, .lowpass = 2200.0f});
+    s.Add({.duration = 0.03f,
+           .frequency = 260.0f,
+           .endFrequency = 150.0f,
+           .volume = 0.6f,
+           .waveform = Waveform::Sine,
+           .envelope = {0.001f, 0.03f, 0.3f, 0.05f}});
+    s.Add({.duration = 0.015f,
+           .volume = 0.25f,
+           .waveform = Waveform::Noise,
+           .envelope = {0.001f, 0.01f, 0.2f, 0.02f},
+           .lowpass = 2200.0f});
     Keep(assets, s, "plank");
   }
   {
     // Hop: a quick upward whoosh.
     Synth s(kRate, 1, 11);
-    s.Add({.duration = 0.12f, .frequency = 280.0f, .endFrequency = 760.0f, .volume = 0.35f,
-           .waveform = Waveform::Triangle, .envelope = {0.005f, 0.08f, 0.5f, 0.06f}});
-    s.Add({.duration = 0.12f, .volume = 0.12f, .waveform = Waveform::Noise,
-           .envelope = {0.02f, 0.08f, 0.4f, 0.06f}, .lowpass = 3000.0f});
+    s.Add({.duration = 0.12f,
+           .frequency = 280.0f,
+           .endFrequency = 760.0f,
+           .volume = 0.35f,
+           .waveform = Waveform::Triangle,
+           .envelope = {0.005f, 0.08f, 0.5f, 0.06f}});
+    s.Add({.duration = 0.12f,
+           .volume = 0.12f,
+           .waveform = Waveform::Noise,
+           .envelope = {0.02f, 0.08f, 0.4f, 0.06f},
+           .lowpass = 3000.0f});
     Keep(assets, s, "hop");
   }
   {
     // Splash: a burst of filtered noise over a sinking blub.
     Synth s(kRate, 1, 13);
-    s.Add({.duration = 0.08f, .volume = 0.55f, .waveform = Waveform::Noise,
-           .envelope = {0.003f, 0.15f, 0.35f, 0.3f}, .lowpass = 2600.0f});
-    s.Add({.start = 0.02f, .duration = 0.12f, .frequency = 240.0f, .endFrequency = 70.0f,
-           .volume = 0.4f, .waveform = Waveform::Sine, .envelope = {0.005f, 0.1f, 0.4f, 0.12f}});
-    s.Add({.start = 0.18f, .duration = 0.05f, .frequency = 420.0f, .endFrequency = 260.0f,
-           .volume = 0.15f, .waveform = Waveform::Sine, .envelope = {0.003f, 0.04f, 0.3f, 0.06f}});
+    s.Add({.duration = 0.08f,
+           .volume = 0.55f,
+           .waveform = Waveform::Noise,
+           .envelope = {0.003f, 0.15f, 0.35f, 0.3f},
+           .lowpass = 2600.0f});
+    s.Add({.start = 0.02f,
+           .duration = 0.12f,
+           .frequency = 240.0f,
+           .endFrequency = 70.0f,
+           .volume = 0.4f,
+           .waveform = Waveform::Sine,
+           .envelope = {0.005f, 0.1f, 0.4f, 0.12f}});
+    s.Add({.start = 0.18f,
+           .duration = 0.05f,
+           .frequency = 420.0f,
+           .endFrequency = 260.0f,
+           .volume = 0.15f,
+           .waveform = Waveform::Sine,
+           .envelope = {0.003f, 0.04f, 0.3f, 0.06f}});
     Keep(assets, s, "splash");
   }
   {
     // Knock-out: a cartoon bonk, square and falling, with a thud.
     Synth s(kRate, 1, 17);
-    s.Add({.duration = 0.14f, .frequency = 520.0f, .endFrequency = 130.0f, .volume = 0.35f,
-           .waveform = Waveform::Square, .envelope = {0.002f, 0.1f, 0.4f, 0.08f},
+    s.Add({.duration = 0.14f,
+           .frequency = 520.0f,
+           .endFrequency = 130.0f,
+           .volume = 0.35f,
+           .waveform = Waveform::Square,
+           .envelope = {0.002f, 0.1f, 0.4f, 0.08f},
            .lowpass = 2500.0f});
-    s.Add({.duration = 0.05f, .volume = 0.35f, .waveform = Waveform::Noise,
-           .envelope = {0.001f, 0.04f, 0.2f, 0.05f}, .lowpass = 1200.0f});
+    s.Add({.duration = 0.05f,
+           .volume = 0.35f,
+           .waveform = Waveform::Noise,
+           .envelope = {0.001f, 0.04f, 0.2f, 0.05f},
+           .lowpass = 1200.0f});
     Keep(assets, s, "knockout");
   }
   {
@@ -112,22 +153,34 @@ void BuildEffectClips(AssetDb& assets) {
     };
     for (int i = 0; i < 36; ++i) {
       const float at = next() * 0.96f;
-      s.Add({.start = at, .duration = 0.004f + 0.01f * next(), .volume = 0.15f + 0.3f * next(),
-             .waveform = Waveform::Noise, .envelope = {0.0005f, 0.006f, 0.2f, 0.01f},
+      s.Add({.start = at,
+             .duration = 0.004f + 0.01f * next(),
+             .volume = 0.15f + 0.3f * next(),
+             .waveform = Waveform::Noise,
+             .envelope = {0.0005f, 0.006f, 0.2f, 0.01f},
              .lowpass = 2500.0f + 4000.0f * next()});
     }
-    s.Add({.duration = 0.98f, .volume = 0.05f, .waveform = Waveform::Noise,
-           .envelope = {0.01f, 0.0f, 1.0f, 0.01f}, .lowpass = 600.0f});
+    s.Add({.duration = 0.98f,
+           .volume = 0.05f,
+           .waveform = Waveform::Noise,
+           .envelope = {0.01f, 0.0f, 1.0f, 0.01f},
+           .lowpass = 600.0f});
     s.PadTo(1.0f);
     Keep(assets, s, "crackle");
   }
   {
     // Multiplier tile: a small bell; each further tile plays it a scale step higher.
     Synth s(kRate);
-    s.Add({.duration = 0.05f, .frequency = Note(79), .volume = 0.4f, .waveform = Waveform::Sine,
+    s.Add({.duration = 0.05f,
+           .frequency = Note(79),
+           .volume = 0.4f,
+           .waveform = Waveform::Sine,
            .envelope = {0.002f, 0.2f, 0.2f, 0.2f}});
-    s.Add({.duration = 0.05f, .frequency = Note(91), .volume = 0.12f,
-           .waveform = Waveform::Sine, .envelope = {0.002f, 0.1f, 0.1f, 0.1f}});
+    s.Add({.duration = 0.05f,
+           .frequency = Note(91),
+           .volume = 0.12f,
+           .waveform = Waveform::Sine,
+           .envelope = {0.002f, 0.1f, 0.1f, 0.1f}});
     Keep(assets, s, "tile");
   }
   {
@@ -135,78 +188,121 @@ void BuildEffectClips(AssetDb& assets) {
     Synth s(kRate);
     const float notes[] = {60, 64, 67, 72};
     for (int i = 0; i < 4; ++i) {
-      s.Add({.start = 0.11f * static_cast<float>(i), .duration = 0.08f, .frequency = Note(notes[i]),
-             .volume = 0.3f, .waveform = Waveform::Square,
-             .envelope = {0.004f, 0.05f, 0.6f, 0.05f}, .lowpass = 4000.0f});
+      s.Add({.start = 0.11f * static_cast<float>(i),
+             .duration = 0.08f,
+             .frequency = Note(notes[i]),
+             .volume = 0.3f,
+             .waveform = Waveform::Square,
+             .envelope = {0.004f, 0.05f, 0.6f, 0.05f},
+             .lowpass = 4000.0f});
     }
     for (float n : {72.0f, 76.0f, 79.0f, 84.0f}) {
-      s.Add({.start = 0.46f, .duration = 0.55f, .frequency = Note(n), .volume = 0.18f,
-             .waveform = Waveform::Triangle, .envelope = {0.01f, 0.2f, 0.7f, 0.4f}});
+      s.Add({.start = 0.46f,
+             .duration = 0.55f,
+             .frequency = Note(n),
+             .volume = 0.18f,
+             .waveform = Waveform::Triangle,
+             .envelope = {0.01f, 0.2f, 0.7f, 0.4f}});
     }
-    s.Add({.start = 0.46f, .duration = 0.55f, .frequency = Note(48), .volume = 0.25f,
-           .waveform = Waveform::Triangle, .envelope = {0.01f, 0.2f, 0.7f, 0.4f}});
+    s.Add({.start = 0.46f,
+           .duration = 0.55f,
+           .frequency = Note(48),
+           .volume = 0.25f,
+           .waveform = Waveform::Triangle,
+           .envelope = {0.01f, 0.2f, 0.7f, 0.4f}});
     Keep(assets, s, "fanfare");
   }
   {
     // Coin: the classic two-note chime.
     Synth s(kRate);
-    s.Add({.duration = 0.05f, .frequency = Note(83), .volume = 0.25f, .waveform = Waveform::Square,
-           .envelope = {0.002f, 0.02f, 0.8f, 0.01f}, .lowpass = 6000.0f});
-    s.Add({.start = 0.06f, .duration = 0.12f, .frequency = Note(88), .volume = 0.25f,
-           .waveform = Waveform::Square, .envelope = {0.002f, 0.08f, 0.5f, 0.1f},
+    s.Add({.duration = 0.05f,
+           .frequency = Note(83),
+           .volume = 0.25f,
+           .waveform = Waveform::Square,
+           .envelope = {0.002f, 0.02f, 0.8f, 0.01f},
+           .lowpass = 6000.0f});
+    s.Add({.start = 0.06f,
+           .duration = 0.12f,
+           .frequency = Note(88),
+           .volume = 0.25f,
+           .waveform = Waveform::Square,
+           .envelope = {0.002f, 0.08f, 0.5f, 0.1f},
            .lowpass = 6000.0f});
     Keep(assets, s, "coin");
   }
   {
     // A coin reaching the counter: a tiny high tick.
     Synth s(kRate);
-    s.Add({.duration = 0.02f, .frequency = Note(91), .volume = 0.2f, .waveform = Waveform::Sine,
+    s.Add({.duration = 0.02f,
+           .frequency = Note(91),
+           .volume = 0.2f,
+           .waveform = Waveform::Sine,
            .envelope = {0.001f, 0.02f, 0.3f, 0.03f}});
     Keep(assets, s, "coin_done");
   }
   {
     // Interface click: short and soft.
     Synth s(kRate, 1, 23);
-    s.Add({.duration = 0.012f, .frequency = 1400.0f, .endFrequency = 900.0f, .volume = 0.3f,
-           .waveform = Waveform::Sine, .envelope = {0.001f, 0.01f, 0.3f, 0.02f}});
-    s.Add({.duration = 0.006f, .volume = 0.1f, .waveform = Waveform::Noise,
-           .envelope = {0.0005f, 0.005f, 0.2f, 0.01f}, .lowpass = 5000.0f});
+    s.Add({.duration = 0.012f,
+           .frequency = 1400.0f,
+           .endFrequency = 900.0f,
+           .volume = 0.3f,
+           .waveform = Waveform::Sine,
+           .envelope = {0.001f, 0.01f, 0.3f, 0.02f}});
+    s.Add({.duration = 0.006f,
+           .volume = 0.1f,
+           .waveform = Waveform::Noise,
+           .envelope = {0.0005f, 0.005f, 0.2f, 0.01f},
+           .lowpass = 5000.0f});
     Keep(assets, s, "click");
   }
   {
     // Countdown: three beeps, then a higher, longer one for the start.
     Synth beep(kRate);
-    beep.Add({.duration = 0.12f, .frequency = Note(69), .volume = 0.35f,
-              .waveform = Waveform::Square, .envelope = {0.003f, 0.02f, 0.8f, 0.04f},
+    beep.Add({.duration = 0.12f,
+              .frequency = Note(69),
+              .volume = 0.35f,
+              .waveform = Waveform::Square,
+              .envelope = {0.003f, 0.02f, 0.8f, 0.04f},
               .lowpass = 3000.0f});
     Keep(assets, beep, "beep");
     Synth go(kRate);
-    go.Add({.duration = 0.35f, .frequency = Note(81), .volume = 0.35f,
-            .waveform = Waveform::Square, .envelope = {0.003f, 0.05f, 0.7f, 0.15f},
+    go.Add({.duration = 0.35f,
+            .frequency = Note(81),
+            .volume = 0.35f,
+            .waveform = Waveform::Square,
+            .envelope = {0.003f, 0.05f, 0.7f, 0.15f},
             .lowpass = 3500.0f});
     Keep(assets, go, "beep_go");
   }
   {
     // Gacha: the tick of the wheel passing each prize.
     Synth s(kRate);
-    s.Add({.duration = 0.008f, .frequency = 2200.0f, .volume = 0.25f,
-           .waveform = Waveform::Square, .envelope = {0.0005f, 0.006f, 0.2f, 0.01f},
+    s.Add({.duration = 0.008f,
+           .frequency = 2200.0f,
+           .volume = 0.25f,
+           .waveform = Waveform::Square,
+           .envelope = {0.0005f, 0.006f, 0.2f, 0.01f},
            .lowpass = 7000.0f});
     Keep(assets, s, "gacha_tick");
   }
   {
     // Pop: a runner appears, a plank comes back.
     Synth s(kRate);
-    s.Add({.duration = 0.05f, .frequency = 420.0f, .endFrequency = 980.0f, .volume = 0.3f,
-           .waveform = Waveform::Sine, .envelope = {0.002f, 0.04f, 0.3f, 0.04f}});
+    s.Add({.duration = 0.05f,
+           .frequency = 420.0f,
+           .endFrequency = 980.0f,
+           .volume = 0.3f,
+           .waveform = Waveform::Sine,
+           .envelope = {0.002f, 0.04f, 0.3f, 0.04f}});
     Keep(assets, s, "pop");
   }
 }
 
 // One light loop: a bass on the beat, soft chord plucks off the beat, a pentatonic tune and
 // brushed hats. `root` is a MIDI note; four bars of four beats, so the loop closes exactly.
-void BuildMusicLoop(AssetDb& assets, const std::string& group, float root, float bpm,
-                    Waveform lead, const std::vector<int>& melody, const std::vector<int>& chords,
+void BuildMusicLoop(AssetDb& assets, const std::string& group, float root, float bpm, Waveform lead,
+                    const std::vector<int>& melody, const std::vector<int>& chords,
                     const std::vector<float>& chordShape = {0.0f, 4.0f, 7.0f}) {
   const float beat = 60.0f / bpm;
   Synth s(kRate, 1, static_cast<uint32_t>(31 + group.size()));
@@ -215,25 +311,38 @@ void BuildMusicLoop(AssetDb& assets, const std::string& group, float root, float
     const float chordRoot = root + static_cast<float>(chords[static_cast<std::size_t>(bar)]);
     for (int b = 0; b < 4; ++b) {
       const float t = barStart + static_cast<float>(b) * beat;
-      s.Add({.start = t, .duration = beat * 0.5f, .frequency = Note(chordRoot - 12.0f),
-             .volume = 0.22f, .waveform = Waveform::Triangle,
+      s.Add({.start = t,
+             .duration = beat * 0.5f,
+             .frequency = Note(chordRoot - 12.0f),
+             .volume = 0.22f,
+             .waveform = Waveform::Triangle,
              .envelope = {0.01f, 0.1f, 0.6f, 0.1f}});
       for (float third : chordShape) {
-        s.Add({.start = t + beat * 0.5f, .duration = beat * 0.15f,
-               .frequency = Note(chordRoot + 12.0f + third), .volume = 0.05f,
-               .waveform = Waveform::Triangle, .envelope = {0.005f, 0.08f, 0.3f, 0.1f}});
+        s.Add({.start = t + beat * 0.5f,
+               .duration = beat * 0.15f,
+               .frequency = Note(chordRoot + 12.0f + third),
+               .volume = 0.05f,
+               .waveform = Waveform::Triangle,
+               .envelope = {0.005f, 0.08f, 0.3f, 0.1f}});
       }
-      s.Add({.start = t + beat * 0.5f, .duration = 0.01f, .volume = 0.04f,
-             .waveform = Waveform::Noise, .envelope = {0.001f, 0.02f, 0.2f, 0.03f},
+      s.Add({.start = t + beat * 0.5f,
+             .duration = 0.01f,
+             .volume = 0.04f,
+             .waveform = Waveform::Noise,
+             .envelope = {0.001f, 0.02f, 0.2f, 0.03f},
              .lowpass = 9000.0f});
     }
   }
   // The tune: one note per half beat where the pattern has one (-99 rests).
   for (std::size_t i = 0; i < melody.size(); ++i) {
     if (melody[i] == -99) continue;
-    s.Add({.start = static_cast<float>(i) * beat * 0.5f, .duration = beat * 0.35f,
-           .frequency = Note(root + 12.0f + static_cast<float>(melody[i])), .volume = 0.09f,
-           .waveform = lead, .envelope = {0.005f, 0.06f, 0.5f, 0.08f}, .lowpass = 3000.0f});
+    s.Add({.start = static_cast<float>(i) * beat * 0.5f,
+           .duration = beat * 0.35f,
+           .frequency = Note(root + 12.0f + static_cast<float>(melody[i])),
+           .volume = 0.09f,
+           .waveform = lead,
+           .envelope = {0.005f, 0.06f, 0.5f, 0.08f},
+           .lowpass = 3000.0f});
   }
   s.PadTo(16.0f * beat);
   Keep(assets, s, "music_" + group);
@@ -243,28 +352,28 @@ void BuildMusic(AssetDb& assets) {
   constexpr int R = -99;
   // Sunny: bright, in C major.
   BuildMusicLoop(assets, "sunny", 60.0f, 112.0f, Waveform::Square,
-                 {0, R, 4, 7, 9, R, 7, 4, 2, R, 4, R, 0, R, R, R, 7, R, 9, 12, 9, R, 7, 4,
-                  2, 4, 7, R, 4, R, R, R},
+                 {0, R, 4, 7,  9, R, 7, 4, 2, R, 4, R, 0, R, R, R,
+                  7, R, 9, 12, 9, R, 7, 4, 2, 4, 7, R, 4, R, R, R},
                  {0, 5, 7, 0});
   // Evening: calm, in A minor.
   BuildMusicLoop(assets, "evening", 57.0f, 92.0f, Waveform::Triangle,
-                 {0, R, 3, R, 7, R, 10, R, 7, R, 5, 3, 0, R, R, R, 3, R, 5, R, 7, R, 12, R,
-                  10, 7, 5, R, 3, R, R, R},
+                 {0, R, 3, R, 7, R, 10, R, 7,  R, 5, 3, 0, R, R, R,
+                  3, R, 5, R, 7, R, 12, R, 10, 7, 5, R, 3, R, R, R},
                  {0, 8, 3, 10}, {0.0f, 3.0f, 7.0f});
   // Seasons: warm and lively, in F.
   BuildMusicLoop(assets, "seasons", 65.0f, 120.0f, Waveform::Saw,
-                 {0, 2, 4, R, 7, R, 4, 2, 0, R, 9, R, 7, R, R, R, 4, 5, 7, R, 9, R, 12, R,
-                  9, 7, 4, R, 2, R, 0, R},
+                 {0, 2, 4, R, 7, R, 4,  2, 0, R, 9, R, 7, R, R, R,
+                  4, 5, 7, R, 9, R, 12, R, 9, 7, 4, R, 2, R, 0, R},
                  {0, 7, 9, 5});
   // Fantasy: whimsical, bell-like, in D with a raised fourth.
   BuildMusicLoop(assets, "fantasy", 62.0f, 104.0f, Waveform::Sine,
-                 {0, 4, 6, 7, R, 11, 7, R, 6, 4, R, 2, 0, R, R, R, 7, 6, 4, R, 2, 4, 6, R,
-                  7, R, 11, 12, R, R, R, R},
+                 {0, 4, 6, 7, R, 11, 7, R, 6, 4, R,  2,  0, R, R, R,
+                  7, 6, 4, R, 2, 4,  6, R, 7, R, 11, 12, R, R, R, R},
                  {0, 2, 7, 5}, {0.0f, 4.0f, 11.0f});
   // Fire: driving, in E minor, faster.
   BuildMusicLoop(assets, "fire", 64.0f, 138.0f, Waveform::Square,
-                 {0, 0, 3, 0, 5, 0, 7, 5, 3, 3, 0, R, 10, R, 7, R, 0, 0, 3, 0, 5, 0, 7, 10,
-                  12, 10, 7, 5, 3, R, 0, R},
+                 {0, 0, 3, 0, 5, 0, 7, 5,  3,  3,  0, R, 10, R, 7, R,
+                  0, 0, 3, 0, 5, 0, 7, 10, 12, 10, 7, 5, 3,  R, 0, R},
                  {0, 0, 8, 10}, {0.0f, 3.0f, 7.0f});
 }
 

@@ -80,8 +80,8 @@ void AudioManager::CrossFadeMusic(engine::AudioSource& newSource, float duration
   newSource.Play();
   fading_ = true;
   // The routine's first step runs now: a fade of 0 s is over before StartRoutine returns.
-  const engine::RoutineHandle handle = StartRoutine(CrossFade(
-      previous, engine::Ref<engine::AudioSource>(&newSource), std::max(duration, 0.0f)));
+  const engine::RoutineHandle handle = StartRoutine(
+      CrossFade(previous, engine::Ref<engine::AudioSource>(&newSource), std::max(duration, 0.0f)));
   if (!fading_) return;
   if (handle) {
     crossFade_ = handle;

@@ -25,7 +25,6 @@
 
 namespace game {
 
-
 class AudioManager : public IAudioManager {
  public:
   static constexpr float kOnDb = 0.0f;

@@ -39,7 +39,8 @@ class FX : public engine::Behaviour {
   // A pooled copy of this template under `otherParent` (default: the spawner), played. The
   // spawner defaults to defaultSpawningCont; with a parent and a spawner the copy takes the
   // spawner's world position and rotation, else it sits at the parent's origin.
-  FX* PlayInstance(engine::Transform* spawnerObj = nullptr, engine::Transform* otherParent = nullptr);
+  FX* PlayInstance(engine::Transform* spawnerObj = nullptr,
+                   engine::Transform* otherParent = nullptr);
   static FX* TryPlayInstance(const FX* fx, engine::Transform* spawnerObj = nullptr,
                              engine::Transform* otherParent = nullptr);
   FX* PlayNow() { return PlayInstance(nullptr, nullptr); }

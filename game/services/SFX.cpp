@@ -19,7 +19,8 @@ namespace {
 
 // The default sound object when no AudioManager offers its pooled one: made for this sound.
 SFXInstance* NewDefaultInstance(engine::Transform* parent) {
-  engine::Scene* scene = parent != nullptr ? &parent->gameObject().scene() : engine::Scene::Active();
+  engine::Scene* scene =
+      parent != nullptr ? &parent->gameObject().scene() : engine::Scene::Active();
   if (scene == nullptr) return nullptr;
   engine::GameObject& go = scene->CreateGameObject("SFX", parent);
   go.SetActive(false);

@@ -24,8 +24,8 @@ namespace game {
 class SFXInstance;
 
 struct SFX {
-  engine::Ref<SFXInstance> customPrefab;  // may be empty
-  engine::Ref<engine::AudioClip> clip;    // may be empty
+  engine::Ref<SFXInstance> customPrefab;       // may be empty
+  engine::Ref<engine::AudioClip> clip;         // may be empty
   engine::Ref<engine::AudioMixerGroup> group;  // may be empty
 
   // The playing sound object under `parent` (at its origin), or nullptr when there is

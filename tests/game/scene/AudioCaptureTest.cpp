@@ -56,9 +56,8 @@ class AudioCaptureTest : public EngineTest {
     EXPECT_NE(player, nullptr);
     game::BridgeCreator* bridge = player->character->bridgeCreator.Get();
     int frame = 0;
-    bridge->onPickPlateform.AddListener([&h, &frame](game::PlatformPickup&) {
-      h.pickups.push_back(frame);
-    });
+    bridge->onPickPlateform.AddListener(
+        [&h, &frame](game::PlatformPickup&) { h.pickups.push_back(frame); });
     for (; frame < frames; ++frame) {
       const int laid = bridge->PlanksLaid();
       Step();
@@ -90,8 +89,9 @@ TEST_F(AudioCaptureTest, PickupsAndLaidPlanksAreHeardInTheFrameTheyHappen) {
   const Heard h = Play(540, /*effects=*/true, /*music=*/false);
   ASSERT_GE(h.pickups.size(), 3u) << "the player picks planks up in the first seconds";
   ASSERT_GE(h.lays.size(), 3u) << "and lays them over the first water";
-  const float peak = std::abs(*std::max_element(
-      h.samples.begin(), h.samples.end(), [](float a, float b) { return std::abs(a) < std::abs(b); }));
+  const float peak =
+      std::abs(*std::max_element(h.samples.begin(), h.samples.end(),
+                                 [](float a, float b) { return std::abs(a) < std::abs(b); }));
   EXPECT_GT(peak, 0.05f) << "not silent";
 
   // A few events each, checked where they happen and, to show the check tells them apart,
@@ -116,4 +116,3 @@ TEST_F(AudioCaptureTest, WithTheSoundOffTheMixIsDigitalSilence) {
 
 }  // namespace
 }  // namespace sbtest
-

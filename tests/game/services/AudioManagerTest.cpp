@@ -49,7 +49,9 @@ class AudioManagerTest : public sbtest::EngineTest {
   }
   void TearDown() override { engine::AudioSettings::SetOutput(engine::AudioOutput::Memory); }
 
-  engine::AudioSource& Track(char name) { return *tracks_.at(static_cast<std::size_t>(name - 'A')); }
+  engine::AudioSource& Track(char name) {
+    return *tracks_.at(static_cast<std::size_t>(name - 'A'));
+  }
 
   std::unique_ptr<engine::AudioClip> clip_;
   std::unique_ptr<engine::AudioMixer> mixer_;
@@ -104,8 +106,7 @@ struct FadeCase {
   char currentAfter;
 };
 
-class CrossFadeTable : public AudioManagerTest,
-                       public ::testing::WithParamInterface<FadeCase> {};
+class CrossFadeTable : public AudioManagerTest, public ::testing::WithParamInterface<FadeCase> {};
 
 TEST_P(CrossFadeTable, EndsWithTheNewMusicAtFullVolumeAndTheOldStopped) {
   const FadeCase& c = GetParam();

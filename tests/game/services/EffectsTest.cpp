@@ -121,7 +121,8 @@ TEST_F(EffectsTest, PlaysACopyAtTheSpawnerUnderTheParent) {
   FX* atSpot = fxTemplate_->PlayInstance(&spot.transform(), &parent.transform());
   ASSERT_NE(atSpot, nullptr);
   EXPECT_EQ(atSpot->transform().parent(), &parent.transform());
-  EXPECT_NEAR(glm::distance(atSpot->transform().position(), Vector3(3.0f, 1.0f, 5.0f)), 0.0f, 1e-5f);
+  EXPECT_NEAR(glm::distance(atSpot->transform().position(), Vector3(3.0f, 1.0f, 5.0f)), 0.0f,
+              1e-5f);
   EXPECT_TRUE(atSpot->gameObject().activeSelf());
   EXPECT_TRUE(atSpot->particles->isPlaying());
   ASSERT_NE(atSpot->SfxInstance(), nullptr);
@@ -132,13 +133,15 @@ TEST_F(EffectsTest, PlaysACopyAtTheSpawnerUnderTheParent) {
   // Only the spawner: the copy sits under it, at its origin.
   FX* under = fxTemplate_->PlayInstance(&spot.transform(), nullptr);
   EXPECT_EQ(under->transform().parent(), &spot.transform());
-  EXPECT_NEAR(glm::distance(under->transform().position(), spot.transform().position()), 0.0f, 1e-5f);
+  EXPECT_NEAR(glm::distance(under->transform().position(), spot.transform().position()), 0.0f,
+              1e-5f);
 
   // A parent and no spawner at all: nothing to place it at, so it stays at the parent's
   // origin (and nothing is read from an empty spawner).
   FX* noSpot = fxTemplate_->PlayInstance(nullptr, &parent.transform());
   ASSERT_NE(noSpot, nullptr);
-  EXPECT_NEAR(glm::distance(noSpot->transform().position(), Vector3(10.0f, 0.0f, 0.0f)), 0.0f, 1e-5f);
+  EXPECT_NEAR(glm::distance(noSpot->transform().position(), Vector3(10.0f, 0.0f, 0.0f)), 0.0f,
+              1e-5f);
   EXPECT_TRUE(log_.entries().empty());
 }
 
