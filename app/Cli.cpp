@@ -4,6 +4,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -18,6 +19,8 @@
 #include "app/UiDemo.h"
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioSettings.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/WavWriter.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/ScriptedInput.h"
@@ -39,6 +42,7 @@
 #include "game/scene/PlayerAutopilot.h"
 #include "game/scene/RoundSim.h"
 #include "game/scene/TestSection.h"
+#include "game/services/AudioManager.h"
 #include "game/services/LocalPublisherSdk.h"
 #include "game/ui/UIDebugToggle.h"
 
@@ -68,6 +72,8 @@ struct Options {
   bool levelGiven = false;
   bool seedGiven = false;
   std::string section;  // with --level: play this section whatever the level draws
+  std::string audioCapture;  // WAV file of everything mixed
+  std::string sound;         // "on" or "off": the sound setting for this run; empty: as saved
   bool autopilot = false;
   std::string debugPassword;  // the developer menu's, for this run
 };
@@ -155,6 +161,13 @@ int BuildScene(engine::Engine& engine, const Options& options, const fs::path& c
     if (options.autopilot) {
       engine.scene().CreateGameObject("Autopilot").AddComponent<game::PlayerAutopilot>().core =
           game::FindCoreController(engine);
+    }
+  }
+  if (!options.sound.empty()) {
+    // Through the same switches as the player's setting.
+    if (auto manager = game::AudioManager::Instance()) {
+      manager->SetSFXEnabled(options.sound == "on");
+      manager->SetMusicEnabled(options.sound == "on");
     }
   }
   if (!options.inputScript.empty()) {
@@ -302,11 +315,65 @@ int RunValidate(const ValidateOptions& validate, const fs::path& contentDir) {
   return report.Ok() ? 0 : 1;
 }
 
+// --audio-capture: what the scene mixes, frame by frame, streamed into a WAV file. The sound
+// is mixed in memory (no sound card needed), in step with the frames.
+class AudioCapture {
+ public:
+  // False (printed) when the file can't be written or the sound is not mixed in memory.
+  bool Start(engine::Engine& engine, const std::string& path) {
+    path_ = path;
+    audio_ = &engine.scene().GetOrAddSystem<engine::AudioSystem>();
+    std::string error;
+    if (!audio_->backend().rendersToMemory()) {
+      error = "the sound can't be mixed in memory here (the log above says why)";
+    } else if (wav_.Open(path, audio_->backend().outputChannels(), audio_->outputFrequency(),
+                         error)) {
+      audio_->StartCapture();
+      return true;
+    }
+    std::fprintf(stderr, "stackbridge: --audio-capture: %s\n", error.c_str());
+    return false;
+  }
+  void Frame() {
+    if (audio_ == nullptr) return;
+    const std::vector<float> samples = audio_->TakeCaptured();
+    for (float s : samples) peak_ = std::max(peak_, std::abs(s));
+    wav_.Append(samples);
+  }
+  // 0, or 1 when the file could not be written whole.
+  int Finish() {
+    if (audio_ == nullptr) return 0;
+    Frame();
+    const uint64_t frames = wav_.framesWritten();
+    if (!wav_.Close()) {
+      std::fprintf(stderr, "stackbridge: --audio-capture: writing %s failed\n", path_.c_str());
+      return 1;
+    }
+    std::printf("audio capture: %s (%.2f s, peak %.3f%s)\n", path_.c_str(),
+                static_cast<double>(frames) / std::max(audio_->outputFrequency(), 1),
+                static_cast<double>(peak_), peak_ == 0.0f ? ", digital silence" : "");
+    audio_ = nullptr;
+    return 0;
+  }
+
+ private:
+  std::string path_;
+  engine::AudioSystem* audio_ = nullptr;
+  engine::WavWriter wav_;
+  float peak_ = 0.0f;
+};
+
 int RunHeadless(const Options& options, const fs::path& contentDir) {
   engine::Engine engine;
   if (const int failed = BuildScene(engine, options, contentDir); failed != 0) return failed;
-  engine.RunFrames(options.frames, options.dt);
+  AudioCapture capture;
+  if (!options.audioCapture.empty() && !capture.Start(engine, options.audioCapture)) return 1;
+  for (uint64_t i = 0; i < options.frames && !engine.quitRequested(); ++i) {
+    engine.Step(options.dt);
+    capture.Frame();
+  }
   engine.Quit();
+  if (const int failed = capture.Finish(); failed != 0) return failed;
   std::printf("frames: %llu\ngame time: %.3f s\n",
               static_cast<unsigned long long>(engine::Time::frameCount()),
               engine::Time::timeAsDouble());
@@ -361,8 +428,10 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
   }
   engine::RenderBackend::SetCurrent(gl.get());
   AddDebugLineSources();
-  // A played window is heard; a screenshot run mixes silently.
-  if (!screenshot) engine::AudioSettings::SetOutput(engine::AudioOutput::Device);
+  // A played window is heard; a screenshot run mixes silently, and a captured one into memory
+  // (the capture is what would have been heard).
+  const bool capturing = !options.audioCapture.empty();
+  if (!screenshot && !capturing) engine::AudioSettings::SetOutput(engine::AudioOutput::Device);
   int code = 0;
   // A scene that can't be built (broken content, a broken input script) still shuts the
   // renderer down below.
@@ -370,6 +439,8 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
     engine.scene().GetOrAddSystem<engine::RenderWorld>();
     engine::FrameLoopOptions loop;
     bool saved = false;
+    AudioCapture capture;
+    if (capturing && !capture.Start(engine, options.audioCapture)) code = 1;
     if (screenshot) {
       loop.fixedFrameDt = options.dt;
       loop.maxFrames = options.framesGiven ? options.frames : 60;
@@ -395,8 +466,15 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
         }
       };
     }
-    const uint64_t frames = engine::RunFrameLoop(engine, *window, loop);
+    if (capturing) {
+      loop.afterFrame = [&capture, shot = std::move(loop.afterFrame)](uint64_t frame) {
+        capture.Frame();
+        if (shot) shot(frame);
+      };
+    }
+    const uint64_t frames = code == 0 ? engine::RunFrameLoop(engine, *window, loop) : 0;
     if (!engine.quitRequested()) engine.Quit();
+    if (const int failed = capture.Finish(); failed != 0) code = failed;
     engine::PlayerPrefs::Save();
     if (screenshot && !saved) {
       std::fprintf(stderr,
@@ -478,6 +556,12 @@ int RunCli(const std::vector<std::string>& args) {
             return v.empty() ? std::string("the password can't be empty") : std::string();
           },
           ""));
+  app.add_option("--audio-capture", options.audioCapture,
+                 "Write everything the game mixes to this WAV file (mixed in memory: works "
+                 "without a sound card, and a window is then not heard)");
+  app.add_option("--sound", options.sound,
+                 "on or off: sound and music for this run instead of the saved setting")
+      ->check(CLI::IsMember({"on", "off"}));
   app.add_option("--input-script", options.inputScript,
                  "Play timed keys, touches, typed text and window events from this file (see "
                  "app/InputScript.h)")
@@ -542,6 +626,8 @@ int RunCli(const std::vector<std::string>& args) {
       options.content.empty() ? DefaultContentDir(argv0) : fs::path(options.content);
   if (validateCommand->parsed()) return RunValidate(validate, contentDir);
   if (simCommand->parsed()) {
+    // Nobody hears a simulation: sounds keep their clocks but nothing is mixed.
+    engine::AudioSettings::SetOutput(engine::AudioOutput::Silent);
     // The rounds' own logs are noise next to their tables unless asked for.
     if (app.count("--log-level") == 0) engine::Log::Configure(engine::LogLevel::Warning);
     if (const std::string error = CheckSimSeeds(sim.seed, sim.rounds); !error.empty()) {

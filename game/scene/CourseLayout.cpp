@@ -51,6 +51,7 @@
 #include "game/runners/PlatformInventory.h"
 #include "game/runners/PlatformPickup.h"
 #include "game/runners/PlatformSpawner.h"
+#include "game/services/FX.h"
 #include "game/runners/Player.h"
 #include "game/runners/SwerveRotate.h"
 #include "game/scene/SkinLooks.h"
@@ -503,7 +504,9 @@ void BuildRunnerEffects(engine::AssetDb& assets, GameObject& root, Character& ch
   flames.shapeAngle = 10.0f;
   flames.colorOverLifetimeEnd = Color(0.9f, 0.15f, 0.05f, 0.0f);
   flames.sizeOverLifetime = engine::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 0.4f);
-  character.fireFx = &flames;
+  auto& fireFx = fire.AddComponent<game::FX>();
+  fireFx.particles = &flames;  // its Play starts the core below too
+  character.fireFx = &fireFx;
   GameObject& core = Child(assets, fire, "Core", Vector3(0.0f));
   auto& glow = core.AddComponent<ParticleSystem>();
   glow.material = &Mat(assets, "Course/Fire");
@@ -539,7 +542,9 @@ void BuildRunnerEffects(engine::AssetDb& assets, GameObject& root, Character& ch
   burst.drag = 2.5f;
   burst.colorOverLifetimeEnd = Color(1.0f, 1.0f, 1.0f, 0.0f);
   burst.sizeOverLifetime = engine::AnimationCurve::Linear(0.0f, 0.6f, 1.0f, 1.2f);
-  character.ejectionFX = &burst;
+  auto& ejection = puff.AddComponent<game::FX>();
+  ejection.particles = &burst;
+  character.ejectionFX = &ejection;
 
   // The interface draws the name and the flag over this point.
   GameObject& label = Child(assets, root, "NameLabel", Vector3(0.0f, 2.05f, 0.0f));
@@ -753,6 +758,9 @@ engine::GameObject* BuildSectionPrefab(engine::AssetDb& assets, const SectionLay
           auto& spawner = at.AddComponent<PlatformSpawner>();
           spawner.spawner = &prefabSpawner;
           spawner.pickupPrefab = assets.FindPrefab("PlankPickup")->GetComponent<PlatformPickup>();
+          if (GameObject* fx = assets.FindPrefab("Fx_PickupSpawn")) {
+            spawner.spawnFxPrefab = fx->GetComponent<FX>();
+          }
         }
       }
     } else if (p.kind == "ramp" || p.kind == "jumpPad") {

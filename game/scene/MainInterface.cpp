@@ -23,6 +23,7 @@
 #include "game/foundation/UIInputBlocker.h"
 #include "game/meta/AppController.h"
 #include "game/round/CoreController.h"
+#include "game/scene/GameAudio.h"
 #include "game/scene/MainScene.h"
 #include "game/scene/EndScreens.h"
 #include "game/scene/ShopScreen.h"
@@ -257,12 +258,16 @@ UICoins& BuildHudLayer(ScreenBuilder& ui, engine::RectTransform& canvas, engine:
   coins.poppingCurrencyPrefab = &FlyingCoinPrefab(assets);
   coins.currencyTargetPos = &target;
   coins.poppingCont = &flying;
+  coins.collectCoinSFX = GameSound(assets, "coin");
+  coins.collectCoinDoneSFX = GameSound(assets, "coin_done");
   return coins;
 }
 
 UICoreGame& BuildCoreGame(ScreenBuilder& ui, engine::RectTransform& canvas, engine::AssetDb& assets,
                           CoreController* core) {
   auto& screen = ui.Screen<UICoreGame>(canvas, "CoreGame", Place::Fill(), false);
+  screen.countdownSFX = GameSound(assets, "beep");
+  screen.goSFX = GameSound(assets, "beep_go");
   screen.coreGame = core;
   engine::Image& levelPanel =
       ui.Panel(screen, "Level", Place::Top({0, -40}, {300, 112}), "UI/PanelSmall", kShade);

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Quat.h"
 #include "engine/nav/NavTypes.h"
@@ -40,8 +41,10 @@
 #include "game/runners/InputController.h"
 #include "game/runners/RunnerTypes.h"
 #include "game/scene/CourseLayout.h"
+#include "game/scene/GameAudio.h"
 #include "game/scene/SkinLooks.h"
 #include "game/services/Ads.h"
+#include "game/services/AudioManager.h"
 #include "game/services/LocaleFiles.h"
 #include "game/services/LocalesList.h"
 #include "game/services/LocalizationManager.h"
@@ -63,6 +66,8 @@ namespace {
 class HeadlessCountdown : public engine::Behaviour {
  public:
   engine::Ref<CoreController> core;
+  SFX beep;
+  SFX goBeep;
 
   void Begin() { StartRoutine(Count()); }
 
@@ -70,9 +75,11 @@ class HeadlessCountdown : public engine::Behaviour {
   engine::Routine Count() {
     for (int i = 3; i > 0; --i) {
       engine::Log::Info(fmt::format("Countdown {}", i));
+      beep.Play(&transform());
       co_await engine::Seconds(1.0f);
     }
     engine::Log::Info("GO !");
+    goBeep.Play(&transform());
     if (core) core->Go();
   }
 };
@@ -93,6 +100,7 @@ void RegisterTypes() {
   RegisterRoundTypes();
   RegisterRunnerTypes();
   game::RegisterUiTypes();
+  engine::RegisterType<AtWorldHeight>("AtWorldHeight");
   CourseLayers::Configure();
 }
 
@@ -101,6 +109,7 @@ int LoadGameContent(engine::Engine& engine, const std::filesystem::path& content
   BuildSkinMaterials(assets);
   BuildFlagSprites(assets);
   BuildCoursePrefabs(assets);
+  BuildGameAudio(assets);
   engine::SpriteFactory::AddDefaultSprites(assets);
   const int sections = LoadSectionLayouts(assets, contentDir);
   const auto load = assets.LoadContent(contentDir);
@@ -205,6 +214,8 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
   // At the end the view takes in the end zone and the terraces beside it, where the finished
   // runners stand.
   camController.otherTargetFrameWidth = 17.0f;
+  // The ears ride with the camera; sounds and music are cosmetic and change no round.
+  AudioManager& audioManager = BuildSceneAudio(scene, assets, game, camObject);
 
   engine::GameObject& round = scene.CreateGameObject("Round", &game.transform());
   auto& ranking = round.AddComponent<RankingController>();
@@ -220,7 +231,10 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
   core.staticContainer = &staticCont.transform();
   // Every skin of the catalogue dresses the AI runners.
   if (auto* meta = assets.Find<MetaDef>("MetaDef")) core.SetAllAvailableSkins(meta->playerSkins);
-  round.AddComponent<HeadlessCountdown>().core = &core;
+  auto& countdown = round.AddComponent<HeadlessCountdown>();
+  countdown.core = &core;
+  countdown.beep = GameSound(assets, "beep");
+  countdown.goBeep = GameSound(assets, "beep_go");
 
   // The runners' name labels, under every screen.
   engine::GameObject& labels = scene.CreateGameObject("RunnerLabels", &game.transform());
@@ -263,7 +277,9 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
   // desktop, hence here with the player's files).
   meta.AddComponent<ScreenAutorotation>();
   auto& saves = meta.AddComponent<SavedDataController>();
-  meta.AddComponent<AppSettings>().savedDataController = &saves;
+  auto& settings = meta.AddComponent<AppSettings>();
+  settings.savedDataController = &saves;
+  settings.audioManager = &audioManager;
   BuildAds(engine, meta);
   auto& app = meta.AddComponent<AppController>();
   app.coreGame = &core;
