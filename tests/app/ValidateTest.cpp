@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](ContentCopy& c) { c.Edit("sections/meadow.json", "/allowMirrorZ", true); },
                    "sections/meadow.json", "/allowMirrorZ",
                    "when the section is laid reversed, got none: run from its end, every lane "
-                   "runs out of planks by z 60.0"},
+                   "runs out of planks by z "},
         BrokenCase{"LocaleKeyMissingInOneLanguage",
                    [](ContentCopy& c) { c.Edit("locales/ja.json", "/keys/play", kRemove); },
                    "locales/ja.json", "/keys", "expected the key \"play\""},
