@@ -24,11 +24,18 @@
 #include "game/meta/AppController.h"
 #include "game/round/CoreController.h"
 #include "game/scene/MainScene.h"
-#include "game/scene/MenuStandIn.h"
+#include "game/scene/EndScreens.h"
+#include "game/scene/ShopScreen.h"
+#include "game/scene/SkinThumbnails.h"
+#include "game/scene/CourseLayout.h"
+#include "game/round/CoreDef.h"
+#include "game/meta/MetaDef.h"
+#include "game/ui/UIShop.h"
 #include "game/services/TextWrapper.h"
 #include "game/ui/ScreenBuilder.h"
 #include "game/ui/UICoins.h"
 #include "game/ui/UICoreGame.h"
+#include "game/ui/UIGameOver.h"
 #include "game/ui/UIHud.h"
 #include "game/ui/UILevelSectionsProgression.h"
 #include "game/ui/UISection.h"
@@ -39,6 +46,8 @@
 #include "game/ui/UIRootController.h"
 #include "game/ui/UISettings.h"
 #include "game/ui/UIToggleOffGraphic.h"
+#include "game/ui/UITournamentRoundVictory.h"
+#include "game/ui/UIVictory.h"
 
 namespace game {
 
@@ -406,6 +415,10 @@ UIMainMenu& BuildMainMenu(ScreenBuilder& ui, engine::RectTransform& canvas, cons
           if (self) self->ToggleVibrate(on);
         });
   }
+  ui.Button(screen, "Shop", Place::TopLeft({40, -410}, {260, 116}), "shop",
+            {.color = kOrange, .textSize = 56}, [self] {
+              if (self) self->OpenShop();
+            });
   ui.Button(screen, "Play", Place::Bottom({0, 150}, {700, 200}), "play",
             {.color = kGreen, .textSize = 84}, [self] {
               if (self) self->StartGame();
@@ -437,6 +450,10 @@ Interface BuildInterface(engine::Engine& engine) {
       });
     }
   }
+  const EndScreens end = BuildEndScreens(ui, canvas, assets, core);
+  made.victory = end.victory;
+  made.gameOver = end.gameOver;
+  made.tournamentRoundVictory = end.tournamentRoundVictory;
   UISettings& settings = BuildSettings(ui, canvas);
   UIMainMenu* mainMenu = nullptr;
   UIMainMenu* firstMenu = nullptr;
@@ -444,8 +461,24 @@ Interface BuildInterface(engine::Engine& engine) {
     mainMenu = &BuildMainMenu(ui, canvas, "MainMenu", false, settings);
     firstMenu = &BuildMainMenu(ui, canvas, "MainMenu1stLevel", true, settings);
   }
-  // Over the screens: the settings popup draws above both menus.
+  if (app != nullptr && core != nullptr && core->def) {
+    UIShop& shop = BuildShop(ui, canvas, engine, *app, core->def.Get());
+    mainMenu->shop = &shop;
+    firstMenu->shop = &shop;
+    // The skins' pictures for the shop, drawn in the first frame.
+    if (app->metaDef) {
+      SkinThumbnails::Build(scene, assets, *core->def, *app->metaDef, CourseLayers::Preview);
+    }
+  }
+  // Over the screens: the coin counter over every screen (the shop's too), the settings popup
+  // above both menus, and the coins won fly over everything to the counter (the HUD layer and
+  // the canvas share one space, so the flight's target keeps its place).
+  coins.transform().SetAsLastSibling();
   settings.transform().SetAsLastSibling();
+  if (coins.poppingCont) {
+    coins.poppingCont->SetParent(&canvas, false);
+    coins.poppingCont->SetAsLastSibling();
+  }
 
   // The screens first, then the controllers that register them as they wake.
   engine::GameObject& root = canvas.gameObject();
@@ -459,13 +492,12 @@ Interface BuildInterface(engine::Engine& engine) {
   rootController.mainMenu = mainMenu;
   rootController.mainMenu1stLevel = firstMenu;
   rootController.coreGame = made.coreGame;
+  rootController.victory = made.victory;
+  rootController.gameOver = made.gameOver;
+  rootController.tournamentRoundVictory = made.tournamentRoundVictory;
   rootController.hud = &hud;
   made.root = &rootController;
   root.SetActive(true);
-  if (auto* standIn = scene.FindObjectOfType<MenuStandIn>(true);
-      standIn != nullptr && app != nullptr) {
-    standIn->menusShown = true;
-  }
   return made;
 }
 

@@ -39,7 +39,6 @@
 #include "game/runners/InputController.h"
 #include "game/runners/RunnerTypes.h"
 #include "game/scene/CourseLayout.h"
-#include "game/scene/MenuStandIn.h"
 #include "game/scene/SkinLooks.h"
 #include "game/services/Ads.h"
 #include "game/services/LocaleFiles.h"
@@ -162,6 +161,7 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
   auto& light = sun.AddComponent<engine::Light>();
   light.color = engine::Color(1.0f, 0.96f, 0.88f);
   light.intensity = 0.75f;
+  light.cullingMask = ~(1 << CourseLayers::Preview);  // the shop's stage has its own
 
   engine::GameObject& game = scene.CreateGameObject("Game");
   game.AddComponent<CoreDefProvider>().coreDef = coreDef;
@@ -188,6 +188,7 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
   auto& camera = camObject.AddComponent<engine::Camera>();
   camera.fieldOfView = 60.0f;
   camera.farClipPlane = 300.0f;
+  camera.cullingMask = ~(1 << CourseLayers::Preview);
   auto& camController = rig.AddComponent<CamController>();
   camController.cam = &camera;
   camController.camDistMin = glm::length(camObject.transform().localPosition());
@@ -242,11 +243,6 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
   app.savedDataController = &saves;
   app.metaDef = assets.Find<MetaDef>("MetaDef");
   meta.AddComponent<AnalyticsController>().app = &app;
-  if (options.menuStandIn) {
-    auto& standIn = meta.AddComponent<MenuStandIn>();
-    standIn.app = &app;
-    standIn.core = &core;
-  }
   meta.SetActive(true);
 }
 
