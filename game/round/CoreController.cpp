@@ -339,7 +339,17 @@ void CoreController::CreatePlayer() {
 
 void CoreController::RegisterCharacter(Character& c) {
   c.Setup(currentSection ? currentSection->builtPlatformsContainer.Get() : nullptr);
-  if (c.bridgeCreator) c.bridgeCreator->playerIndex = static_cast<int32_t>(allCharacters.size());
+  const auto index = static_cast<int32_t>(allCharacters.size());
+  if (c.bridgeCreator) {
+    c.bridgeCreator->playerIndex = index;
+    // Each runner's throws from a stream of its own, derived from the round's seed: apart from
+    // the round's generator (whose draws must stay as they are) and from the other runners'.
+    if (c.bridgeCreator->inventory) {
+      const uint32_t mixed = (static_cast<uint32_t>(CurrentSeed) ^ 0x9E3779B9u) * 2654435761u +
+                             static_cast<uint32_t>(index) * 40503u;
+      c.bridgeCreator->inventory->SeedThrows(static_cast<int32_t>(mixed));
+    }
+  }
   allCharacters.emplace_back(&c);
 }
 

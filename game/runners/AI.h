@@ -93,6 +93,7 @@ class AI : public CoreBehaviour {
   void Steer(const engine::Vector3& position, const engine::Vector3& target);
   float NextCheatCheckTime(float now);
   bool Reached(const engine::Vector3& position, const engine::Vector3& target, float radius);
+  bool Crossed(const engine::Vector3& position, const engine::Vector3& target) const;
   void UpdateStall(const engine::Vector3& position);
   bool SlideAlongWall(const engine::Vector3& position, engine::Vector3& flatDir);
   void DrawDebug() const;
@@ -103,6 +104,7 @@ class AI : public CoreBehaviour {
   float updatePathTime_ = 0.0f;
   bool isCheating_ = false;
   float cheatTimeCheck_ = 0.0f;
+  engine::Vector3 cheatFrom_{0.0f};  // where the runner stood when it chose its own point
   // Time spent running without getting anywhere (held by a wall or other runners), game-clock
   // seconds, and where the last physics step found the runner.
   float stalledTime_ = 0.0f;

@@ -619,6 +619,12 @@ ContentReport LoadAndCheck(engine::Engine& engine, const fs::path& contentDir, b
 
 }  // namespace
 
+SectionLayout Reversed(const SectionLayout& layout) {
+  SectionLayout run = layout;
+  for (CoursePiece& p : run.pieces) p.z = {layout.length - p.z.y, layout.length - p.z.x};
+  return run;
+}
+
 SectionCrossing FindCrossing(const SectionLayout& layout) {
   constexpr float kStep = SectionCrossing::kStep;
   constexpr float kLaneStep = 0.25f;
@@ -846,6 +852,20 @@ ContentReport ValidateContent(const fs::path& contentDir, const ContentProgress&
              "expected a walkable way from the start to the end once the best lane is "
              "bridged, got none: " +
                  why});
+      }
+    }
+    // A section the round may lay reversed is run the other way too: it must not open on a
+    // gap with no planks before it.
+    if (lf.layout.allowMirrorZ) {
+      const SectionCrossing back = FindCrossing(Reversed(lf.layout));
+      if (!back.crossable) {
+        report.errors.push_back(
+            {crossing.file, "/allowMirrorZ",
+             fmt::format("expected planks enough to bridge the water along some lane when the "
+                         "section is laid reversed, got none: run from its end, every lane "
+                         "runs out of planks by z {:.1f} (set allowMirrorZ false, or lay "
+                         "planks before that gap)",
+                         lf.layout.length - back.furthestZ)});
       }
     }
     report.crossings.push_back(std::move(crossing));

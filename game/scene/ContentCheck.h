@@ -17,8 +17,9 @@
 // has every key of the default language's (with the same {0} arguments) and every skin's name
 // is among them. Validation
 // adds reading the locale tables as the game does and, per section, a crossing: along the best
-// lane the planks that can be picked up cover the water, and once that lane is bridged a
-// navigation path leads from the start to the end.
+// lane the planks that can be picked up cover the water (run both ways when the round may lay
+// the section reversed), and once that lane is bridged a navigation path leads from the start
+// to the end.
 
 #include <cstdint>
 #include <filesystem>
@@ -97,5 +98,9 @@ ContentReport ValidateContent(const std::filesystem::path& contentDir,
 // The best lane over a layout: crossable when its planks cover the water it meets. Cells of
 // SectionCrossing::kStep along z; a lane moves at most a quarter unit sideways per cell.
 SectionCrossing FindCrossing(const SectionLayout& layout);
+
+// The layout as a round lays it when it mirrors the section along z (allowMirrorZ): the far
+// end first.
+SectionLayout Reversed(const SectionLayout& layout);
 
 }  // namespace game
