@@ -67,6 +67,15 @@ void FollowingState::SetPath(std::vector<engine::Vector3> path, bool partial) {
   status_ = partial ? Status::Partial : Status::Ready;
 }
 
+void FollowingState::CopyPath(const std::vector<engine::Vector3>& path, bool partial) {
+  if (path.empty()) {
+    status_ = Status::NotReady;
+    return;
+  }
+  path_.assign(path.begin(), path.end());
+  status_ = partial ? Status::Partial : Status::Ready;
+}
+
 void FollowingState::GoNext() {
   if (path_.size() < 2) {
     status_ = Status::NotReady;
@@ -118,13 +127,13 @@ void AI::StopRunning() {
 }
 
 void AI::computePath(const engine::Vector3& target) {
-  engine::NavMeshPath path;
+  engine::NavMeshPath& path = navPath_;
   engine::NavMesh::CalculatePath(transform().position(), target, engine::NavMesh::AllAreas, path);
   if (path.status() == engine::NavMeshPathStatus::PathInvalid) {
     followingState.SetPath({}, false);
     return;
   }
-  followingState.SetPath(path.corners(), path.status() == engine::NavMeshPathStatus::PathPartial);
+  followingState.CopyPath(path.corners(), path.status() == engine::NavMeshPathStatus::PathPartial);
 }
 
 float AI::NextCheatCheckTime(float now) {

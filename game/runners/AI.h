@@ -22,6 +22,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/math/Types.h"
+#include "engine/nav/NavMeshPath.h"
 #include "game/round/CoreBehaviour.h"
 
 namespace game {
@@ -37,6 +38,8 @@ class FollowingState {
   const std::vector<engine::Vector3>& path() const { return path_; }
   // An empty path only marks the state NotReady (the old points stay).
   void SetPath(std::vector<engine::Vector3> path, bool partial);
+  // The same from corners kept by the caller (copied into the path's own storage).
+  void CopyPath(const std::vector<engine::Vector3>& path, bool partial);
   engine::Vector3 CurrentTarget() const { return path_.empty() ? engine::Vector3(0.0f) : path_[0]; }
   // With fewer than two points left only marks the state NotReady.
   void GoNext();
@@ -114,6 +117,7 @@ class AI : public CoreBehaviour {
   int slideMask_ = 0;         // layers taken for walls during this slide
   float slideSide_ = 0.0f;    // +1 or -1 along the wall (right of its normal), 0 before a slide
   DebugInfo debugInfo_;
+  engine::NavMeshPath navPath_;  // the last query's, kept for its storage
 };
 
 }  // namespace game
