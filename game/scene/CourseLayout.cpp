@@ -702,6 +702,15 @@ engine::GameObject* BuildSectionPrefab(engine::AssetDb& assets, const SectionLay
       return fail(i, "needs count and rows >= 1");
   }
 
+  // A section named like one of the prefabs a course is built from would replace it: every
+  // pickup, plank or zone made from it afterwards would be a section instead.
+  if (const GameObject* existing = assets.FindPrefab(name);
+      existing != nullptr && existing->GetComponent<Section>() == nullptr) {
+    engine::Log::Error(from + ": /section: \"" + name +
+                       "\" is the name of a prefab the course is built from; name the section "
+                       "otherwise");
+    return nullptr;
+  }
   GameObject& root = assets.CreatePrefab(name);
   auto& section = root.AddComponent<Section>();
   section.difficulty = layout.difficulty;
