@@ -12,6 +12,7 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/Canvas.h"
@@ -23,6 +24,9 @@
 #include "game/foundation/PoolsManager.h"
 #include "game/meta/ABFeaturesController.h"
 #include "game/meta/ABFeaturesProviders.h"
+#include "game/meta/AmbianceController.h"
+#include "game/meta/AmbianceDef.h"
+#include "game/meta/AmbiantParticleColor.h"
 #include "game/meta/AnalyticsController.h"
 #include "game/meta/AppController.h"
 #include "game/meta/AppSettings.h"
@@ -38,6 +42,7 @@
 #include "game/runners/CamController.h"
 #include "game/runners/InputController.h"
 #include "game/runners/RunnerTypes.h"
+#include "game/scene/AmbianceLooks.h"
 #include "game/scene/CourseLayout.h"
 #include "game/scene/MenuStandIn.h"
 #include "game/scene/SkinLooks.h"
@@ -98,10 +103,18 @@ int LoadGameContent(engine::Engine& engine, const std::filesystem::path& content
   BuildSkinMaterials(assets);
   BuildFlagSprites(assets);
   BuildCoursePrefabs(assets);
+  BuildAmbianceAssets(assets);
   engine::SpriteFactory::AddDefaultSprites(assets);
   const int sections = LoadSectionLayouts(assets, contentDir);
   const auto load = assets.LoadContent(contentDir);
   int errors = load.errors;
+  BuildAmbianceSkies(assets);
+  for (const AmbiancesDef* ambiances : assets.FindAll<AmbiancesDef>()) {
+    for (const std::string& problem : ambiances->Validate()) {
+      engine::Log::Error("Content error: AmbiancesDef " + ambiances->name() + ": " + problem);
+      ++errors;
+    }
+  }
   // Definitions that load but can't be used soundly are content errors too, named now rather
   // than failing in the middle of a round or a purchase.
   for (const MetaDef* meta : assets.FindAll<MetaDef>()) {
@@ -162,6 +175,7 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
   auto& light = sun.AddComponent<engine::Light>();
   light.color = engine::Color(1.0f, 0.96f, 0.88f);
   light.intensity = 0.75f;
+  rs.sun = &light;
 
   engine::GameObject& game = scene.CreateGameObject("Game");
   game.AddComponent<CoreDefProvider>().coreDef = coreDef;
@@ -181,6 +195,17 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
     localization.SetActive(true);
   }
 
+  // The visual theme: before the round, which applies it at every warm-up.
+  if (auto* ambiances = assets.Find<AmbiancesDef>("Ambiances")) {
+    engine::GameObject& ambiance = scene.CreateGameObject("Ambiance", &game.transform());
+    ambiance.SetActive(false);
+    auto& controller = ambiance.AddComponent<AmbianceController>();
+    controller.ambiancesDef = ambiances;
+    controller.skyMatRef = assets.Find<engine::Material>("Course/Sky");
+    controller.changeAmbianceSectionCount = ambiances->changeAmbianceSectionCount;
+    ambiance.SetActive(true);
+  }
+
   engine::GameObject& rig = scene.CreateGameObject("CameraRig", &game.transform());
   engine::GameObject& camObject = scene.CreateGameObject("Camera", &rig.transform());
   camObject.transform().SetLocalPosition(engine::Vector3(0.0f, 10.0f, -9.5f));
@@ -188,6 +213,26 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
   auto& camera = camObject.AddComponent<engine::Camera>();
   camera.fieldOfView = 60.0f;
   camera.farClipPlane = 300.0f;
+  // Motes drifting in the air around the view, in the ambiance's colour (snow, embers,
+  // fireflies...).
+  if (auto* motes = assets.Find<engine::Material>("Course/Motes")) {
+    engine::GameObject& air = scene.CreateGameObject("AmbientMotes", &camObject.transform());
+    air.transform().SetLocalPosition(engine::Vector3(0.0f, -4.0f, 14.0f));
+    auto& ps = air.AddComponent<engine::ParticleSystem>();
+    ps.material = motes;
+    ps.shape = engine::ParticleSystemShapeType::Box;
+    ps.shapeBoxSize = engine::Vector3(26.0f, 10.0f, 26.0f);
+    ps.simulationSpace = engine::ParticleSystemSimulationSpace::World;
+    ps.rateOverTime = 18.0f;
+    ps.prewarm = true;
+    ps.startLifetime = {4.0f, 7.0f};
+    ps.startSpeed = {0.2f, 0.6f};
+    ps.startSize = {0.12f, 0.3f};
+    ps.gravityModifier = 0.015f;
+    ps.colorOverLifetimeEnd = engine::Color(1.0f, 1.0f, 1.0f, 0.0f);
+    ps.maxParticles = 200;
+    air.AddComponent<AmbiantParticleColor>().id = "motes";
+  }
   auto& camController = rig.AddComponent<CamController>();
   camController.cam = &camera;
   camController.camDistMin = glm::length(camObject.transform().localPosition());
