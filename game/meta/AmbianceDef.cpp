@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <set>
 
 #include "engine/core/Reflection.h"
@@ -93,46 +94,53 @@ void AmbiancesDef::Reflect(engine::Fields<AmbiancesDef>& f) {
   f("changeAmbianceSectionCount", &AmbiancesDef::changeAmbianceSectionCount);
 }
 
-std::vector<std::string> AmbiancesDef::Validate() const {
-  std::vector<std::string> problems;
+std::string AmbiancesDef::Problem::Text() const {
+  return fmt::format("{}: {}: {}", in != nullptr ? in->name() : std::string("?"), path, message);
+}
+
+std::vector<AmbiancesDef::Problem> AmbiancesDef::Validate() const {
+  std::vector<Problem> problems;
   if (ambiances.empty()) {
-    problems.push_back("/ambiances: the list is empty; the rotation needs at least one ambiance");
+    problems.push_back({this, "/ambiances",
+                        "expected at least one ambiance in the rotation, got an empty list"});
   }
   if (changeAmbianceSectionCount < 1) {
-    problems.push_back(fmt::format(
-        "/changeAmbianceSectionCount: expected a number of levels per ambiance >= 1, got {}",
-        changeAmbianceSectionCount));
+    problems.push_back({this, "/changeAmbianceSectionCount",
+                        fmt::format("expected a number of levels per ambiance >= 1, got {}",
+                                    changeAmbianceSectionCount)});
   }
   std::set<std::string> ids;
   for (std::size_t i = 0; i < specialsMatRef.size(); ++i) {
     const SpecialMatDef& m = specialsMatRef[i];
     ids.insert(m.id);
     if (!m.materialRef) {
-      problems.push_back(fmt::format(
-          "/specialsMatRef/{}/materialRef: special material \"{}\" has no reference material", i,
-          m.id));
+      problems.push_back({this, fmt::format("/specialsMatRef/{}/materialRef", i),
+                          fmt::format("expected the reference material of special material "
+                                      "\"{}\", got none",
+                                      m.id)});
     }
   }
-  // Every ambiance of the rotation and the fire variants they name.
-  std::vector<std::pair<std::string, const AmbianceDef*>> all;
+  // Every ambiance of the rotation and the fire variants they name, once each.
+  std::vector<const AmbianceDef*> all;
+  auto add = [&](const AmbianceDef* a) {
+    if (std::find(all.begin(), all.end(), a) == all.end()) all.push_back(a);
+  };
   for (std::size_t i = 0; i < ambiances.size(); ++i) {
-    const std::string at = fmt::format("/ambiances/{}", i);
     if (!ambiances[i]) {
-      problems.push_back(at + ": no ambiance");
+      problems.push_back({this, fmt::format("/ambiances/{}", i), "expected an ambiance, got none"});
       continue;
     }
-    all.emplace_back(at, ambiances[i].Get());
-    if (ambiances[i]->fireAmbiance)
-      all.emplace_back(at + " (fireAmbiance " + ambiances[i]->fireAmbiance->name() + ")",
-                       ambiances[i]->fireAmbiance.Get());
+    add(ambiances[i].Get());
+    if (ambiances[i]->fireAmbiance) add(ambiances[i]->fireAmbiance.Get());
   }
-  for (const auto& [at, amb] : all) {
+  for (const AmbianceDef* amb : all) {
     for (std::size_t c = 0; c < amb->specialColors.size(); ++c) {
       const std::string& id = amb->specialColors[c].id;
       if (ids.count(id) == 0) {
-        problems.push_back(fmt::format(
-            "{}: ambiance {} /specialColors/{}: \"{}\" is not a special material of specialsMatRef",
-            at, amb->name(), c, id));
+        problems.push_back({amb, fmt::format("/specialColors/{}/id", c),
+                            fmt::format("expected a special material of {} /specialsMatRef, got "
+                                        "\"{}\"",
+                                        name(), id)});
       }
     }
   }

@@ -122,11 +122,18 @@ class AmbiancesDef : public engine::Object {
 
   const std::vector<engine::Ref<AmbianceDef>>& GetAmbiancesList() const { return ambiances; }
 
-  // What makes the rotation unusable or an ambiance incomplete, one text per problem, each
-  // with the JSON path it is about ("/ambiances: ..."): an empty list, a missing ambiance, a
-  // level count per ambiance below 1, a special colour naming no special material, a special
-  // material without a reference material.
-  std::vector<std::string> Validate() const;
+  // What makes the rotation unusable or an ambiance wrong: an empty list, a missing
+  // ambiance, a level count per ambiance below 1, a special material without a reference
+  // material, a special colour naming no special material. Each problem names the
+  // definition it is in (this one, or an ambiance of the list or its fire variant) and the
+  // JSON path inside that definition.
+  struct Problem {
+    const engine::Object* in = nullptr;
+    std::string path;
+    std::string message;
+    std::string Text() const;  // "<definition>: <path>: <message>"
+  };
+  std::vector<Problem> Validate() const;
 
   static void Reflect(engine::Fields<AmbiancesDef>& f);
   static void RegisterTypes();

@@ -10,10 +10,12 @@
 #include "engine/math/Quat.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFactory.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureFactory.h"
 #include "engine/ui/Sprite.h"
 #include "game/meta/AmbianceDef.h"
+#include "game/meta/AmbiantParticleColor.h"
 
 namespace game {
 
@@ -265,7 +267,28 @@ void BuildAmbianceAssets(engine::AssetDb& assets) {
   auto motes = std::make_unique<Material>("Course/Motes", "Particles/Alpha Blended");
   auto& soft = assets.Add("Course/MoteTex", tf::SoftCircle(32, 0.2f));
   motes->SetMainTexture(&soft);
-  assets.Add("Course/Motes", std::move(motes));
+  Material& moteMat = assets.Add("Course/Motes", std::move(motes));
+  {
+    // Snow, embers, fireflies or petals by the ambiance's colour, drifting around the view
+    // (the template goes under the camera).
+    GameObject& air = assets.CreatePrefab("AmbientMotes");
+    air.transform().SetLocalPosition(Vector3(0.0f, -4.0f, 14.0f));
+    auto& ps = air.AddComponent<engine::ParticleSystem>();
+    ps.material = &moteMat;
+    ps.shape = engine::ParticleSystemShapeType::Box;
+    ps.shapeBoxSize = Vector3(26.0f, 10.0f, 26.0f);
+    ps.randomizeDirection = 1.0f;
+    ps.simulationSpace = engine::ParticleSystemSimulationSpace::World;
+    ps.rateOverTime = 18.0f;
+    ps.prewarm = true;
+    ps.startLifetime = {4.0f, 7.0f};
+    ps.startSpeed = {0.2f, 0.6f};
+    ps.startSize = {0.12f, 0.3f};
+    ps.gravityModifier = 0.015f;
+    ps.colorOverLifetimeEnd = Color(1.0f, 1.0f, 1.0f, 0.0f);
+    ps.maxParticles = 200;
+    air.AddComponent<AmbiantParticleColor>().id = "motes";
+  }
 
   BuildDecorations(assets);
 }

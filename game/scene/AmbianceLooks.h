@@ -15,7 +15,7 @@ class AssetDb;
 
 namespace game {
 
-// Textures "Ambiance/Tex/<name>", the ambient particles' material "Course/Motes" and the
+// Textures "Ambiance/Tex/<name>", the ambient particles "AmbientMotes" (a template) and the
 // decoration templates "Decor_<name>" (no colliders: decorations never touch a round).
 void BuildAmbianceAssets(engine::AssetDb& assets);
 // For every AmbianceDef: the sky faces "Ambiance/<ambiance>/Sky<Face>" and the thumbnail

@@ -5,6 +5,7 @@
 #include "engine/anim/AnimTypes.h"
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioTypes.h"
+#include "engine/core/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Quat.h"
@@ -12,7 +13,6 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/Canvas.h"
@@ -26,7 +26,6 @@
 #include "game/meta/ABFeaturesProviders.h"
 #include "game/meta/AmbianceController.h"
 #include "game/meta/AmbianceDef.h"
-#include "game/meta/AmbiantParticleColor.h"
 #include "game/meta/AnalyticsController.h"
 #include "game/meta/AppController.h"
 #include "game/meta/AppSettings.h"
@@ -109,12 +108,6 @@ int LoadGameContent(engine::Engine& engine, const std::filesystem::path& content
   const auto load = assets.LoadContent(contentDir);
   int errors = load.errors;
   BuildAmbianceSkies(assets);
-  for (const AmbiancesDef* ambiances : assets.FindAll<AmbiancesDef>()) {
-    for (const std::string& problem : ambiances->Validate()) {
-      engine::Log::Error("Content error: AmbiancesDef " + ambiances->name() + ": " + problem);
-      ++errors;
-    }
-  }
   // Definitions that load but can't be used soundly are content errors too, named now rather
   // than failing in the middle of a round or a purchase.
   for (const MetaDef* meta : assets.FindAll<MetaDef>()) {
@@ -213,25 +206,9 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
   auto& camera = camObject.AddComponent<engine::Camera>();
   camera.fieldOfView = 60.0f;
   camera.farClipPlane = 300.0f;
-  // Motes drifting in the air around the view, in the ambiance's colour (snow, embers,
-  // fireflies...).
-  if (auto* motes = assets.Find<engine::Material>("Course/Motes")) {
-    engine::GameObject& air = scene.CreateGameObject("AmbientMotes", &camObject.transform());
-    air.transform().SetLocalPosition(engine::Vector3(0.0f, -4.0f, 14.0f));
-    auto& ps = air.AddComponent<engine::ParticleSystem>();
-    ps.material = motes;
-    ps.shape = engine::ParticleSystemShapeType::Box;
-    ps.shapeBoxSize = engine::Vector3(26.0f, 10.0f, 26.0f);
-    ps.simulationSpace = engine::ParticleSystemSimulationSpace::World;
-    ps.rateOverTime = 18.0f;
-    ps.prewarm = true;
-    ps.startLifetime = {4.0f, 7.0f};
-    ps.startSpeed = {0.2f, 0.6f};
-    ps.startSize = {0.12f, 0.3f};
-    ps.gravityModifier = 0.015f;
-    ps.colorOverLifetimeEnd = engine::Color(1.0f, 1.0f, 1.0f, 0.0f);
-    ps.maxParticles = 200;
-    air.AddComponent<AmbiantParticleColor>().id = "motes";
+  // Motes drifting in the air around the view, in the ambiance's colour.
+  if (auto* motes = assets.FindPrefab("AmbientMotes")) {
+    engine::Instantiate(*motes, &camObject.transform()).SetActive(true);
   }
   auto& camController = rig.AddComponent<CamController>();
   camController.cam = &camera;

@@ -158,10 +158,14 @@ TEST_F(AmbianceTest, NoLevelsPerAmbianceOrNoAmbianceIsAnErrorNotADivisionByZero)
   EXPECT_EQ(changes, 0);
   EXPECT_TRUE(log_.ContainsSubstring(engine::LogLevel::Error, "has 0 ambiances"));
   // The content check names both problems.
-  const std::vector<std::string> problems = def->Validate();
+  const auto problems = def->Validate();
   ASSERT_EQ(problems.size(), 2u);
-  EXPECT_NE(problems[0].find("/ambiances"), std::string::npos);
-  EXPECT_NE(problems[1].find("/changeAmbianceSectionCount"), std::string::npos);
+  EXPECT_EQ(problems[0].Text(),
+            "Ambiances: /ambiances: expected at least one ambiance in the rotation, got an empty "
+            "list");
+  EXPECT_EQ(problems[1].Text(),
+            "Ambiances: /changeAmbianceSectionCount: expected a number of levels per ambiance >= "
+            "1, got 0");
 }
 
 TEST_F(AmbianceTest, TheSameLevelWithoutReloadChangesNothing) {
@@ -324,7 +328,8 @@ TEST_F(AmbianceTest, UndefinedSpecialMaterialsAreReported) {
                             "AmbianceSpecialColor failed to find special material id lava"));
   const auto problems = def->Validate();
   ASSERT_EQ(problems.size(), 1u);
-  EXPECT_NE(problems[0].find("\"lava\" is not a special material"), std::string::npos);
+  EXPECT_EQ(problems[0].in, &odd);
+  EXPECT_EQ(problems[0].path, "/specialColors/2/id");
 }
 
 TEST_F(AmbianceTest, DebugColoursOverrideMaterialsAndSky) {
