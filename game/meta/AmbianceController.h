@@ -42,7 +42,6 @@ class Material;
 
 namespace game {
 
-
 class AmbianceController : public UniqueInstance<AmbianceController> {
  public:
   AmbianceController();

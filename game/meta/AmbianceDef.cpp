@@ -101,8 +101,8 @@ std::string AmbiancesDef::Problem::Text() const {
 std::vector<AmbiancesDef::Problem> AmbiancesDef::Validate() const {
   std::vector<Problem> problems;
   if (ambiances.empty()) {
-    problems.push_back({this, "/ambiances",
-                        "expected at least one ambiance in the rotation, got an empty list"});
+    problems.push_back(
+        {this, "/ambiances", "expected at least one ambiance in the rotation, got an empty list"});
   }
   if (changeAmbianceSectionCount < 1) {
     problems.push_back({this, "/changeAmbianceSectionCount",

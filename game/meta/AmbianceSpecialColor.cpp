@@ -24,8 +24,8 @@ void AmbianceSpecialColor::Apply() {
   if (!controller) return;  // an unthemed scene: the reference material stays
   engine::Material* mat = controller->GetSpecialMat(id, allowFlip);
   if (mat == nullptr) {
-    engine::Log::Error(fmt::format("AmbianceSpecialColor failed to find special material id {}", id),
-                       this);
+    engine::Log::Error(
+        fmt::format("AmbianceSpecialColor failed to find special material id {}", id), this);
     return;
   }
   std::vector<engine::Ref<engine::Material>> mats = renderer->sharedMaterials;

@@ -204,11 +204,9 @@ void BuildDecorations(engine::AssetDb& assets) {
   d.Begin("Cactus");
   Material& cactus = d.Mat("Green", Hex(0x4E9A48));
   d.Part(*s.capsule, cactus, Vector3(0.0f, 1.3f, 0.0f), Vector3(0.6f, 1.3f, 0.6f));
-  d.Part(*s.capsule, cactus, Vector3(0.55f, 1.5f, 0.0f), Vector3(0.36f, 0.4f, 0.36f), 0.0f,
-         -60.0f);
+  d.Part(*s.capsule, cactus, Vector3(0.55f, 1.5f, 0.0f), Vector3(0.36f, 0.4f, 0.36f), 0.0f, -60.0f);
   d.Part(*s.capsule, cactus, Vector3(0.75f, 1.95f, 0.0f), Vector3(0.34f, 0.4f, 0.34f));
-  d.Part(*s.capsule, cactus, Vector3(-0.5f, 1.1f, 0.0f), Vector3(0.32f, 0.35f, 0.32f), 0.0f,
-         60.0f);
+  d.Part(*s.capsule, cactus, Vector3(-0.5f, 1.1f, 0.0f), Vector3(0.32f, 0.35f, 0.32f), 0.0f, 60.0f);
   d.Part(*s.capsule, cactus, Vector3(-0.68f, 1.5f, 0.0f), Vector3(0.3f, 0.35f, 0.3f));
   d.Part(*s.sphere, d.Mat("Flower", Hex(0xFF5C8A)), Vector3(0.0f, 2.65f, 0.0f), Vector3(0.28f));
   d.Begin("Rocks");
@@ -253,8 +251,7 @@ void BuildDecorations(engine::AssetDb& assets) {
 void BuildAmbianceAssets(engine::AssetDb& assets) {
   // Ground textures, white-ish so an ambiance's colour tints them.
   Texture(assets, "Ambiance/Tex/Sand", tf::Tiles(256, 4, Hex(0xFFF1DA), Hex(0xE8CFAE), 0.05f, 3));
-  Texture(assets, "Ambiance/Tex/Boards",
-          tf::Tiles(256, 8, Hex(0xF6E6D2), Hex(0x9C7A5C), 0.10f, 5));
+  Texture(assets, "Ambiance/Tex/Boards", tf::WoodGrain(128, 128, Hex(0xFFF4E6), Hex(0xB08C6C), 5));
   Texture(assets, "Ambiance/Tex/Cobbles",
           tf::Tiles(256, 6, Hex(0xE4E8F2), Hex(0x8C92A6), 0.14f, 9));
   Texture(assets, "Ambiance/Tex/Leaves", tf::Noise(256, 8, Hex(0xFFFFFF), Hex(0xC8A070), 4));
@@ -359,9 +356,9 @@ int BuildAmbianceSkies(engine::AssetDb& assets) {
     if (!amb->thumb) {
       const SpecialColorDef* water = amb->GetSpecialColor("water");
       const SpecialColorDef* ground = amb->GetSpecialColor("ground");
-      auto& tex = assets.Add(base + "ThumbTex",
-                             Thumb(amb->sky, water ? water->color : Hex(0x3A8CE0),
-                                   ground ? ground->color : Hex(0xF0D8A8)));
+      auto& tex =
+          assets.Add(base + "ThumbTex", Thumb(amb->sky, water ? water->color : Hex(0x3A8CE0),
+                                              ground ? ground->color : Hex(0xF0D8A8)));
       tex.wrapMode = engine::TextureWrapMode::Clamp;
       amb->thumb = &assets.Add(base + "Thumb", engine::Sprite::Create(tex));
     }

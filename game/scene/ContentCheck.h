@@ -17,8 +17,8 @@
 // has every key of the default language's (with the same {0} arguments) and every skin's name
 // is among them; the ambiance rotation has an ambiance and 1 or more levels per ambiance, and
 // every ambiance colours each special material the course wears and decorates each decor spot.
-// Validation adds reading the locale tables as the game does and, per section, a crossing: along the best
-// lane the planks that can be picked up cover the water, and once that lane is bridged a
+// Validation adds reading the locale tables as the game does and, per section, a crossing: along
+// the best lane the planks that can be picked up cover the water, and once that lane is bridged a
 // navigation path leads from the start to the end.
 
 #include <cstdint>

@@ -386,6 +386,11 @@ GameObject& BuildEndZone(engine::AssetDb& assets, const char* name, float runOut
   GameObject& win = Child(assets, root, "WinZone", Vector3(0.0f, 1.0f, 2.0f));
   win.AddComponent<WinZone>();
   AddBox(win, Vector3(finishWidth, 2.0f, 1.0f), Vector3(0.0f), true);
+  // The ambiance's decorations at the zone's sides, where the view settles at the end.
+  for (float side : {-1.0f, 1.0f}) {
+    DecorSpot(assets, root, "decor", Vector3(side * 5.2f, 0.0f, 13.0f), 0.9f);
+    DecorSpot(assets, root, "decor_small", Vector3(side * 5.3f, 0.0f, 5.5f), 0.7f);
+  }
   zone.endCamPos = &Child(assets, root, "EndCam", Vector3(0.0f, 0.0f, 6.0f)).transform();
   zone.endTarget = &Child(assets, root, "EndTarget", Vector3(0.0f, 0.0f, 9.0f)).transform();
   if (runOut <= 0.0f) {

@@ -133,8 +133,8 @@ TEST_F(AmbianceTest, NegativeLevelsContinueTheCycleBackwards) {
   struct Case {
     int32_t level, cycle, real;
   };
-  for (const Case& k : {Case{-1, -1, 3}, Case{-3, -1, 3}, Case{-4, -2, 2}, Case{-12, -4, 0},
-                        Case{-13, -5, 3}}) {
+  for (const Case& k :
+       {Case{-1, -1, 3}, Case{-3, -1, 3}, Case{-4, -2, 2}, Case{-12, -4, 0}, Case{-13, -5, 3}}) {
     c.SetLevelIdx(k.level, false, true);
     EXPECT_EQ(c.CurrentAmbianceIdx(), k.cycle) << "level " << k.level;
     EXPECT_EQ(c.CurrentAmbianceRealIdx(), k.real) << "level " << k.level;

@@ -51,7 +51,8 @@ TEST_F(ShippedAmbiancesTest, EachAmbianceThemesEverySpecialMaterialAndDecorSpotO
   const game::CourseThemeIds used = game::CourseThemeIdsOf(engine.assets());
   // What the course's templates wear: the ground, the water, the zones, every obstacle kind
   // and the ambient particles; the sections' decor spots.
-  for (const char* id : {"ground", "water", "zone", "ramp", "jumppad", "ledge", "platform", "motes"})
+  for (const char* id :
+       {"ground", "water", "zone", "ramp", "jumppad", "ledge", "platform", "motes"})
     EXPECT_EQ(used.materials.count(id), 1u) << id;
   EXPECT_EQ(used.decorSpots, (std::set<std::string>{"decor", "decor_small"}));
   ASSERT_EQ(def->ambiances.size(), 8u);
@@ -70,8 +71,8 @@ TEST_F(ShippedAmbiancesTest, EachAmbianceThemesEverySpecialMaterialAndDecorSpotO
       if (p->prefab) decorations.insert(p->prefab->name());
     }
     EXPECT_TRUE(amb->thumb) << amb->name();
-    for (const auto* face : {&amb->skyFront, &amb->skyBack, &amb->skyLeft, &amb->skyRight,
-                             &amb->skyUp, &amb->skyDown})
+    for (const auto* face :
+         {&amb->skyFront, &amb->skyBack, &amb->skyLeft, &amb->skyRight, &amb->skyUp, &amb->skyDown})
       EXPECT_TRUE(*face) << amb->name();
     fogs.insert(amb->fogColor.ToHex());
   }
@@ -98,7 +99,8 @@ TEST_F(ShippedAmbiancesTest, WarmUpsRotateTheThemeOverTheCourseWithoutMakingPixe
     game::Section* section = core->CurrentSection();
     ASSERT_NE(section, nullptr);
     int themed = 0;
-    for (auto* follower : section->gameObject().GetComponentsInChildren<game::AmbianceSpecialColor>()) {
+    for (auto* follower :
+         section->gameObject().GetComponentsInChildren<game::AmbianceSpecialColor>()) {
       auto* r = follower->gameObject().GetComponent<engine::Renderer>();
       ASSERT_NE(r, nullptr);
       EXPECT_EQ(r->sharedMaterials.at(0).Get(),
@@ -106,7 +108,8 @@ TEST_F(ShippedAmbiancesTest, WarmUpsRotateTheThemeOverTheCourseWithoutMakingPixe
       ++themed;
     }
     EXPECT_GT(themed, 3);
-    for (auto* spot : section->gameObject().GetComponentsInChildren<game::AmbiancePrefabSpawner>()) {
+    for (auto* spot :
+         section->gameObject().GetComponentsInChildren<game::AmbiancePrefabSpawner>()) {
       const game::SpecialPrefabDef* p = expected->GetSpecialPrefab(spot->prefabId);
       ASSERT_NE(p, nullptr);
       EXPECT_EQ(spot->SpawnedFrom(), p->prefab.Get());
