@@ -15,6 +15,7 @@
 #include "game/foundation/RandomExtensions.h"
 #include "game/meta/ABFeatures.h"
 #include "game/meta/ABFeaturesController.h"
+#include "game/meta/AmbianceController.h"
 #include "game/meta/PlayerSkinDef.h"
 #include "game/round/EndZone.h"
 #include "game/round/LevelGenerator.h"
@@ -199,6 +200,8 @@ void CoreController::Cleanup() {
 void CoreController::EnterWarmup() {
   SetupCurrencies();  // a warm-up may come before the first frame
   Cleanup();
+  if (auto ambiance = AmbianceController::Instance())
+    ambiance->SetLevelIdx(static_cast<int32_t>(currentLevelIdx), false, true);
   CoreDef* d = Def();
   if (d == nullptr) return;
   currentLevelDef = &d->GetLevel(currentLevelIdx);
