@@ -512,6 +512,14 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
         }
       };
     }
+    if (options.demo.empty() && !options.levelGiven) {
+      // How long a player waits for the menu: from the process's start to its first shown frame.
+      loop.afterPresent = [](uint64_t frame) {
+        if (frame != 1) return;
+        engine::Log::Info(fmt::format("Main menu shown: first frame {:.0f} ms after start",
+                                      engine::Application::secondsSinceProcessStart() * 1000.0));
+      };
+    }
     if (capturing) {
       loop.afterFrame = [&capture, shot = std::move(loop.afterFrame)](uint64_t frame) {
         capture.Frame();

@@ -77,6 +77,13 @@ bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& s
         return fail("tap <x> <y> <time>");
       }
       adds.emplace_back([&script, at, time] { script.Tap(0, at, time); });
+    } else if (kind == "close") {
+      float time = 0.0f;
+      if (!(words >> time) || (words >> rest) || !std::isfinite(time) || time < 0.0f) {
+        return fail("close <time>");
+      }
+      adds.emplace_back(
+          [&script, time] { script.Add(time, engine::InputEvent::CloseRequest()); });
     } else if (kind == "clock") {
       std::string which;
       if (!(words >> which) || (words >> rest) || (which != "game" && which != "real")) {
@@ -118,7 +125,7 @@ bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& s
         script.Call(time, [minimise, minimised] { minimise(minimised); });
       });
     } else {
-      return fail("key, drag, tap, clock, type, focus, minimise or restore");
+      return fail("key, drag, tap, close, clock, type, focus, minimise or restore");
     }
   }
   for (auto& add : adds) add();

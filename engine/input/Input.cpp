@@ -39,6 +39,7 @@ void Input::Reset() {
   s.released.reset();
   s.typed.clear();
   s.axes[0] = s.axes[1] = 0.0f;
+  s.closeRequested = false;
 }
 
 void Input::BeginFrame() {
@@ -140,6 +141,7 @@ void Input::BeginFrame() {
       case InputEvent::Type::Axis:
         if (e.axis == 0 || e.axis == 1) s.axes[e.axis] = std::clamp(e.value, -1.0f, 1.0f);
         break;
+      case InputEvent::Type::Close: s.closeRequested = true; break;
     }
   }
   s.queue.swap(later);  // the queue is empty here: `later` keeps its storage for next frame

@@ -44,6 +44,8 @@ class Input {
   static Vector2 mousePosition() { return state().pointer; }
 
   static void Push(const InputEvent& event) { state().queue.push_back(event); }
+  // A Close event was read: the frame loop quits as if the window's close button was pressed.
+  static bool closeRequested() { return state().closeRequested; }
   // Drops every touch, key and queued event (focus loss, tests).
   static void Reset();
 
@@ -60,6 +62,7 @@ class Input {
     std::string typed;
     float axes[2] = {0.0f, 0.0f};  // from the gamepad
     Vector2 pointer{0.0f};
+    bool closeRequested = false;
     // BeginFrame's, kept for their storage: a frame's input allocates nothing once warm.
     std::deque<InputEvent> later;
     std::vector<int> changed, deferred;

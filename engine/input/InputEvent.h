@@ -18,7 +18,8 @@ struct InputEvent {
     KeyDown,
     KeyUp,
     Text,
-    Axis
+    Axis,
+    Close  // the window was asked to close (a script's `close`)
   };
   Type type = Type::PointerDown;
   int pointerId = 0;       // pointer events
@@ -49,6 +50,7 @@ struct InputEvent {
   static InputEvent AxisValue(int a, float v) {
     return {Type::Axis, 0, {}, KeyCode::None, {}, a, v};
   }
+  static InputEvent CloseRequest() { return {Type::Close, 0, {}, KeyCode::None, {}, 0, 0}; }
 };
 
 }  // namespace engine

@@ -3,6 +3,10 @@
 #include <fmt/core.h>
 
 #include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <sstream>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -198,6 +202,32 @@ void Application::SetLanguageOverride(std::string code) {
                     code));
   }
   languageOverride() = std::move(code);
+}
+
+double Application::secondsSinceProcessStart() {
+  static const auto firstAsked = std::chrono::steady_clock::now();
+#if defined(__linux__)
+  // Field 22 of /proc/self/stat: the start time in clock ticks since boot (the command name
+  // in field 2 may hold spaces, so fields are counted from its closing parenthesis).
+  std::ifstream in("/proc/self/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto close = stat.rfind(')');
+  timespec now{};
+  const long ticks = ::sysconf(_SC_CLK_TCK);
+  if (close != std::string::npos && ticks > 0 && ::clock_gettime(CLOCK_BOOTTIME, &now) == 0) {
+    std::istringstream fields(stat.substr(close + 1));
+    std::string field;
+    for (int i = 3; i <= 22 && (fields >> field); ++i) {
+    }
+    char* end = nullptr;
+    const unsigned long long started = std::strtoull(field.c_str(), &end, 10);
+    if (end != field.c_str()) {
+      const double boot = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+      return boot - static_cast<double>(started) / static_cast<double>(ticks);
+    }
+  }
+#endif
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - firstAsked).count();
 }
 
 }  // namespace engine

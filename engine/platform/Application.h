@@ -53,6 +53,10 @@ class Application {
   static void SetUrlOpener(std::string program) { urlOpener_ = std::move(program); }
   static const std::string& urlOpener() { return urlOpener_; }
 
+  // Seconds since this process was started by the system (Linux: from /proc, 10 ms steps;
+  // elsewhere since the program first asked); start-up times are measured with it.
+  static double secondsSinceProcessStart();
+
   static SystemLanguage systemLanguage();
   // The locale string the language came from ("fr_FR.UTF-8"), or the override.
   static std::string systemLocale();

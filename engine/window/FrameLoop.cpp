@@ -104,8 +104,8 @@ uint64_t RunFrameLoop(Engine& engine, Window& window, const FrameLoopOptions& op
   while (!engine.quitRequested()) {
     const double frameStart = Now();
     window.PollEvents();
-    if (window.closeRequested() || gInterrupted.load()) {
-      if (gInterrupted.load()) Log::Info("Interrupted: quitting");
+    if (window.closeRequested() || Input::closeRequested() || gInterrupted.load()) {
+      Log::Info(gInterrupted.load() ? "Interrupted: quitting" : "Window closed: quitting");
       engine.Quit();
       break;
     }
@@ -119,6 +119,7 @@ uint64_t RunFrameLoop(Engine& engine, Window& window, const FrameLoopOptions& op
     ++frames;
     if (options.afterFrame) options.afterFrame(frames);
     window.SwapBuffers();
+    if (options.afterPresent) options.afterPresent(frames);
     if (options.maxFrames != 0 && frames >= options.maxFrames) break;
     // The game's rate if it set one; else vsync paces us, or the fallback rate without it.
     int fps = Application::targetFrameRate();

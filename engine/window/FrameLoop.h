@@ -29,6 +29,8 @@ struct FrameLoopOptions {
   float fixedFrameDt = 0.0f;
   // Called after each frame is drawn and before it is shown; the frame number counts from 1.
   std::function<void(uint64_t frame)> afterFrame;
+  // Called after each frame was handed to the window to show.
+  std::function<void(uint64_t frame)> afterPresent;
 };
 
 // Returns the number of frames run.

@@ -23,7 +23,7 @@ class CamController : public CoreBehaviour {
       anim;  // camera moves: triggers "Reset", "Go", "Win", bool "FinalMoment"
   float smoothTime = 0.3f;
   float rotationSpeed = 90.0f;  // fraction per second of the rotation blend
-  float minY = -1.0f;           // lowest height followed
+  float minY = -0.35f;          // lowest height followed: the water's surface
   float camDistMin = 10.0f;
   float camDistMax = 20.0f;
   float camDistStep = 0.0f;  // plank-count steps of the distance; 0: every plank

@@ -289,9 +289,10 @@ UICoreGame& BuildCoreGame(ScreenBuilder& ui, engine::RectTransform& canvas, engi
   score.incDuration = 0.25f;
   screen.score = &score;
 
+  // The rank: below the sections bar, clear of the tournament's round panel, in from the edge.
   screen.rankingControl =
-      &ui.Label(screen, "Rank", Place::TopRight({-40, -160}, {360, 150}), Plain(""),
-                TextStyle::Title(112).Align(TextAnchor::MiddleRight));
+      &ui.Label(screen, "Rank", Place::TopRight({-50, -256}, {260, 130}), Plain(""),
+                TextStyle::Title(100).Align(TextAnchor::MiddleRight).Fit());
 
   // The tournament's round, "1/3", and the rank beside it.
   // The level's sections, the level's number before them and the next level's after them.

@@ -1,6 +1,8 @@
 #include "game/scene/PlayerAutopilot.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/math/Quat.h"
 #include "game/round/CoreController.h"
 #include "game/round/Section.h"
@@ -42,8 +44,17 @@ void PlayerAutopilot::Update() {
     }
     pilot_->Prepare();
     pilot_->StartRunning();
+    takenOver_ = false;
   }
   wasStarted_ = started;
+  // A steering key or a finger on the course hands the runner back for the rest of the round.
+  if (started && pilot_ && !takenOver_ &&
+      (engine::Input::horizontal() != 0.0f || engine::Input::touchCount() > 0)) {
+    takenOver_ = true;
+    pilot_->IsActive = false;
+    engine::Log::Info("Autopilot: the player steers");
+  }
+  if (takenOver_) return;
   // Past the line: down the run-out's middle, a few units ahead.
   if (!c.WinHandler || !c.WinHandler->WinZone || c.WinHandler->Won || !c.swerve ||
       !section->StartZone) {

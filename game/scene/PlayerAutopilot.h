@@ -2,7 +2,8 @@
 // PlayerAutopilot: the player's runner steers itself as in `stackbridge sim` (an AI's steering
 // on the player's runner), for demos and recorded runs in a window. Each time the round enters
 // the started state (the go, a revive) the current player's runner gets its pilot and runs;
-// over the run-out it keeps building and is steered down the middle.
+// over the run-out it keeps building and is steered down the middle. The player steering
+// (a key, a finger) takes the runner back until the next start.
 //
 //   scene.CreateGameObject("Autopilot").AddComponent<game::PlayerAutopilot>().core = &core;
 
@@ -25,6 +26,7 @@ class PlayerAutopilot : public engine::Behaviour {
   engine::Ref<Player> piloted_;
   engine::Ref<AI> pilot_;
   bool wasStarted_ = false;
+  bool takenOver_ = false;  // the player steered this round: the pilot stays off until the next
 };
 
 }  // namespace game

@@ -26,6 +26,7 @@
 #include "game/services/TextWrapper.h"
 #include "game/ui/UIMenuAnimations.h"
 #include "game/ui/UIMenuBase.h"
+#include "game/ui/UIPressBounce.h"
 
 namespace game {
 
@@ -208,6 +209,7 @@ engine::Button& ScreenBuilder::Button(engine::Component& parent, const std::stri
   auto& b = rt.gameObject().AddComponent<engine::Button>();
   b.targetGraphic = &face;
   b.colors.pressedColor = engine::Color(0.82f, 0.82f, 0.82f);
+  rt.gameObject().AddComponent<UIPressBounce>().target = &b;
   // The label sits on the face, above the darker bottom edge.
   TextStyle text;
   text.size = style.textSize;
@@ -228,6 +230,7 @@ engine::Button& ScreenBuilder::IconButton(engine::Component& parent, const std::
   back.raycastTarget = true;
   auto& b = rt.gameObject().AddComponent<engine::Button>();
   b.targetGraphic = &back;
+  rt.gameObject().AddComponent<UIPressBounce>().target = &b;
   const float inset = 0.16f * std::min(place.size.x, place.size.y);
   Picture(Node(rt, "Icon", Place::Fill(inset, inset, inset, inset)), icon, engine::Color::white);
   ClickSound(b);

@@ -10,6 +10,7 @@
 #include "game/ui/UIAnimatorLooks.h"
 #include "game/ui/UICharacPanel.h"
 #include "game/ui/UICharacSlot.h"
+#include "game/ui/UIPressBounce.h"
 #include "game/ui/UIShop.h"
 #include "game/ui/UIShopScene.h"
 #include "game/ui/UIAlignToWorldTarget.h"
@@ -49,6 +50,7 @@ namespace game {
 
 void RegisterUiTypes() {
   engine::RegisterType<UIInputBlocker>("UIInputBlocker");
+  engine::RegisterType<UIPressBounce>("UIPressBounce");
   engine::RegisterType<UIMenuBase>("UIMenuBase");
   engine::RegisterType<UIMenusController>("UIMenusController");
   engine::RegisterType<UIMenu>("UIMenu");

@@ -45,7 +45,7 @@ class InputScriptTest : public EngineTest {
 
 TEST_F(InputScriptTest, AGoodScriptPlaysItsKeysAtTheirTimes) {
   const auto file =
-      Write("# weave\n\nkey right 0.5 0.5   # hold\ndrag 10 10 60 10 2 0.3\ntap 5 5 3\n");
+      Write("# weave\n\nkey right 0.5 0.5   # hold\ndrag 10 10 60 10 2 0.3\ntap 5 5 3\nclose 3.5\n");
   engine::ScriptedInput& script = Script();
   std::string error;
   ASSERT_TRUE(stackbridge::LoadInputScript(file, script, error)) << error;
@@ -56,7 +56,10 @@ TEST_F(InputScriptTest, AGoodScriptPlaysItsKeysAtTheirTimes) {
   EXPECT_TRUE(engine::Input::GetKey(engine::KeyCode::RightArrow));
   Step(60);
   EXPECT_FALSE(engine::Input::GetKey(engine::KeyCode::RightArrow)) << "released after 0.5 s";
-  Step(180);
+  Step(100);  // 3.33 s
+  EXPECT_FALSE(engine::Input::closeRequested());
+  Step(60);
+  EXPECT_TRUE(engine::Input::closeRequested()) << "the close line asks the window to close";
   EXPECT_TRUE(script.finished());
 }
 
@@ -84,8 +87,10 @@ TEST_F(InputScriptTest, ABadLineNamesTheFileAndLineAndAddsNothing) {
       {"key left -1 1", "expected key <left|right|a|d|escape|enter|space|f1> <time> <hold>"},
       {"drag 1 2 3 4 5 0", "expected drag <x0> <y0> <x1> <y1> <time> <duration>"},
       {"tap 1 2 3 4", "expected tap <x> <y> <time>"},
-      {"jump 1", "expected key, drag, tap, clock, type, focus, minimise or restore"},
+      {"jump 1", "expected key, drag, tap, close, clock, type, focus, minimise or restore"},
       {"clock wall", "expected clock <game|real>"},
+      {"close", "expected close <time>"},
+      {"close -1", "expected close <time>"},
       {"clock fast", "expected clock <game|real>"},
       {"key left nan 1", "expected key <left|right|a|d|escape|enter|space|f1> <time> <hold>"},
       {"key left 1 inf", "expected key <left|right|a|d|escape|enter|space|f1> <time> <hold>"},
