@@ -24,7 +24,7 @@
 #include "game/meta/AppController.h"
 #include "game/round/CoreController.h"
 #include "game/scene/MainScene.h"
-#include "game/scene/MenuStandIn.h"
+#include "game/scene/EndScreens.h"
 #include "game/services/RatingManager.h"
 #include "game/services/TextWrapper.h"
 #include "game/ui/ScreenBuilder.h"
@@ -32,6 +32,7 @@
 #include "game/ui/UICoreGame.h"
 #include "game/ui/UIDebug.h"
 #include "game/ui/UIDebugToggle.h"
+#include "game/ui/UIGameOver.h"
 #include "game/ui/UIHud.h"
 #include "game/ui/UILevelSectionsProgression.h"
 #include "game/ui/UISection.h"
@@ -43,6 +44,8 @@
 #include "game/ui/UIRootController.h"
 #include "game/ui/UISettings.h"
 #include "game/ui/UIToggleOffGraphic.h"
+#include "game/ui/UITournamentRoundVictory.h"
+#include "game/ui/UIVictory.h"
 
 namespace game {
 
@@ -444,6 +447,10 @@ Interface BuildInterface(engine::Engine& engine) {
       });
     }
   }
+  const EndScreens end = BuildEndScreens(ui, canvas, assets, core);
+  made.victory = end.victory;
+  made.gameOver = end.gameOver;
+  made.tournamentRoundVictory = end.tournamentRoundVictory;
   UISettings& settings = BuildSettings(ui, canvas);
   UIMainMenu* mainMenu = nullptr;
   UIMainMenu* firstMenu = nullptr;
@@ -451,8 +458,14 @@ Interface BuildInterface(engine::Engine& engine) {
     mainMenu = &BuildMainMenu(ui, canvas, "MainMenu", false, settings);
     firstMenu = &BuildMainMenu(ui, canvas, "MainMenu1stLevel", true, settings);
   }
-  // Over the screens: the settings popup draws above both menus.
+  // Over the screens: the settings popup draws above both menus, and the coins won fly over
+  // everything to the counter (the HUD layer and the canvas share one space, so the flight's
+  // target keeps its place).
   settings.transform().SetAsLastSibling();
+  if (coins.poppingCont) {
+    coins.poppingCont->SetParent(&canvas, false);
+    coins.poppingCont->SetAsLastSibling();
+  }
 
   // The screens first, then the controllers that register them as they wake.
   engine::GameObject& root = canvas.gameObject();
@@ -466,6 +479,9 @@ Interface BuildInterface(engine::Engine& engine) {
   rootController.mainMenu = mainMenu;
   rootController.mainMenu1stLevel = firstMenu;
   rootController.coreGame = made.coreGame;
+  rootController.victory = made.victory;
+  rootController.gameOver = made.gameOver;
+  rootController.tournamentRoundVictory = made.tournamentRoundVictory;
   rootController.hud = &hud;
   made.root = &rootController;
   root.SetActive(true);
@@ -480,10 +496,6 @@ Interface BuildInterface(engine::Engine& engine) {
     if (group == nullptr) group = &canvas.gameObject().AddComponent<engine::CanvasGroup>();
     made.debug = BuildDebugMenu(ui, assets, ui.Canvas("DebugCanvas", 2000), group,
                                 UIDebugToggle::ConfiguredPassword());
-  }
-  if (auto* standIn = scene.FindObjectOfType<MenuStandIn>(true);
-      standIn != nullptr && app != nullptr) {
-    standIn->menusShown = true;
   }
   return made;
 }
