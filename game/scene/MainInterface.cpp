@@ -23,22 +23,25 @@
 #include "game/foundation/UIInputBlocker.h"
 #include "game/meta/AppController.h"
 #include "game/round/CoreController.h"
+#include "game/scene/GameAudio.h"
+#include "game/scene/AmbianceBar.h"
 #include "game/scene/MainScene.h"
 #include "game/scene/EndScreens.h"
-#include "game/services/RatingManager.h"
 #include "game/scene/ShopScreen.h"
 #include "game/scene/SkinThumbnails.h"
 #include "game/scene/CourseLayout.h"
 #include "game/round/CoreDef.h"
 #include "game/meta/MetaDef.h"
 #include "game/ui/UIShop.h"
+#include "game/services/RatingManager.h"
 #include "game/services/TextWrapper.h"
 #include "game/ui/ScreenBuilder.h"
+#include "game/ui/UIAmbiancesProgression.h"
 #include "game/ui/UICoins.h"
 #include "game/ui/UICoreGame.h"
+#include "game/ui/UIGameOver.h"
 #include "game/ui/UIDebug.h"
 #include "game/ui/UIDebugToggle.h"
-#include "game/ui/UIGameOver.h"
 #include "game/ui/UIHud.h"
 #include "game/ui/UILevelSectionsProgression.h"
 #include "game/ui/UISection.h"
@@ -257,12 +260,16 @@ UICoins& BuildHudLayer(ScreenBuilder& ui, engine::RectTransform& canvas, engine:
   coins.poppingCurrencyPrefab = &FlyingCoinPrefab(assets);
   coins.currencyTargetPos = &target;
   coins.poppingCont = &flying;
+  coins.collectCoinSFX = GameSound(assets, "coin");
+  coins.collectCoinDoneSFX = GameSound(assets, "coin_done");
   return coins;
 }
 
 UICoreGame& BuildCoreGame(ScreenBuilder& ui, engine::RectTransform& canvas, engine::AssetDb& assets,
                           CoreController* core) {
   auto& screen = ui.Screen<UICoreGame>(canvas, "CoreGame", Place::Fill(), false);
+  screen.countdownSFX = GameSound(assets, "beep");
+  screen.goSFX = GameSound(assets, "beep_go");
   screen.coreGame = core;
   engine::Image& levelPanel =
       ui.Panel(screen, "Level", Place::Top({0, -40}, {300, 112}), "UI/PanelSmall", kShade);
@@ -373,7 +380,7 @@ UISettings& BuildSettings(ScreenBuilder& ui, engine::RectTransform& canvas) {
 // The main menu over the warmed-up level. The first-level variant leaves out the best score:
 // there is none yet.
 UIMainMenu& BuildMainMenu(ScreenBuilder& ui, engine::RectTransform& canvas, const char* name,
-                          bool firstLevel, UISettings& settings) {
+                          bool firstLevel, UISettings& settings, engine::AssetDb& assets) {
   auto& screen = ui.Screen<UIMainMenu>(canvas, name, Place::Fill());
   screen.settings = &settings;
   engine::Ref<UIMainMenu> self(&screen);
@@ -404,6 +411,9 @@ UIMainMenu& BuildMainMenu(ScreenBuilder& ui, engine::RectTransform& canvas, cons
     best.strFormat = "best_score";
     screen.bestScore = &best;
   }
+
+  screen.ambianceProgression = &BuildAmbiancesProgression(
+      ui, screen, Place::Top({0, firstLevel ? -560.0f : -650.0f}, {820, 170}), assets);
 
   engine::RectTransform& card =
       ui.Column(screen, "Profile", Place::Bottom({0, 390}, {900, firstLevel ? 236.0f : 344.0f}),
@@ -465,8 +475,8 @@ Interface BuildInterface(engine::Engine& engine) {
   UIMainMenu* mainMenu = nullptr;
   UIMainMenu* firstMenu = nullptr;
   if (app != nullptr) {
-    mainMenu = &BuildMainMenu(ui, canvas, "MainMenu", false, settings);
-    firstMenu = &BuildMainMenu(ui, canvas, "MainMenu1stLevel", true, settings);
+    mainMenu = &BuildMainMenu(ui, canvas, "MainMenu", false, settings, assets);
+    firstMenu = &BuildMainMenu(ui, canvas, "MainMenu1stLevel", true, settings, assets);
   }
   if (app != nullptr && core != nullptr && core->def) {
     UIShop& shop = BuildShop(ui, canvas, engine, *app, core->def.Get());

@@ -3,6 +3,13 @@
 #include "engine/core/Reflection.h"
 #include "engine/platform/PlatformTypes.h"
 #include "game/services/Ads.h"
+#include "game/services/AudioManager.h"
+#include "game/services/FX.h"
+#include "game/services/FXCamAnimator.h"
+#include "game/services/FacingCamera.h"
+#include "game/services/PlaceBetween.h"
+#include "game/services/SFXInstance.h"
+#include "game/services/SortingLayer.h"
 #include "game/services/LocaleDef.h"
 #include "game/services/LocalesList.h"
 #include "game/services/LocalizationManager.h"
@@ -31,6 +38,13 @@ void RegisterServicesTypes() {
   engine::RegisterType<RatingConf>("RatingConf");
   engine::RegisterType<RatingManager>("RatingManager");
   engine::RegisterType<ScreenAutorotation>("ScreenAutorotation");
+  engine::RegisterType<AudioManager>("AudioManager");
+  engine::RegisterType<FX>("FX");
+  engine::RegisterType<SFXInstance>("SFXInstance");
+  engine::RegisterType<FXCamAnimator>("FXCamAnimator");
+  engine::RegisterType<FacingCamera>("FacingCamera");
+  engine::RegisterType<SortingLayer>("SortingLayer");
+  engine::RegisterType<PlaceBetween>("PlaceBetween");
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "game/meta/AppSettings.h"
 #include "game/services/PublisherSdk.h"
 #include "game/services/TextWrapper.h"
+#include "game/ui/UIAmbiancesProgression.h"
 #include "game/ui/UIIncrementableCounter.h"
 #include "game/ui/UIMenusController.h"
 #include "game/ui/UISettings.h"
@@ -28,6 +29,7 @@ void UIMainMenu::Reflect(engine::Fields<UIMainMenu>& f) {
   f("vibrationToggle", &UIMainMenu::vibrationToggle);
   f("soundsToggle", &UIMainMenu::soundsToggle);
   f("nameInput", &UIMainMenu::nameInput);
+  f("ambianceProgression", &UIMainMenu::ambianceProgression);
   f("settings", &UIMainMenu::settings);
   f("hasCrossPromo", &UIMainMenu::hasCrossPromo);
   f("shop", &UIMainMenu::shop);
@@ -86,6 +88,7 @@ void UIMainMenu::Show() {
     if (bestScore) bestScore->Init(appController->GetBestScore());
     if (level) level->Init(appController->GetPlayerLevel() + 1);
   }
+  if (ambianceProgression) ambianceProgression->Refresh();
   // The settings may have changed in another screen since the last showing.
   InitVibrate();
   InitSounds();

@@ -26,6 +26,8 @@
 #include "game/ui/UIHud.h"
 #include "game/ui/UIIncrementableCounter.h"
 #include "game/ui/UIIncrementableGauge.h"
+#include "game/ui/UIAmbiancesProgression.h"
+#include "game/ui/UIAmbiancesProgressionLevel.h"
 #include "game/ui/UIMainMenu.h"
 #include "game/ui/UIMenu.h"
 #include "game/ui/UIMenuBase.h"
@@ -58,6 +60,8 @@ void RegisterUiTypes() {
   engine::RegisterType<UICoins>("UICoins");
   engine::RegisterType<UILevelSectionsProgression>("UILevelSectionsProgression");
   engine::RegisterType<UISection>("UISection");
+  engine::RegisterType<UIAmbiancesProgression>("UIAmbiancesProgression");
+  engine::RegisterType<UIAmbiancesProgressionLevel>("UIAmbiancesProgressionLevel");
   engine::RegisterType<UITouchable>("UITouchable");
   engine::RegisterType<UINonDrawingGraphic>("UINonDrawingGraphic");
   engine::RegisterEnum<GaugeDirection>(

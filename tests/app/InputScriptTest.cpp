@@ -85,6 +85,7 @@ TEST_F(InputScriptTest, ABadLineNamesTheFileAndLineAndAddsNothing) {
       {"drag 1 2 3 4 5 0", "expected drag <x0> <y0> <x1> <y1> <time> <duration>"},
       {"tap 1 2 3 4", "expected tap <x> <y> <time>"},
       {"jump 1", "expected key, drag, tap, clock, type, focus, minimise or restore"},
+      {"clock wall", "expected clock <game|real>"},
       {"clock fast", "expected clock <game|real>"},
       {"key left nan 1", "expected key <left|right|a|d|escape|enter|space|f1> <time> <hold>"},
       {"key left 1 inf", "expected key <left|right|a|d|escape|enter|space|f1> <time> <hold>"},
