@@ -23,6 +23,8 @@
 #include "game/foundation/UIInputBlocker.h"
 #include "game/foundation/VersionUtils.h"
 #include "game/meta/ABFeaturesController.h"
+#include "game/meta/AmbianceController.h"
+#include "game/meta/AmbianceDef.h"
 #include "game/meta/AppController.h"
 #include "game/round/CoreController.h"
 #include "game/round/CoreDef.h"
@@ -159,6 +161,24 @@ void UIDebug::OpenAbCohorts() {
   }
 }
 
+void UIDebug::OpenAmbiances() {
+  ClearSearchResult();
+  searchResultMenu->Show();
+  engine::Ref<UIMenu> menu = searchResultMenu;
+  for (const engine::Ref<AmbianceDef>& ambiance :
+       AmbianceController::Instance()->ambiancesDef->ambiances) {
+    if (!ambiance) continue;
+    AddSearchResult(
+        [ambiance, menu] {
+          if (auto controller = AmbianceController::Instance()) {
+            controller->ForceAmbiance(ambiance.Get());
+          }
+          if (menu) menu->Hide();
+        },
+        ambiance->name());
+  }
+}
+
 namespace {
 
 // One picker entry: a wide button whose label code writes.
@@ -260,6 +280,8 @@ DebugMenuParts BuildDebugMenu(ScreenBuilder& ui, engine::AssetDb& assets, engine
   ui.Button(pickers, "Cohorts", Place::Share(1), "debug_cohorts", blue,
             act(&UIDebug::OpenAbCohorts));
   engine::RectTransform& view = row("View");
+  ui.Button(view, "Ambiances", Place::Share(1), "debug_ambiances", blue,
+            act(&UIDebug::OpenAmbiances));
   engine::Toggle& showUi =
       ui.Toggle(view, "ShowUI", Place::Share(1), "debug_show_ui", true, [self](bool on) {
         if (self) self->ToggleUI(on);

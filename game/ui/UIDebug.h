@@ -2,7 +2,7 @@
 // UIDebug: the actions of the developer menu. Version and cohort information; wiping the
 // save, restarting the level, skipping to the next level, hiding the interface, finishing the
 // round at once, adding or removing coins; and pickers (a forced level section, an A/B
-// cohort) that list their choices as buttons in a result menu.
+// cohort, an ambiance) that list their choices as buttons in a result menu.
 //
 // At its creation it finds the scene's application and round controllers (unless set); before
 // its first frame it writes the information text.
@@ -53,6 +53,7 @@ class UIDebug : public engine::Behaviour {
   void Poor();
   void OpenLevels();
   void OpenAbCohorts();
+  void OpenAmbiances();
   void ClearSearchResult();
   void AddSearchResult(std::function<void()> action, const std::string& name);
 

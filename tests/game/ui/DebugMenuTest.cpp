@@ -23,6 +23,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "game/meta/AmbianceController.h"
+#include "game/meta/AmbianceDef.h"
 #include "game/meta/AppController.h"
 #include "game/round/CoreController.h"
 #include "game/round/CoreDef.h"
@@ -314,6 +316,21 @@ TEST_F(DebugMenuTest, ThePasswordEndedWithReturnUnlocksWithoutStartingTheGame) {
   EXPECT_FALSE(toggle.passwordLocked);
   EXPECT_TRUE(toggle.lockedPanel->activeSelf());
   EXPECT_EQ(core->GameStateMachine.CurrentState(), &core->GS_WARMUP) << "still at the menu";
+}
+
+TEST_F(DebugMenuTest, TheAmbiancePickerForcesTheChosenOneAndCloses) {
+  auto ambiances = game::AmbianceController::Instance();
+  ASSERT_TRUE(ambiances);
+  debug->OpenAmbiances();
+  std::vector<std::string> expected;
+  for (const auto& a : ambiances->ambiancesDef->ambiances) expected.push_back(a->name());
+  ASSERT_GE(expected.size(), 2u);
+  EXPECT_EQ(Entries(), expected);
+  Pick(expected.back());
+  EXPECT_EQ(ambiances->forcedAmbiance.Get()->name(), expected.back());
+  EXPECT_EQ(ambiances->CurrentAmbiance()->name(), expected.back());
+  Step(1);
+  EXPECT_FALSE(debug->searchResultMenu->gameObject().activeSelf()) << "the picker hides";
 }
 
 TEST_F(DebugMenuTest, ShowInterfaceOnlyFadesIt) {
