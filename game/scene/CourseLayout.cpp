@@ -105,6 +105,7 @@ void CourseLayers::Configure() {
   engine::LayerMask::SetLayerName(Debris, "Debris");
   engine::LayerMask::SetLayerName(Hitbox, "Hitbox");
   engine::LayerMask::SetLayerName(RestingDebris, "RestingDebris");
+  engine::LayerMask::SetLayerName(Preview, "Preview");
   using engine::Physics;
   for (int layer : {Runner, Pickup, Debris}) Physics::IgnoreLayerCollision(Debris, layer);
   for (int layer : {Runner, Pickup}) Physics::IgnoreLayerCollision(RestingDebris, layer);

@@ -26,6 +26,12 @@
 #include "game/scene/GameAudio.h"
 #include "game/scene/MainScene.h"
 #include "game/scene/EndScreens.h"
+#include "game/scene/ShopScreen.h"
+#include "game/scene/SkinThumbnails.h"
+#include "game/scene/CourseLayout.h"
+#include "game/round/CoreDef.h"
+#include "game/meta/MetaDef.h"
+#include "game/ui/UIShop.h"
 #include "game/services/TextWrapper.h"
 #include "game/ui/ScreenBuilder.h"
 #include "game/ui/UICoins.h"
@@ -414,6 +420,10 @@ UIMainMenu& BuildMainMenu(ScreenBuilder& ui, engine::RectTransform& canvas, cons
           if (self) self->ToggleVibrate(on);
         });
   }
+  ui.Button(screen, "Shop", Place::TopLeft({40, -410}, {260, 116}), "shop",
+            {.color = kOrange, .textSize = 56}, [self] {
+              if (self) self->OpenShop();
+            });
   ui.Button(screen, "Play", Place::Bottom({0, 150}, {700, 200}), "play",
             {.color = kGreen, .textSize = 84}, [self] {
               if (self) self->StartGame();
@@ -456,9 +466,19 @@ Interface BuildInterface(engine::Engine& engine) {
     mainMenu = &BuildMainMenu(ui, canvas, "MainMenu", false, settings);
     firstMenu = &BuildMainMenu(ui, canvas, "MainMenu1stLevel", true, settings);
   }
-  // Over the screens: the settings popup draws above both menus, and the coins won fly over
-  // everything to the counter (the HUD layer and the canvas share one space, so the flight's
-  // target keeps its place).
+  if (app != nullptr && core != nullptr && core->def) {
+    UIShop& shop = BuildShop(ui, canvas, engine, *app, core->def.Get());
+    mainMenu->shop = &shop;
+    firstMenu->shop = &shop;
+    // The skins' pictures for the shop, drawn in the first frame.
+    if (app->metaDef) {
+      SkinThumbnails::Build(scene, assets, *core->def, *app->metaDef, CourseLayers::Preview);
+    }
+  }
+  // Over the screens: the coin counter over every screen (the shop's too), the settings popup
+  // above both menus, and the coins won fly over everything to the counter (the HUD layer and
+  // the canvas share one space, so the flight's target keeps its place).
+  coins.transform().SetAsLastSibling();
   settings.transform().SetAsLastSibling();
   if (coins.poppingCont) {
     coins.poppingCont->SetParent(&canvas, false);

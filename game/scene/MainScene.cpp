@@ -170,6 +170,7 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
   auto& light = sun.AddComponent<engine::Light>();
   light.color = engine::Color(1.0f, 0.96f, 0.88f);
   light.intensity = 0.75f;
+  light.cullingMask = ~(1 << CourseLayers::Preview);  // the shop's stage has its own
 
   engine::GameObject& game = scene.CreateGameObject("Game");
   game.AddComponent<CoreDefProvider>().coreDef = coreDef;
@@ -196,6 +197,7 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
   auto& camera = camObject.AddComponent<engine::Camera>();
   camera.fieldOfView = 60.0f;
   camera.farClipPlane = 300.0f;
+  camera.cullingMask = ~(1 << CourseLayers::Preview);
   auto& camController = rig.AddComponent<CamController>();
   camController.cam = &camera;
   camController.camDistMin = glm::length(camObject.transform().localPosition());

@@ -14,6 +14,7 @@
 #include "game/ui/UIIncrementableCounter.h"
 #include "game/ui/UIMenusController.h"
 #include "game/ui/UISettings.h"
+#include "game/ui/UIShop.h"
 #include "game/ui/UIUtil.h"
 
 namespace game {

@@ -28,6 +28,7 @@ namespace game {
 class TextWrapper;
 class UIIncrementableCounter;
 class UISettings;
+class UIShop;
 
 class UIMainMenu : public UIMenu {
  public:
@@ -41,7 +42,7 @@ class UIMainMenu : public UIMenu {
   engine::Ref<engine::InputField> nameInput;
   engine::Ref<UISettings> settings;
   bool hasCrossPromo = false;
-  engine::Ref<UIMenuBase> shop;
+  engine::Ref<UIShop> shop;
 
   void OnSetup() override;
   void Show() override;

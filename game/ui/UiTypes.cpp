@@ -7,6 +7,11 @@
 #include "game/foundation/UIInputBlocker.h"
 #include "game/ui/FreeCoinsRVButton.h"
 #include "game/ui/UIAlignToWorldPosition.h"
+#include "game/ui/UIAnimatorLooks.h"
+#include "game/ui/UICharacPanel.h"
+#include "game/ui/UICharacSlot.h"
+#include "game/ui/UIShop.h"
+#include "game/ui/UIShopScene.h"
 #include "game/ui/UIAlignToWorldTarget.h"
 #include "game/ui/UIBestScorePanel.h"
 #include "game/ui/UICoins.h"
@@ -72,6 +77,12 @@ void RegisterUiTypes() {
   engine::RegisterType<UIGameOver>("UIGameOver");
   engine::RegisterType<UITournamentRoundVictory>("UITournamentRoundVictory");
   engine::RegisterType<FreeCoinsRVButton>("FreeCoinsRVButton");
+  engine::RegisterType<UIAnimatorLooks>("UIAnimatorLooks");
+  engine::RegisterType<UIShowFor>("UIShowFor");
+  engine::RegisterType<UICharacSlot>("UICharacSlot");
+  engine::RegisterType<UICharacPanel>("UICharacPanel");
+  engine::RegisterType<UIShopScene>("UIShopScene");
+  engine::RegisterType<UIShop>("UIShop");
 }
 
 }  // namespace game
