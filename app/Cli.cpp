@@ -11,11 +11,13 @@
 #include <optional>
 #include <regex>
 #include <unistd.h>
+#include <variant>
 
 #include "app/AudioDemo.h"
 #include "app/CliChecks.h"
 #include "app/InputScript.h"
 #include "app/RenderDemo.h"
+#include "app/RoundWorkers.h"
 #include "app/UiDemo.h"
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioSettings.h"
@@ -27,6 +29,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/BackgroundWrites.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/RenderWorld.h"
@@ -44,6 +47,7 @@
 #include "game/scene/TestSection.h"
 #include "game/services/AudioManager.h"
 #include "game/services/LocalPublisherSdk.h"
+#include "game/ui/UIDebugToggle.h"
 
 namespace stackbridge {
 namespace fs = std::filesystem;
@@ -74,6 +78,7 @@ struct Options {
   std::string audioCapture;  // WAV file of everything mixed
   std::string sound;         // "on" or "off": the sound setting for this run; empty: as saved
   bool autopilot = false;
+  std::string debugPassword;  // the developer menu's, for this run
 };
 
 // The content folder that ships beside the program, else the repository's.
@@ -172,7 +177,11 @@ int BuildScene(engine::Engine& engine, const Options& options, const fs::path& c
     auto& script =
         engine.scene().CreateGameObject("InputScript").AddComponent<engine::ScriptedInput>();
     std::string error;
-    if (!LoadInputScript(options.inputScript, script, error)) {
+    // A script's focus and minimise lines stand for the window's own reports of them.
+    const ScriptApplication application{
+        .focus = [&engine](bool focused) { engine.SetFocused(focused); },
+        .minimise = [&engine](bool minimised) { engine.SetPaused(minimised); }};
+    if (!LoadInputScript(options.inputScript, script, error, application)) {
       std::fprintf(stderr, "stackbridge: %s\n", error.c_str());
       return 2;
     }
@@ -187,6 +196,7 @@ struct SimOptions {
   bool json = false;
   std::string section;  // play this section whatever the level draws
   bool career = false;
+  int32_t jobs = 0;  // worker processes; 0: the cores there are
 };
 
 // What both sim sub-commands print as rounds end: a progress bar on a terminal's stderr, and
@@ -204,12 +214,18 @@ class SimOutput {
   void ClearBar() const {
     if (bar_) std::fprintf(stderr, "\r%*s\r", 50, "");
   }
-  void Round(const game::SimRound& round) {
+  void Round(const game::SimRound& round) { Printed(Text(round)); }
+  // What Round prints for a round: its JSON element or its table.
+  std::string Text(const game::SimRound& round) const {
+    return json_ ? game::RoundJson(round) : game::FormatRound(round);
+  }
+  // Prints the text Text gave for a round (perhaps in another process).
+  void Printed(const std::string& text) {
     ClearBar();
     if (json_) {
-      writer_.Add(round);
+      writer_.AddJson(text);
     } else {
-      std::fputs(game::FormatRound(round).c_str(), stdout);
+      std::fputs(text.c_str(), stdout);
       std::fflush(stdout);
     }
   }
@@ -238,11 +254,14 @@ int RunCareer(const SimOptions& sim, const fs::path& contentDir) {
   out.Progress(done);
   const std::vector<game::SimRound> rounds =
       game::SimulateCareer(engine, sim.rounds, sim.seed, {}, [&](const game::SimRound& round) {
+        // A round's line means its result is on the disk.
+        engine::platform::BackgroundWrites::Flush();
         out.Round(round);
         out.Progress(++done);
       });
   engine.Quit();
   engine::PlayerPrefs::Save();
+  engine::platform::BackgroundWrites::Flush();
   if (rounds.empty()) {
     out.ClearBar();
     std::fprintf(stderr,
@@ -261,20 +280,53 @@ int RunCareer(const SimOptions& sim, const fs::path& contentDir) {
 // round ended in won or game over.
 int RunSim(const SimOptions& sim, const fs::path& contentDir) {
   SimOutput out(sim.rounds, sim.json);
-  bool allEnded = true;
-  for (int32_t i = 0; i < sim.rounds; ++i) {
-    out.Progress(i);
+  // One round in a fresh engine, or the exit code when the content or the section can't be
+  // had (the reason is on stderr).
+  const auto play = [&](int32_t i) -> std::variant<game::SimRound, RoundFailure> {
     engine::EngineConfig config;
     config.render = false;
     engine::Engine engine(config);
-    if (!LoadContentOrExplain(engine, contentDir)) return 1;
+    if (!LoadContentOrExplain(engine, contentDir)) return RoundFailure{1};
     game::BuildMainScene(engine);
-    if (!ForceSectionOrExplain(engine, sim.section)) return 2;
-    const game::SimRound round = game::SimulateRound(
+    if (!ForceSectionOrExplain(engine, sim.section)) return RoundFailure{2};
+    game::SimRound round = game::SimulateRound(
         engine, sim.level, static_cast<int32_t>(static_cast<int64_t>(sim.seed) + i), {});
     engine.Quit();
-    allEnded = allEnded && round.Ended();
-    out.Round(round);
+    return round;
+  };
+  bool allEnded = true;
+  const int32_t jobs = std::min(sim.jobs > 0 ? sim.jobs : AvailableCores(), sim.rounds);
+  if (jobs <= 1) {
+    for (int32_t i = 0; i < sim.rounds; ++i) {
+      out.Progress(i);
+      const auto round = play(i);
+      if (const auto* failure = std::get_if<RoundFailure>(&round)) return failure->code;
+      const auto& played = std::get<game::SimRound>(round);
+      allEnded = allEnded && played.Ended();
+      out.Round(played);
+    }
+    out.Finish();
+    return allEnded ? 0 : 1;
+  }
+  out.Progress(0);
+  std::string error;
+  const int result = PlayRoundsInWorkers(
+      {.rounds = sim.rounds, .jobs = jobs},
+      [&](int32_t i) -> std::variant<PlayedRound, RoundFailure> {
+        const auto round = play(i);
+        if (const auto* failure = std::get_if<RoundFailure>(&round)) return *failure;
+        const auto& played = std::get<game::SimRound>(round);
+        return PlayedRound{out.Text(played), played.Ended()};
+      },
+      [&](int32_t, const PlayedRound& round) {
+        allEnded = allEnded && round.ended;
+        out.Printed(round.text);
+      },
+      [&](int32_t done) { out.Progress(done); }, error);
+  if (result != 0) {
+    out.ClearBar();
+    if (!error.empty()) std::fprintf(stderr, "stackbridge: sim: %s\n", error.c_str());
+    return result;
   }
   out.Finish();
   return allEnded ? 0 : 1;
@@ -470,6 +522,7 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
     if (!engine.quitRequested()) engine.Quit();
     if (const int failed = capture.Finish(); failed != 0) code = failed;
     engine::PlayerPrefs::Save();
+    engine::platform::BackgroundWrites::Flush();
     if (screenshot && !saved) {
       std::fprintf(stderr,
                    "stackbridge: no screenshot written to %s (ran %llu frames; the log above "
@@ -542,6 +595,14 @@ int RunCli(const std::vector<std::string>& args) {
       ->delimiter(',')
       ->check(WholeNumber(1, kMaxFrames, "frames"))
       ->needs("--screenshot");
+  app.add_option("--debug-password", options.debugPassword,
+                 "Password of the developer menu for this run (default: the preference "
+                 "debug_password, else the built-in one)")
+      ->check(CLI::Validator(
+          [](std::string& v) {
+            return v.empty() ? std::string("the password can't be empty") : std::string();
+          },
+          ""));
   app.add_option("--audio-capture", options.audioCapture,
                  "Write everything the game mixes to this WAV file (mixed in memory: works "
                  "without a sound card, and a window is then not heard)");
@@ -549,7 +610,8 @@ int RunCli(const std::vector<std::string>& args) {
                  "on or off: sound and music for this run instead of the saved setting")
       ->check(CLI::IsMember({"on", "off"}));
   app.add_option("--input-script", options.inputScript,
-                 "Play timed keys and touches from this file (see app/InputScript.h)")
+                 "Play timed keys, touches, typed text and window events from this file (see "
+                 "app/InputScript.h)")
       ->check(CLI::ExistingFile);
 
   SimOptions sim;
@@ -570,6 +632,12 @@ int RunCli(const std::vector<std::string>& args) {
                  "Play on from the saved level as a player would, saving after every round "
                  "(the save of --data-dir)")
       ->excludes("--level");
+  simCommand
+      ->add_option("--jobs", sim.jobs,
+                   "Play the rounds in this many worker processes (default: one per core); the "
+                   "output is the same as with --jobs 1")
+      ->check(WholeNumber(1, 1024, "worker processes"))
+      ->excludes("--career");
   simCommand->add_option("--section", sim.section,
                          "Play this section (Section_Meadow, ...) whatever the level draws");
 
@@ -641,6 +709,9 @@ int RunCli(const std::vector<std::string>& args) {
   options.seedGiven = app.count("--seed") > 0;
   if (app.count("--cohort") > 0)
     game::LocalPublisherSdk::Default().SetCohortOverride(options.cohort);
+  if (app.count("--debug-password") > 0) {
+    game::UIDebugToggle::SetPasswordOverride(options.debugPassword);
+  }
   if (!options.demo.empty() && options.demo != "render" && options.demo != "ui") {
     std::fprintf(stderr, "stackbridge: unknown demo '%s' (known: render, ui, audio)\n",
                  options.demo.c_str());

@@ -4,12 +4,11 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 
@@ -150,9 +149,23 @@ void Texture2D::Fill(const Color& color) {
 
 std::unique_ptr<Texture2D> Texture2D::LoadImage(const std::vector<uint8_t>& bytes,
                                                 std::string name) {
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+    Log::Error("Texture '" + name + "' can't be decoded: " + std::to_string(bytes.size()) +
+               " bytes is more than an image may be");
+    return nullptr;
+  }
+  const int size = static_cast<int>(bytes.size());
   int w = 0, h = 0, channels = 0;
-  stbi_uc* data =
-      stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+  // The header alone says how large the decoded pixels would be: a few bytes of a compressed
+  // file may claim gigabytes of them.
+  if (stbi_info_from_memory(bytes.data(), size, &w, &h, &channels) != 0 &&
+      static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > kMaxImagePixels) {
+    Log::Error("Texture '" + name + "' can't be decoded: " + std::to_string(w) + "x" +
+               std::to_string(h) + " pixels is more than an image may have (" +
+               std::to_string(kMaxImagePixels) + ")");
+    return nullptr;
+  }
+  stbi_uc* data = stbi_load_from_memory(bytes.data(), size, &w, &h, &channels, 4);
   if (data == nullptr) {
     Log::Error("Texture '" + name + "' can't be decoded: " + stbi_failure_reason());
     return nullptr;
@@ -166,13 +179,13 @@ std::unique_ptr<Texture2D> Texture2D::LoadImage(const std::vector<uint8_t>& byte
 }
 
 std::unique_ptr<Texture2D> Texture2D::LoadPng(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    Log::Error("Texture file " + file.string() + " can't be opened: " + std::strerror(errno));
+  std::string text;
+  if (const FileResult read = ReadRegularFile(file, text, kMaxImageFileBytes); !read) {
+    Log::Error("Texture file " + file.string() + " can't be read: " + read.error);
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> bytes(text.begin(), text.end());
+  text = std::string();
   auto texture = LoadImage(bytes, file.stem().string());
   if (texture == nullptr) Log::Error("Texture file " + file.string() + " is not a readable image");
   return texture;

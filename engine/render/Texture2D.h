@@ -8,6 +8,7 @@
 //   grid.SetPixel(3, 4, engine::Color::red);
 //   grid.Apply();
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -59,7 +60,11 @@ class Texture2D : public Object {
   bool mipmaps = true;
 
   // PNG (or any format stb_image reads) from a file or memory. nullptr and an error naming
-  // the file and the reason when it can't be read.
+  // the file and the reason when it can't be read. Only regular files of at most
+  // kMaxImageFileBytes are read, and images of more than kMaxImagePixels are refused before
+  // they are decoded.
+  static constexpr std::size_t kMaxImageFileBytes = std::size_t{64} << 20;
+  static constexpr uint64_t kMaxImagePixels = uint64_t{8192} * 8192;
   static std::unique_ptr<Texture2D> LoadPng(const std::filesystem::path& file);
   static std::unique_ptr<Texture2D> LoadImage(const std::vector<uint8_t>& bytes,
                                               std::string name = "Texture2D");

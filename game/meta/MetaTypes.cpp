@@ -1,6 +1,13 @@
 #include "game/meta/MetaTypes.h"
 
 #include "engine/core/Reflection.h"
+#include "game/meta/AmbianceController.h"
+#include "game/meta/AmbianceDef.h"
+#include "game/meta/AmbianceHide.h"
+#include "game/meta/AmbiancePrefabSpawner.h"
+#include "game/meta/AmbianceSpecialColor.h"
+#include "game/meta/AmbianceSpecialColorArray.h"
+#include "game/meta/AmbiantParticleColor.h"
 #include "game/meta/AnalyticsController.h"
 #include "game/meta/AppController.h"
 #include "game/meta/AppSettings.h"
@@ -17,6 +24,13 @@ void RegisterMetaTypes() {
   engine::RegisterType<AppSettings>("AppSettings");
   engine::RegisterType<GameMusic>("GameMusic");
   engine::RegisterType<AnalyticsController>("AnalyticsController");
+  engine::RegisterType<AmbianceController>("AmbianceController");
+  engine::RegisterType<AmbianceHide>("AmbianceHide");
+  engine::RegisterType<AmbianceSpecialColor>("AmbianceSpecialColor");
+  engine::RegisterType<AmbianceSpecialColorArray>("AmbianceSpecialColorArray");
+  engine::RegisterType<AmbiancePrefabSpawner>("AmbiancePrefabSpawner");
+  engine::RegisterType<AmbiantParticleColor>("AmbiantParticleColor");
+  AmbiancesDef::RegisterTypes();
   NamesDef::RegisterTypes();
   MetaDef::RegisterTypes();
 }

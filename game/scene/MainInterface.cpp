@@ -24,6 +24,7 @@
 #include "game/meta/AppController.h"
 #include "game/round/CoreController.h"
 #include "game/scene/GameAudio.h"
+#include "game/scene/AmbianceBar.h"
 #include "game/scene/MainScene.h"
 #include "game/scene/EndScreens.h"
 #include "game/scene/ShopScreen.h"
@@ -32,11 +33,15 @@
 #include "game/round/CoreDef.h"
 #include "game/meta/MetaDef.h"
 #include "game/ui/UIShop.h"
+#include "game/services/RatingManager.h"
 #include "game/services/TextWrapper.h"
 #include "game/ui/ScreenBuilder.h"
+#include "game/ui/UIAmbiancesProgression.h"
 #include "game/ui/UICoins.h"
 #include "game/ui/UICoreGame.h"
 #include "game/ui/UIGameOver.h"
+#include "game/ui/UIDebug.h"
+#include "game/ui/UIDebugToggle.h"
 #include "game/ui/UIHud.h"
 #include "game/ui/UILevelSectionsProgression.h"
 #include "game/ui/UISection.h"
@@ -44,6 +49,7 @@
 #include "game/ui/UIMainMenu.h"
 #include "game/ui/UIMenusController.h"
 #include "game/ui/UIMoveToTarget.h"
+#include "game/ui/UIPause.h"
 #include "game/ui/UIRootController.h"
 #include "game/ui/UISettings.h"
 #include "game/ui/UIToggleOffGraphic.h"
@@ -359,6 +365,9 @@ UISettings& BuildSettings(ScreenBuilder& ui, engine::RectTransform& canvas) {
         if (self) self->ShowGdpr();
       });
   screen.gdprButton = &privacy.gameObject();
+  // The store page where the player rates the game, in the browser on the desktop.
+  ui.Button(card, "Rate", Place::Tall(130), "rate_now", ButtonStyle::Green(),
+            [] { RatingManager::TryOpenRating(); });
   TextStyle small = TextStyle::Ink(40, TextAnchor::MiddleCenter);
   small.color = Color(0.42f, 0.45f, 0.55f);
   screen.version = &ui.Label(card, "Version", Place::Tall(60), Plain(""), small);
@@ -371,7 +380,7 @@ UISettings& BuildSettings(ScreenBuilder& ui, engine::RectTransform& canvas) {
 // The main menu over the warmed-up level. The first-level variant leaves out the best score:
 // there is none yet.
 UIMainMenu& BuildMainMenu(ScreenBuilder& ui, engine::RectTransform& canvas, const char* name,
-                          bool firstLevel, UISettings& settings) {
+                          bool firstLevel, UISettings& settings, engine::AssetDb& assets) {
   auto& screen = ui.Screen<UIMainMenu>(canvas, name, Place::Fill());
   screen.settings = &settings;
   engine::Ref<UIMainMenu> self(&screen);
@@ -402,6 +411,9 @@ UIMainMenu& BuildMainMenu(ScreenBuilder& ui, engine::RectTransform& canvas, cons
     best.strFormat = "best_score";
     screen.bestScore = &best;
   }
+
+  screen.ambianceProgression = &BuildAmbiancesProgression(
+      ui, screen, Place::Top({0, firstLevel ? -560.0f : -650.0f}, {820, 170}), assets);
 
   engine::RectTransform& card =
       ui.Column(screen, "Profile", Place::Bottom({0, 390}, {900, firstLevel ? 236.0f : 344.0f}),
@@ -463,8 +475,8 @@ Interface BuildInterface(engine::Engine& engine) {
   UIMainMenu* mainMenu = nullptr;
   UIMainMenu* firstMenu = nullptr;
   if (app != nullptr) {
-    mainMenu = &BuildMainMenu(ui, canvas, "MainMenu", false, settings);
-    firstMenu = &BuildMainMenu(ui, canvas, "MainMenu1stLevel", true, settings);
+    mainMenu = &BuildMainMenu(ui, canvas, "MainMenu", false, settings, assets);
+    firstMenu = &BuildMainMenu(ui, canvas, "MainMenu1stLevel", true, settings, assets);
   }
   if (app != nullptr && core != nullptr && core->def) {
     UIShop& shop = BuildShop(ui, canvas, engine, *app, core->def.Get());
@@ -503,6 +515,18 @@ Interface BuildInterface(engine::Engine& engine) {
   rootController.hud = &hud;
   made.root = &rootController;
   root.SetActive(true);
+  // Above the game's screens, below the ad stand-ins: the pause screen on a canvas of its own,
+  // so that switching screens never hides it.
+  if (PauseController* pause = FindPauseController(engine)) {
+    made.pause = &BuildPauseScreen(ui, ui.Canvas("PauseCanvas", 900), *pause);
+  }
+  // The developer menu over everything, with the game's own interface as what it can fade.
+  if (app != nullptr) {
+    auto* group = canvas.gameObject().GetComponent<engine::CanvasGroup>();
+    if (group == nullptr) group = &canvas.gameObject().AddComponent<engine::CanvasGroup>();
+    made.debug = BuildDebugMenu(ui, assets, ui.Canvas("DebugCanvas", 2000), group,
+                                UIDebugToggle::ConfiguredPassword());
+  }
   return made;
 }
 

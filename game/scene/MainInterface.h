@@ -10,6 +10,8 @@
 //   game::BuildMainScene(engine);
 //   game::Interface ui = game::BuildInterface(engine);   // after the scene
 
+#include "game/ui/UIDebug.h"
+
 namespace engine {
 class Engine;
 }
@@ -22,6 +24,7 @@ class UIGameOver;
 class UITournamentRoundVictory;
 class UIVictory;
 class UIMenusController;
+class UIPause;
 class UIRootController;
 
 struct Interface {
@@ -32,6 +35,8 @@ struct Interface {
   UIVictory* victory = nullptr;
   UIGameOver* gameOver = nullptr;
   UITournamentRoundVictory* tournamentRoundVictory = nullptr;
+  UIPause* pause = nullptr;  // over everything while the game is paused
+  DebugMenuParts debug;      // the developer menu (with an application controller)
 };
 
 Interface BuildInterface(engine::Engine& engine);

@@ -23,6 +23,7 @@ namespace game {
 
 class AppController;
 class CoreController;
+class PauseController;
 
 struct MainSceneOptions {
   // The meta game (save, application controller, settings, analytics, ads). Without it the
@@ -42,6 +43,8 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options = {}
 CoreController* FindCoreController(engine::Engine& engine);
 // The scene's application controller, or nullptr (a scene built without the meta game).
 AppController* FindAppController(engine::Engine& engine);
+// The scene's pause controller, or nullptr.
+PauseController* FindPauseController(engine::Engine& engine);
 // Runs the stand-in countdown of the round controller's object: 3, 2, 1, "GO !", then Go.
 void BeginCountdown(CoreController& core);
 // Warms level `levelIdx` up (with `seed` when given, else the controller's own draw) and

@@ -11,6 +11,7 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Time.h"
@@ -179,6 +180,16 @@ SimRound PlayWarmedUpRound(engine::Engine& engine, CoreController* core, int64_t
     round.outcome = "game over";
   } else {
     round.outcome = "unfinished";
+    // The race is given up at the time bound: say so, and where the player stood, rather than
+    // leave only an outcome in a table or a JSON field.
+    const engine::Vector3 at = player->character->transform().position();
+    const auto stuck = std::count_if(watches.begin(), watches.end(),
+                                     [](const Watch& w) { return w.result.stuck; });
+    engine::Log::Warning(fmt::format(
+        "level {} seed {} ({}): the race still runs after {:.0f} s, the most a round may take; "
+        "stopped as unfinished with the player at ({:.1f}, {:.1f}, {:.1f}) and {} runner(s) "
+        "stuck",
+        level, seed, round.section, settings.maxGameTime, at.x, at.y, at.z, stuck));
   }
   core->onTournamentRoundWon.RemoveListener(tournamentListener);
   round.gameTime = engine::Time::time() - warmupAt;
@@ -373,9 +384,12 @@ std::string RoundsToJson(const std::vector<SimRound>& rounds) {
 
 RoundsJsonWriter::RoundsJsonWriter(std::FILE* out) : out_(out) {}
 
-void RoundsJsonWriter::Add(const SimRound& round) {
+std::string RoundJson(const SimRound& round) { return RoundToJson(round).dump(2); }
+
+void RoundsJsonWriter::Add(const SimRound& round) { AddJson(RoundJson(round)); }
+
+void RoundsJsonWriter::AddJson(std::string_view text) {
   // The element as the array's dump would indent it: every line two spaces in.
-  std::string text = RoundToJson(round).dump(2);
   std::string indented = "  ";
   for (char ch : text) {
     indented += ch;

@@ -14,6 +14,9 @@
 #include "game/services/LocalesList.h"
 #include "game/services/LocalizationManager.h"
 #include "game/services/LocalizedText.h"
+#include "game/services/PauseController.h"
+#include "game/services/RatingManager.h"
+#include "game/services/ScreenAutorotation.h"
 #include "game/services/TextWrapper.h"
 #include "game/services/VibrationManager.h"
 
@@ -31,6 +34,10 @@ void RegisterServicesTypes() {
   engine::RegisterType<AdsController>("AdsController");
   engine::RegisterType<FakeAdsProvider>("FakeAdsProvider");
   engine::RegisterType<EngineAdsProvider>("EngineAdsProvider");
+  engine::RegisterType<PauseController>("PauseController");
+  engine::RegisterType<RatingConf>("RatingConf");
+  engine::RegisterType<RatingManager>("RatingManager");
+  engine::RegisterType<ScreenAutorotation>("ScreenAutorotation");
   engine::RegisterType<AudioManager>("AudioManager");
   engine::RegisterType<FX>("FX");
   engine::RegisterType<SFXInstance>("SFXInstance");

@@ -16,6 +16,8 @@
 #include "game/ui/UIBestScorePanel.h"
 #include "game/ui/UICoins.h"
 #include "game/ui/UICoreGame.h"
+#include "game/ui/UIDebug.h"
+#include "game/ui/UIDebugToggle.h"
 #include "game/ui/UILevelSectionsProgression.h"
 #include "game/ui/UISection.h"
 #include "game/ui/UIFakeVideoAd.h"
@@ -24,6 +26,8 @@
 #include "game/ui/UIHud.h"
 #include "game/ui/UIIncrementableCounter.h"
 #include "game/ui/UIIncrementableGauge.h"
+#include "game/ui/UIAmbiancesProgression.h"
+#include "game/ui/UIAmbiancesProgressionLevel.h"
 #include "game/ui/UIMainMenu.h"
 #include "game/ui/UIMenu.h"
 #include "game/ui/UIMenuBase.h"
@@ -33,6 +37,7 @@
 #include "game/ui/UIRanking.h"
 #include "game/ui/UIRunnerLabels.h"
 #include "game/ui/UINonDrawingGraphic.h"
+#include "game/ui/UIPause.h"
 #include "game/ui/UIRootController.h"
 #include "game/ui/UISettings.h"
 #include "game/ui/UIToggleOffGraphic.h"
@@ -55,6 +60,8 @@ void RegisterUiTypes() {
   engine::RegisterType<UICoins>("UICoins");
   engine::RegisterType<UILevelSectionsProgression>("UILevelSectionsProgression");
   engine::RegisterType<UISection>("UISection");
+  engine::RegisterType<UIAmbiancesProgression>("UIAmbiancesProgression");
+  engine::RegisterType<UIAmbiancesProgressionLevel>("UIAmbiancesProgressionLevel");
   engine::RegisterType<UITouchable>("UITouchable");
   engine::RegisterType<UINonDrawingGraphic>("UINonDrawingGraphic");
   engine::RegisterEnum<GaugeDirection>(
@@ -83,6 +90,9 @@ void RegisterUiTypes() {
   engine::RegisterType<UICharacPanel>("UICharacPanel");
   engine::RegisterType<UIShopScene>("UIShopScene");
   engine::RegisterType<UIShop>("UIShop");
+  engine::RegisterType<UIPause>("UIPause");
+  engine::RegisterType<UIDebugToggle>("UIDebugToggle");
+  engine::RegisterType<UIDebug>("UIDebug");
 }
 
 }  // namespace game

@@ -636,6 +636,10 @@ void GlRenderBackend::DrawMesh(const FramePacket& p, const MeshDraw& d) {
   if (shader.program == ShaderProgram::Water) {
     prog.Set("uShallow", m.GetColor("_ShallowColor"));
     prog.Set("uFoam", m.GetColor("_FoamColor"));
+    prog.Set("uTint", m.GetColor("_TintColor"));
+    prog.Set("uColorAdd", m.GetColor("_ColorAdd"));
+    const Color e = m.IsKeywordEnabled("_EMISSION") ? m.GetColor("_EmissionColor") : Color::black;
+    prog.Set("uEmission", Vector3(e.r, e.g, e.b));
     prog.Set("uWave", Vector3(m.GetFloat("_WaveHeight"), m.GetFloat("_WaveScale"),
                               m.GetFloat("_WaveSpeed")));
   } else {

@@ -5,7 +5,12 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <string>
+#include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/render/MeshFactory.h"
@@ -174,6 +179,44 @@ TEST(TextureTest, UnreadableFilesLogTheirNameAndGiveNothing) {
   EXPECT_EQ(engine::Texture2D::LoadPng(junk), nullptr);
   EXPECT_TRUE(log.ContainsSubstring(engine::LogLevel::Error, "not a readable image"));
   std::filesystem::remove(junk);
+}
+
+// A FIFO in a texture's place would block the load forever and a link to a device never end;
+// a huge file, or a small one whose header claims billions of pixels, would exhaust memory.
+TEST(TextureTest, OnlyRegularFilesOfBoundedSizeAndPixelCountAreLoaded) {
+  const auto dir = std::filesystem::path(::testing::TempDir()) /
+                   ("sb_texture_bounds_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto fifo = dir / "fifo.png";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto huge = dir / "huge.png";
+  { std::ofstream(huge) << "x"; }
+  std::filesystem::resize_file(huge, engine::Texture2D::kMaxImageFileBytes + 1);
+  // A real 1x1 PNG whose header is rewritten to claim 10000x10000 pixels (IHDR at byte 16).
+  const auto bomb = dir / "bomb.png";
+  ASSERT_TRUE(engine::Texture2D(1, 1, "One").SavePng(bomb));
+  {
+    std::fstream f(bomb, std::ios::in | std::ios::out | std::ios::binary);
+    const unsigned char size[8] = {0, 0, 0x27, 0x10, 0, 0, 0x27, 0x10};
+    f.seekp(16);
+    f.write(reinterpret_cast<const char*>(size), sizeof size);
+  }
+  const std::vector<std::pair<std::filesystem::path, std::string>> cases = {
+      {fifo, "a FIFO"},
+      {"/dev/zero", "a character device"},
+      {dir, "a folder"},
+      {huge, "larger than 64 MB"},
+      {bomb, "10000x10000 pixels is more than an image may have"},
+  };
+  for (const auto& [file, why] : cases) {
+    SCOPED_TRACE(file.string());
+    engine::LogCapture log;
+    EXPECT_EQ(engine::Texture2D::LoadPng(file), nullptr);
+    EXPECT_TRUE(log.ContainsSubstring(engine::LogLevel::Error, file.string())) << why;
+    EXPECT_TRUE(log.ContainsSubstring(engine::LogLevel::Error, why)) << why;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(TextureTest, GeneratedPixelsAreMadeOnceWhenFirstReadAndKeepTheVersion) {

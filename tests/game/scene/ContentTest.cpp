@@ -17,6 +17,7 @@
 #include "game/round/LevelGenerator.h"
 #include "game/round/Section.h"
 #include "game/round/StartZone.h"
+#include "game/runners/PlatformPickup.h"
 #include "game/runners/PlatformSpawner.h"
 #include "game/scene/CourseLayout.h"
 #include "game/scene/MainScene.h"
@@ -54,6 +55,28 @@ TEST(ShippedContentTest, LoadsWithoutErrorsAndEveryLevelWarmsUp) {
             (std::vector<std::string>{"Section_Meadow", "Section_Harbor", "Section_Reef"}));
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
   EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u);
+}
+
+// A section file named like a prefab the course is built from is refused: it would replace
+// the plank pickup, and every plank of every course would be a section after it.
+TEST(ShippedContentTest, ASectionNamedLikeACoursePrefabIsRefusedAndTheCourseKeepsIt) {
+  engine::LogCapture log;
+  engine::Engine engine;
+  game::RegisterTypes();
+  ASSERT_EQ(game::LoadGameContent(engine, SB_CONTENT_DIR), 0);
+  const fs::path dir = fs::path(::testing::TempDir()) / "sb_section_named_like_a_prefab";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "sections");
+  const fs::path file = dir / "sections" / "pickup.json";
+  std::ofstream(file) << R"({"section": "PlankPickup", "length": 10, "width": 12, "pieces": [)"
+                      << R"({"kind": "planks", "z": [1, 5], "count": 1, "rows": 1}]})";
+  EXPECT_EQ(game::LoadSectionLayouts(engine.assets(), dir), 0);
+  EXPECT_TRUE(log.ContainsSubstring(engine::LogLevel::Error, file.string() + ": /section:"));
+  const engine::GameObject* pickup = engine.assets().FindPrefab("PlankPickup");
+  ASSERT_NE(pickup, nullptr);
+  EXPECT_NE(pickup->GetComponent<game::PlatformPickup>(), nullptr);
+  EXPECT_EQ(pickup->GetComponent<game::Section>(), nullptr);
+  fs::remove_all(dir);
 }
 
 // The level list ramps up: after the three levels that introduce the course, the mean

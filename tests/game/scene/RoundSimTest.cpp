@@ -52,6 +52,10 @@ TEST_F(RoundSimTest, RunnersThatMakeNoProgressAreStuckAndTheRoundIsUnfinished) {
   EXPECT_EQ(r.outcome, "unfinished");
   EXPECT_FALSE(r.Ended());
   EXPECT_NEAR(r.raceTime, 25.0f, 0.05f);
+  // Given up at the bound with one line that says so and where the player stood.
+  EXPECT_TRUE(log_.ContainsSubstring(
+      engine::LogLevel::Warning, "level 0 seed 3 (Flat(Clone)): the race still runs after 25 s"))
+      << "warnings: " << log_.Count(engine::LogLevel::Warning);
   ASSERT_FALSE(r.runners.empty());
   EXPECT_EQ(r.StuckCount(), static_cast<int>(r.runners.size()));
   for (const game::SimRunner& s : r.runners) {
@@ -143,7 +147,7 @@ TEST_F(ShippedSeedsTest, ARoundAfterAGameOverStartsClean) {
   game::BuildMainScene(engine_);
   std::string error;
   ASSERT_TRUE(game::TestSection(engine_, "Section_Archipelago", error)) << error;
-  const game::SimRound lost = game::SimulateRound(engine_, 18, 7, {});
+  const game::SimRound lost = game::SimulateRound(engine_, 18, 3, {});
   ASSERT_EQ(lost.outcome, "game over") << game::FormatRound(lost);
   for (int32_t seed : {1, 2}) {
     ASSERT_TRUE(game::TestSection(engine_, "Section_Archipelago", error)) << error;
