@@ -15,6 +15,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/BackgroundWrites.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Button.h"
@@ -171,6 +172,7 @@ class DebugMenuTest : public sbtest::EngineTest {
   }
   // The coins and level as the save file holds them (a count not in the file is 0).
   std::pair<int64_t, int64_t> Saved() const {
+    engine::platform::BackgroundWrites::Wait();  // saves are written on the writer thread
     std::ifstream in(folder_.path() / "SavedData.json");
     std::stringstream text;
     text << in.rdbuf();
