@@ -1,6 +1,7 @@
 #include "game/meta/GameMusic.h"
 
 #include "engine/core/Reflection.h"
+#include "game/meta/AmbianceController.h"
 #include "game/services/AudioManager.h"
 
 namespace game {
@@ -18,6 +19,17 @@ void GameMusic::Reflect(engine::Fields<GameMusic>& f) {
 }
 
 void GameMusic::Start() {
+  // The music follows the theme's group from the scene's ambiance controller, when it has one.
+  if (auto ambiance = AmbianceController::Instance()) {
+    engine::Ref<GameMusic> self(this);
+    ambiance->OnAmbianceGroupChange.AddListener([self](const std::string& group) {
+      if (self) self->PlayGroup(group);
+    });
+    if (!ambiance->CurrentAmbianceGroup().empty()) {
+      PlayGroup(ambiance->CurrentAmbianceGroup());
+      return;
+    }
+  }
   if (current_ < 0) PlayTrack(defaultTrack);
 }
 

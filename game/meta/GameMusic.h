@@ -6,6 +6,8 @@
 //
 //   music.PlayGroup("evening");   // what the ambiance controller's group change asks for
 //
+// At start it follows the scene's AmbianceController (its group changes) when there is one.
+//
 // The loops play on the sources of `tracks` (looping, on the mixer's music group).
 
 #include <cstdint>

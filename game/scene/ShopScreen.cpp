@@ -29,6 +29,7 @@
 #include "game/meta/PlayerSkinDef.h"
 #include "game/round/CoreDef.h"
 #include "game/scene/CourseLayout.h"
+#include "game/scene/GameAudio.h"
 #include "game/services/TextWrapper.h"
 #include "game/ui/ScreenBuilder.h"
 #include "game/ui/UIAnimatorLooks.h"
@@ -391,6 +392,7 @@ UIShop& BuildShop(ScreenBuilder& ui, engine::RectTransform& canvas, engine::Engi
       rt->SetOffsetMax({-10, -6});
     }
     panel.gachaCost = &PriceCounter(ui, gacha, Place::Bottom({-20, 22}, {220, 70}));
+    panel.gachaTickSFX = GameSound(assets, "gacha_tick");
     panel.gachaButton = &gacha.gameObject();
     panel.gachaButtonAnim = &AnimatorOn(gacha.gameObject(), ShakeAnimator(assets));
     screen.characPanels.emplace_back(&panel);

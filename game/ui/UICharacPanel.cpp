@@ -18,6 +18,7 @@ void UICharacPanel::Reflect(engine::Fields<UICharacPanel>& f) {
   f("gachaButtonAnim", &UICharacPanel::gachaButtonAnim);
   f("gachaCost", &UICharacPanel::gachaCost);
   f("freeCoinsRVButton", &UICharacPanel::freeCoinsRVButton);
+  f("gachaTickSFX", &UICharacPanel::gachaTickSFX);
 }
 
 UICharacPanel::Controller& UICharacPanel::GetController() { return app->PlayerSkinController(); }
@@ -88,6 +89,7 @@ engine::Routine UICharacPanel::Gacha(engine::Ref<PlayerSkinDef> result) {
     std::erase(candidates, last);
     UICharacSlot* pick = RandomExtensions::ListElem(random, candidates);
     pick->SetGachaHighlight(true);
+    gachaTickSFX.Play(&transform());
     if (last != nullptr) last->SetGachaHighlight(false);
     last = pick;
     co_await engine::Seconds(delay);
@@ -99,6 +101,7 @@ engine::Routine UICharacPanel::Gacha(engine::Ref<PlayerSkinDef> result) {
   }
   if (last != nullptr && last != resultSlot) last->SetGachaHighlight(false);
   if (resultSlot != nullptr) resultSlot->SetGachaHighlight(true);
+  gachaTickSFX.Play(&transform());
   co_await engine::Seconds(delay);
 
   drawing_ = false;

@@ -27,6 +27,7 @@
 #include "engine/core/Routine.h"
 #include "game/meta/PlayerSkinData.h"
 #include "game/meta/PlayerSkinDef.h"
+#include "game/services/SFX.h"
 #include "game/ui/UICharacSlot.h"
 #include "game/ui/UISkinsSubPanel.h"
 
@@ -47,6 +48,7 @@ class UICharacPanel : public UISkinsSubPanel<PlayerSkinDef, PlayerSkinData, UICh
   // when nothing is left to draw).
   engine::Ref<engine::GameObject> freeCoinsRVButton;
   engine::Event<> onGachaComplete;
+  SFX gachaTickSFX;  // each hop of a draw's highlight, and its landing on the result
 
   Controller& GetController() override;
   std::vector<PlayerSkinDef*> GetSkinList() override;

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSettings.h"
 #include "engine/core/Scene.h"
+#include "game/meta/AmbianceController.h"
 #include "game/meta/AppSettings.h"
 #include "game/meta/GameMusic.h"
 #include "game/scene/MainScene.h"
@@ -53,25 +54,46 @@ TEST_F(GameSoundSettingTest, TheSettingSwitchesMusicAndEffectsInTheMixer) {
   EXPECT_EQ(Gain("SFX"), 1.0f);
 }
 
+TEST_F(GameSoundSettingTest, TheMusicFollowsTheAmbianceGroup) {
+  auto* music = engine_.scene().FindObjectOfType<game::GameMusic>(true);
+  auto ambiance = game::AmbianceController::Instance();
+  ASSERT_NE(music, nullptr);
+  ASSERT_TRUE(ambiance);
+  Step(2);
+  const std::string group = ambiance->CurrentAmbianceGroup();
+  ASSERT_FALSE(group.empty()) << "the saved level's theme is applied at its warm-up";
+  EXPECT_EQ(music->CurrentTrack(), music->TrackOf(group));
+  // Another group's theme: its loop takes over.
+  const std::string other = group == "evening" ? "sunny" : "evening";
+  ambiance->OnAmbianceGroupChange.Invoke(other);
+  EXPECT_EQ(music->CurrentTrack(), music->TrackOf(other));
+  EXPECT_TRUE(manager->IsCrossFading());
+}
+
 TEST_F(GameSoundSettingTest, EachThemeGroupHasItsLoopAndAChangeCrossFadesToIt) {
   auto* music = engine_.scene().FindObjectOfType<game::GameMusic>(true);
   ASSERT_NE(music, nullptr);
   ASSERT_GE(music->tracks.size(), 2u);
   Step(2);
-  EXPECT_EQ(music->CurrentTrack(), 0) << "a default loop before any theme is known";
-  engine::AudioSource& first = *music->tracks[0].source;
+  ASSERT_GE(music->CurrentTrack(), 0) << "a loop plays from the start";
+  Step(static_cast<int>(music->crossFadeDuration * 60.0f) + 3);
+  engine::AudioSource& first = *music->tracks[static_cast<std::size_t>(music->CurrentTrack())].source;
   EXPECT_TRUE(first.isPlaying());
-  const int evening = music->TrackOf("evening");
-  ASSERT_GT(evening, 0);
-  engine::AudioSource& second = *music->tracks[static_cast<std::size_t>(evening)].source;
-  music->PlayGroup("evening");
-  EXPECT_EQ(music->CurrentTrack(), evening);
+  const std::string to = music->tracks[static_cast<std::size_t>(music->CurrentTrack())].group ==
+                                 "fantasy"
+                             ? "fire"
+                             : "fantasy";
+  const int next = music->TrackOf(to);
+  ASSERT_NE(next, music->CurrentTrack());
+  engine::AudioSource& second = *music->tracks[static_cast<std::size_t>(next)].source;
+  music->PlayGroup(to);
+  EXPECT_EQ(music->CurrentTrack(), next);
   EXPECT_TRUE(manager->IsCrossFading());
   Step(static_cast<int>(music->crossFadeDuration * 60.0f) + 3);
   EXPECT_FALSE(first.isPlaying());
   EXPECT_TRUE(second.isPlaying());
   EXPECT_EQ(second.volume, 1.0f);
-  music->PlayGroup("evening");  // the same loop: nothing happens
+  music->PlayGroup(to);  // the same loop: nothing happens
   EXPECT_FALSE(manager->IsCrossFading());
   music->PlayGroup("no such group");  // the default loop
   EXPECT_EQ(music->CurrentTrack(), music->defaultTrack);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/app/Engine.h"
 #include "engine/core/AssetDb.h"
 #include "engine/core/GameObject.h"
@@ -260,6 +261,28 @@ TEST_F(ShopTest, TheDrawLocksTheShopUntilItEndsAndPaysOnlyThen) {
   EXPECT_TRUE(shop->worldScene->gachaCompleteFx->isPlaying());
   EXPECT_EQ(PreviewSkin(), won);
   EXPECT_TRUE(panel.gachaButton->activeSelf());  // skins are left to draw
+}
+
+// Each hop of the draw's highlight ticks, and so does its landing on the drawn skin.
+TEST_F(ShopTest, TheDrawTicksAtEachHopAndAtItsLanding) {
+  QuickGacha(4);
+  UICharacPanel& panel = OpenShop(PlayerSkinRarity::COMMON);
+  ASSERT_TRUE(panel.gachaTickSFX.clip) << "the game's own tick";
+  // A long tick, so that every one is still playing when counted.
+  auto tick = engine::AudioClip::Create("long_tick", 1, 48000, std::vector<float>(480000, 0.1f));
+  panel.gachaTickSFX.clip = tick.get();
+  auto ticks = [&panel] {
+    int n = 0;
+    for (engine::Transform* c : panel.transform().children()) {
+      n += c->gameObject().activeSelf() && c->gameObject().name() == "SFX_long_tick";
+    }
+    return n;
+  };
+  SetCoins(app->GetGachaCost(PlayerSkinRarity::COMMON));
+  Tap(*panel.gachaButton);
+  Step(90);
+  ASSERT_FALSE(panel.IsBusy());
+  EXPECT_EQ(ticks(), 4 + 1);
 }
 
 // The confirmation checks again: the coins spent meanwhile, or the drawn skin owned meanwhile,
