@@ -4,26 +4,32 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <optional>
 #include <regex>
 #include <unistd.h>
+#include <variant>
 
 #include "app/AudioDemo.h"
 #include "app/CliChecks.h"
 #include "app/InputScript.h"
 #include "app/RenderDemo.h"
+#include "app/RoundWorkers.h"
 #include "app/UiDemo.h"
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioSettings.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/WavWriter.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/BackgroundWrites.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/RenderWorld.h"
@@ -31,12 +37,17 @@
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/window/FrameLoop.h"
 #include "engine/window/Window.h"
+#include "game/meta/AppController.h"
+#include "game/round/CoreController.h"
 #include "game/scene/ContentCheck.h"
 #include "game/scene/MainInterface.h"
 #include "game/scene/MainScene.h"
+#include "game/scene/PlayerAutopilot.h"
 #include "game/scene/RoundSim.h"
 #include "game/scene/TestSection.h"
+#include "game/services/AudioManager.h"
 #include "game/services/LocalPublisherSdk.h"
+#include "game/ui/UIDebugToggle.h"
 
 namespace stackbridge {
 namespace fs = std::filesystem;
@@ -64,6 +75,10 @@ struct Options {
   bool levelGiven = false;
   bool seedGiven = false;
   std::string section;  // with --level: play this section whatever the level draws
+  std::string audioCapture;  // WAV file of everything mixed
+  std::string sound;         // "on" or "off": the sound setting for this run; empty: as saved
+  bool autopilot = false;
+  std::string debugPassword;  // the developer menu's, for this run
 };
 
 // The content folder that ships beside the program, else the repository's.
@@ -133,17 +148,40 @@ int BuildScene(engine::Engine& engine, const Options& options, const fs::path& c
           options.seedGiven ? std::optional<int32_t>(options.seed) : std::nullopt,
           /*countdown=*/!screens);
     } else {
-      // The game: the saved level warms up behind the main menu. Until the end-of-round
-      // screens exist, a stand-in plays their part.
-      game::BuildMainScene(engine, {.meta = true, .menuStandIn = screens});
+      // The game: the saved level warms up behind the main menu.
+      game::BuildMainScene(engine, {.meta = true});
+      if (options.seedGiven) {
+        // The saved level's first course, and its runners' looks, from the seed.
+        game::CoreController* core = game::FindCoreController(engine);
+        game::AppController* app = game::FindAppController(engine);
+        if (core != nullptr && app != nullptr) {
+          core->ForceSeed(app->GetPlayerLevel(), options.seed);
+          core->SeedCosmetics(options.seed);
+        }
+      }
       if (screens) game::BuildInterface(engine);
+    }
+    if (options.autopilot) {
+      engine.scene().CreateGameObject("Autopilot").AddComponent<game::PlayerAutopilot>().core =
+          game::FindCoreController(engine);
+    }
+  }
+  if (!options.sound.empty()) {
+    // Through the same switches as the player's setting.
+    if (auto manager = game::AudioManager::Instance()) {
+      manager->SetSFXEnabled(options.sound == "on");
+      manager->SetMusicEnabled(options.sound == "on");
     }
   }
   if (!options.inputScript.empty()) {
     auto& script =
         engine.scene().CreateGameObject("InputScript").AddComponent<engine::ScriptedInput>();
     std::string error;
-    if (!LoadInputScript(options.inputScript, script, error)) {
+    // A script's focus and minimise lines stand for the window's own reports of them.
+    const ScriptApplication application{
+        .focus = [&engine](bool focused) { engine.SetFocused(focused); },
+        .minimise = [&engine](bool minimised) { engine.SetPaused(minimised); }};
+    if (!LoadInputScript(options.inputScript, script, error, application)) {
       std::fprintf(stderr, "stackbridge: %s\n", error.c_str());
       return 2;
     }
@@ -158,6 +196,7 @@ struct SimOptions {
   bool json = false;
   std::string section;  // play this section whatever the level draws
   bool career = false;
+  int32_t jobs = 0;  // worker processes; 0: the cores there are
 };
 
 // What both sim sub-commands print as rounds end: a progress bar on a terminal's stderr, and
@@ -175,12 +214,18 @@ class SimOutput {
   void ClearBar() const {
     if (bar_) std::fprintf(stderr, "\r%*s\r", 50, "");
   }
-  void Round(const game::SimRound& round) {
+  void Round(const game::SimRound& round) { Printed(Text(round)); }
+  // What Round prints for a round: its JSON element or its table.
+  std::string Text(const game::SimRound& round) const {
+    return json_ ? game::RoundJson(round) : game::FormatRound(round);
+  }
+  // Prints the text Text gave for a round (perhaps in another process).
+  void Printed(const std::string& text) {
     ClearBar();
     if (json_) {
-      writer_.Add(round);
+      writer_.AddJson(text);
     } else {
-      std::fputs(game::FormatRound(round).c_str(), stdout);
+      std::fputs(text.c_str(), stdout);
       std::fflush(stdout);
     }
   }
@@ -209,11 +254,14 @@ int RunCareer(const SimOptions& sim, const fs::path& contentDir) {
   out.Progress(done);
   const std::vector<game::SimRound> rounds =
       game::SimulateCareer(engine, sim.rounds, sim.seed, {}, [&](const game::SimRound& round) {
+        // A round's line means its result is on the disk.
+        engine::platform::BackgroundWrites::Flush();
         out.Round(round);
         out.Progress(++done);
       });
   engine.Quit();
   engine::PlayerPrefs::Save();
+  engine::platform::BackgroundWrites::Flush();
   if (rounds.empty()) {
     out.ClearBar();
     std::fprintf(stderr,
@@ -232,20 +280,53 @@ int RunCareer(const SimOptions& sim, const fs::path& contentDir) {
 // round ended in won or game over.
 int RunSim(const SimOptions& sim, const fs::path& contentDir) {
   SimOutput out(sim.rounds, sim.json);
-  bool allEnded = true;
-  for (int32_t i = 0; i < sim.rounds; ++i) {
-    out.Progress(i);
+  // One round in a fresh engine, or the exit code when the content or the section can't be
+  // had (the reason is on stderr).
+  const auto play = [&](int32_t i) -> std::variant<game::SimRound, RoundFailure> {
     engine::EngineConfig config;
     config.render = false;
     engine::Engine engine(config);
-    if (!LoadContentOrExplain(engine, contentDir)) return 1;
+    if (!LoadContentOrExplain(engine, contentDir)) return RoundFailure{1};
     game::BuildMainScene(engine);
-    if (!ForceSectionOrExplain(engine, sim.section)) return 2;
-    const game::SimRound round = game::SimulateRound(
+    if (!ForceSectionOrExplain(engine, sim.section)) return RoundFailure{2};
+    game::SimRound round = game::SimulateRound(
         engine, sim.level, static_cast<int32_t>(static_cast<int64_t>(sim.seed) + i), {});
     engine.Quit();
-    allEnded = allEnded && round.Ended();
-    out.Round(round);
+    return round;
+  };
+  bool allEnded = true;
+  const int32_t jobs = std::min(sim.jobs > 0 ? sim.jobs : AvailableCores(), sim.rounds);
+  if (jobs <= 1) {
+    for (int32_t i = 0; i < sim.rounds; ++i) {
+      out.Progress(i);
+      const auto round = play(i);
+      if (const auto* failure = std::get_if<RoundFailure>(&round)) return failure->code;
+      const auto& played = std::get<game::SimRound>(round);
+      allEnded = allEnded && played.Ended();
+      out.Round(played);
+    }
+    out.Finish();
+    return allEnded ? 0 : 1;
+  }
+  out.Progress(0);
+  std::string error;
+  const int result = PlayRoundsInWorkers(
+      {.rounds = sim.rounds, .jobs = jobs},
+      [&](int32_t i) -> std::variant<PlayedRound, RoundFailure> {
+        const auto round = play(i);
+        if (const auto* failure = std::get_if<RoundFailure>(&round)) return *failure;
+        const auto& played = std::get<game::SimRound>(round);
+        return PlayedRound{out.Text(played), played.Ended()};
+      },
+      [&](int32_t, const PlayedRound& round) {
+        allEnded = allEnded && round.ended;
+        out.Printed(round.text);
+      },
+      [&](int32_t done) { out.Progress(done); }, error);
+  if (result != 0) {
+    out.ClearBar();
+    if (!error.empty()) std::fprintf(stderr, "stackbridge: sim: %s\n", error.c_str());
+    return result;
   }
   out.Finish();
   return allEnded ? 0 : 1;
@@ -280,11 +361,65 @@ int RunValidate(const ValidateOptions& validate, const fs::path& contentDir) {
   return report.Ok() ? 0 : 1;
 }
 
+// --audio-capture: what the scene mixes, frame by frame, streamed into a WAV file. The sound
+// is mixed in memory (no sound card needed), in step with the frames.
+class AudioCapture {
+ public:
+  // False (printed) when the file can't be written or the sound is not mixed in memory.
+  bool Start(engine::Engine& engine, const std::string& path) {
+    path_ = path;
+    audio_ = &engine.scene().GetOrAddSystem<engine::AudioSystem>();
+    std::string error;
+    if (!audio_->backend().rendersToMemory()) {
+      error = "the sound can't be mixed in memory here (the log above says why)";
+    } else if (wav_.Open(path, audio_->backend().outputChannels(), audio_->outputFrequency(),
+                         error)) {
+      audio_->StartCapture();
+      return true;
+    }
+    std::fprintf(stderr, "stackbridge: --audio-capture: %s\n", error.c_str());
+    return false;
+  }
+  void Frame() {
+    if (audio_ == nullptr) return;
+    const std::vector<float> samples = audio_->TakeCaptured();
+    for (float s : samples) peak_ = std::max(peak_, std::abs(s));
+    wav_.Append(samples);
+  }
+  // 0, or 1 when the file could not be written whole.
+  int Finish() {
+    if (audio_ == nullptr) return 0;
+    Frame();
+    const uint64_t frames = wav_.framesWritten();
+    if (!wav_.Close()) {
+      std::fprintf(stderr, "stackbridge: --audio-capture: writing %s failed\n", path_.c_str());
+      return 1;
+    }
+    std::printf("audio capture: %s (%.2f s, peak %.3f%s)\n", path_.c_str(),
+                static_cast<double>(frames) / std::max(audio_->outputFrequency(), 1),
+                static_cast<double>(peak_), peak_ == 0.0f ? ", digital silence" : "");
+    audio_ = nullptr;
+    return 0;
+  }
+
+ private:
+  std::string path_;
+  engine::AudioSystem* audio_ = nullptr;
+  engine::WavWriter wav_;
+  float peak_ = 0.0f;
+};
+
 int RunHeadless(const Options& options, const fs::path& contentDir) {
   engine::Engine engine;
   if (const int failed = BuildScene(engine, options, contentDir); failed != 0) return failed;
-  engine.RunFrames(options.frames, options.dt);
+  AudioCapture capture;
+  if (!options.audioCapture.empty() && !capture.Start(engine, options.audioCapture)) return 1;
+  for (uint64_t i = 0; i < options.frames && !engine.quitRequested(); ++i) {
+    engine.Step(options.dt);
+    capture.Frame();
+  }
   engine.Quit();
+  if (const int failed = capture.Finish(); failed != 0) return failed;
   std::printf("frames: %llu\ngame time: %.3f s\n",
               static_cast<unsigned long long>(engine::Time::frameCount()),
               engine::Time::timeAsDouble());
@@ -339,8 +474,10 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
   }
   engine::RenderBackend::SetCurrent(gl.get());
   AddDebugLineSources();
-  // A played window is heard; a screenshot run mixes silently.
-  if (!screenshot) engine::AudioSettings::SetOutput(engine::AudioOutput::Device);
+  // A played window is heard; a screenshot run mixes silently, and a captured one into memory
+  // (the capture is what would have been heard).
+  const bool capturing = !options.audioCapture.empty();
+  if (!screenshot && !capturing) engine::AudioSettings::SetOutput(engine::AudioOutput::Device);
   int code = 0;
   // A scene that can't be built (broken content, a broken input script) still shuts the
   // renderer down below.
@@ -348,6 +485,8 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
     engine.scene().GetOrAddSystem<engine::RenderWorld>();
     engine::FrameLoopOptions loop;
     bool saved = false;
+    AudioCapture capture;
+    if (capturing && !capture.Start(engine, options.audioCapture)) code = 1;
     if (screenshot) {
       loop.fixedFrameDt = options.dt;
       loop.maxFrames = options.framesGiven ? options.frames : 60;
@@ -373,9 +512,17 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
         }
       };
     }
-    const uint64_t frames = engine::RunFrameLoop(engine, *window, loop);
+    if (capturing) {
+      loop.afterFrame = [&capture, shot = std::move(loop.afterFrame)](uint64_t frame) {
+        capture.Frame();
+        if (shot) shot(frame);
+      };
+    }
+    const uint64_t frames = code == 0 ? engine::RunFrameLoop(engine, *window, loop) : 0;
     if (!engine.quitRequested()) engine.Quit();
+    if (const int failed = capture.Finish(); failed != 0) code = failed;
     engine::PlayerPrefs::Save();
+    engine::platform::BackgroundWrites::Flush();
     if (screenshot && !saved) {
       std::fprintf(stderr,
                    "stackbridge: no screenshot written to %s (ran %llu frames; the log above "
@@ -429,10 +576,13 @@ int RunCli(const std::vector<std::string>& args) {
   app.add_option("--level", options.level,
                  "Warm up this level (0 is the first), then run the round: countdown and start")
       ->check(WholeNumber(0, std::numeric_limits<int64_t>::max(), "levels"));
-  app.add_option("--seed", options.seed, "Seed of the level's course (default: drawn)")
+  app.add_option("--seed", options.seed,
+                 "Seed of the course of --level, or of the saved level's first round (default: "
+                 "drawn)")
       ->check(WholeNumber(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
-                          "seeds"))
-      ->needs("--level");
+                          "seeds"));
+  app.add_flag("--autopilot", options.autopilot,
+               "The player's runner steers itself, as in sim (demos, recorded runs)");
   app.add_option("--section", options.section,
                  "With --level: play this section (Section_Meadow, ...) whatever the level draws")
       ->needs("--level");
@@ -445,8 +595,23 @@ int RunCli(const std::vector<std::string>& args) {
       ->delimiter(',')
       ->check(WholeNumber(1, kMaxFrames, "frames"))
       ->needs("--screenshot");
+  app.add_option("--debug-password", options.debugPassword,
+                 "Password of the developer menu for this run (default: the preference "
+                 "debug_password, else the built-in one)")
+      ->check(CLI::Validator(
+          [](std::string& v) {
+            return v.empty() ? std::string("the password can't be empty") : std::string();
+          },
+          ""));
+  app.add_option("--audio-capture", options.audioCapture,
+                 "Write everything the game mixes to this WAV file (mixed in memory: works "
+                 "without a sound card, and a window is then not heard)");
+  app.add_option("--sound", options.sound,
+                 "on or off: sound and music for this run instead of the saved setting")
+      ->check(CLI::IsMember({"on", "off"}));
   app.add_option("--input-script", options.inputScript,
-                 "Play timed keys and touches from this file (see app/InputScript.h)")
+                 "Play timed keys, touches, typed text and window events from this file (see "
+                 "app/InputScript.h)")
       ->check(CLI::ExistingFile);
 
   SimOptions sim;
@@ -467,6 +632,12 @@ int RunCli(const std::vector<std::string>& args) {
                  "Play on from the saved level as a player would, saving after every round "
                  "(the save of --data-dir)")
       ->excludes("--level");
+  simCommand
+      ->add_option("--jobs", sim.jobs,
+                   "Play the rounds in this many worker processes (default: one per core); the "
+                   "output is the same as with --jobs 1")
+      ->check(WholeNumber(1, 1024, "worker processes"))
+      ->excludes("--career");
   simCommand->add_option("--section", sim.section,
                          "Play this section (Section_Meadow, ...) whatever the level draws");
 
@@ -508,6 +679,8 @@ int RunCli(const std::vector<std::string>& args) {
       options.content.empty() ? DefaultContentDir(argv0) : fs::path(options.content);
   if (validateCommand->parsed()) return RunValidate(validate, contentDir);
   if (simCommand->parsed()) {
+    // Nobody hears a simulation: sounds keep their clocks but nothing is mixed.
+    engine::AudioSettings::SetOutput(engine::AudioOutput::Silent);
     // The rounds' own logs are noise next to their tables unless asked for.
     if (app.count("--log-level") == 0) engine::Log::Configure(engine::LogLevel::Warning);
     if (const std::string error = CheckSimSeeds(sim.seed, sim.rounds); !error.empty()) {
@@ -536,6 +709,9 @@ int RunCli(const std::vector<std::string>& args) {
   options.seedGiven = app.count("--seed") > 0;
   if (app.count("--cohort") > 0)
     game::LocalPublisherSdk::Default().SetCohortOverride(options.cohort);
+  if (app.count("--debug-password") > 0) {
+    game::UIDebugToggle::SetPasswordOverride(options.debugPassword);
+  }
   if (!options.demo.empty() && options.demo != "render" && options.demo != "ui") {
     std::fprintf(stderr, "stackbridge: unknown demo '%s' (known: render, ui, audio)\n",
                  options.demo.c_str());

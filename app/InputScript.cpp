@@ -19,7 +19,7 @@ bool Finite(float a, float b) { return std::isfinite(a) && std::isfinite(b); }
 }  // namespace
 
 bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& script,
-                     std::string& error) {
+                     std::string& error, const ScriptApplication& application) {
   std::string text;
   if (const engine::FileResult read = engine::ReadRegularFile(file, text, kMaxInputScriptBytes);
       !read) {
@@ -77,8 +77,48 @@ bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& s
         return fail("tap <x> <y> <time>");
       }
       adds.emplace_back([&script, at, time] { script.Tap(0, at, time); });
+    } else if (kind == "clock") {
+      std::string which;
+      if (!(words >> which) || (words >> rest) || (which != "game" && which != "real")) {
+        return fail("clock <game|real>");
+      }
+      const bool real = which == "real";
+      adds.emplace_back([&script, real] { script.realTime = real; });
+    } else if (kind == "type") {
+      std::string typed;
+      float time = 0.0f;
+      if (!(words >> typed >> time) || (words >> rest) || !std::isfinite(time) || time < 0.0f) {
+        return fail("type <text> <time>");
+      }
+      adds.emplace_back([&script, typed, time] {
+        script.Add(time, engine::InputEvent::Typed(typed));
+      });
+    } else if (kind == "focus") {
+      std::string change;
+      float time = 0.0f;
+      if (!(words >> change >> time) || (words >> rest) || (change != "lost" && change != "gained") ||
+          !std::isfinite(time) || time < 0.0f) {
+        return fail("focus <lost|gained> <time>");
+      }
+      if (!application.focus) return fail("no focus events here (they need the game's window)");
+      const bool focused = change == "gained";
+      adds.emplace_back([&script, focus = application.focus, focused, time] {
+        script.Call(time, [focus, focused] { focus(focused); });
+      });
+    } else if (kind == "minimise" || kind == "restore") {
+      float time = 0.0f;
+      if (!(words >> time) || (words >> rest) || !std::isfinite(time) || time < 0.0f) {
+        return fail(kind == "minimise" ? "minimise <time>" : "restore <time>");
+      }
+      if (!application.minimise) {
+        return fail("no minimise events here (they need the game's window)");
+      }
+      const bool minimised = kind == "minimise";
+      adds.emplace_back([&script, minimise = application.minimise, minimised, time] {
+        script.Call(time, [minimise, minimised] { minimise(minimised); });
+      });
     } else {
-      return fail("key, drag or tap");
+      return fail("key, drag, tap, clock, type, focus, minimise or restore");
     }
   }
   for (auto& add : adds) add();

@@ -1,6 +1,9 @@
 // Cost of sound per frame: the audio system's scheduling (voices, priorities, volumes) alone
 // on the silent back end, and with OpenAL mixing the frame into memory.
-// Targets: with 32 voices heard, under 1 ms per frame mixed and under 0.05 ms scheduled.
+// Targets: with 32 voices heard, under 1 ms per frame mixed and under 0.05 ms scheduled; a
+// round's worth of effects, 64 one-shots started in one frame, scheduled and mixed in under
+// 0.3 ms (BM_SixtyFourOneShotsMixed, and BM_SixtyFourGameSounds through the game's pooled
+// sound objects).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -78,6 +81,44 @@ void BM_OneShotBurst(benchmark::State& state) {
       static_cast<double>(audio.droppedVoiceCount()), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_OneShotBurst)->Arg(4)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+// 64 one-shots start in a frame and are mixed with it, every one heard (a 64-voice limit).
+// Between the timed frames (untimed) they are stopped, so each timed frame starts its 64
+// afresh with every voice free.
+void BM_SixtyFourOneShotsMixed(benchmark::State& state) {
+  engine::LogCapture quiet;
+  engine::AudioSettings::SetMaxVoices(64);
+  {
+    engine::Engine engine;
+    engine::audio::Synth synth(48000);  // the mixing rate
+    synth.Add({.duration = 0.1f, .frequency = 660.0f, .volume = 0.1f,
+               .envelope = {0.001f, 0.005f, 0.8f, 0.0f}});
+    auto clip = synth.Build("shot");
+    auto& scene = engine.scene();
+    scene.CreateGameObject("Listener").AddComponent<engine::AudioListener>();
+    std::vector<engine::AudioSource*> sources;
+    for (int i = 0; i < 64; ++i) {
+      auto& source = scene.CreateGameObject("Shot").AddComponent<engine::AudioSource>();
+      source.spatialBlend = i % 4 == 0 ? 1.0f : 0.0f;  // some from where they happen
+      sources.push_back(&source);
+    }
+    auto& audio = scene.GetOrAddSystem<engine::AudioSystem>();
+    int heard = 0;
+    for (auto _ : state) {
+      for (engine::AudioSource* s : sources) s->PlayOneShot(*clip);
+      audio.LateUpdate(kFrame);
+      state.PauseTiming();
+      heard = audio.audibleVoiceCount();
+      for (engine::AudioSource* s : sources) s->Stop();
+      audio.LateUpdate(0.0f);
+      state.ResumeTiming();
+    }
+    state.counters["heard"] = heard;
+    state.counters["dropped"] = static_cast<double>(audio.droppedVoiceCount());
+  }
+  engine::AudioSettings::SetMaxVoices(32);
+}
+BENCHMARK(BM_SixtyFourOneShotsMixed)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

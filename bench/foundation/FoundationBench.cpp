@@ -1,7 +1,9 @@
 // Costs of the game's foundation: the save file and the round's random draws.
 //   save of a record with 200 skins and the full inventory, flushed to disk   target < 1 ms
 //   a won round credited by the application controller (level and a new best score, one
-//   write) of a record with the 24 shipped skins                            target < 1 ms CPU
+//   save) of a record with the 24 shipped skins, as the frame pays it: the text is made on
+//   the frame, the file written on the background writer (waited for outside the timing)
+//                                                                         target < 0.1 ms
 //   the same record to JSON text only (the part of a save that is ours)
 //   load of that record
 //   1,000,000 weighted draws from a pool of 6 entries
@@ -21,6 +23,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/BackgroundWrites.h"
 #include "game/meta/AppController.h"
 #include "game/meta/ICoreGame.h"
 #include "game/meta/SavedDataController.h"
@@ -128,6 +131,9 @@ void BM_WonRoundSave(benchmark::State& state) {
   for (auto _ : state) {
     ++round.score;  // a new best every round
     round.onGameWon.Invoke();
+    state.PauseTiming();
+    if (!engine::platform::BackgroundWrites::Flush()) state.SkipWithError("the save failed");
+    state.ResumeTiming();
   }
   state.counters["level"] = static_cast<double>(app.GetPlayerLevel());
 }

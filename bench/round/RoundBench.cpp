@@ -1,6 +1,6 @@
 // Costs of the round controller on the shipped content.
-//   warm-up of a level: clean-up of the previous round, section clone, set-up with the
-//   navigation mesh build, runners                                         target < 50 ms
+//   warm-up of a level: clean-up of the previous round, the ambiance, section clone, set-up
+//   with the navigation mesh build, runners (and, themed, the frame after)  target < 50 ms
 //   one frame of the round controller (state update, ranking, AI ratios) with 10 runners
 //                                                                          target < 0.2 ms
 
@@ -11,6 +11,7 @@
 #include "engine/nav/NavMeshSurface.h"
 #include "game/meta/ABFeatures.h"
 #include "game/meta/ABFeaturesController.h"
+#include "game/meta/AmbianceController.h"
 #include "game/round/CoreController.h"
 #include "game/round/Section.h"
 #include "game/scene/MainScene.h"
@@ -50,6 +51,22 @@ void BM_Warmup(benchmark::State& state) {
                      : "no section");
 }
 BENCHMARK(BM_Warmup)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A warm-up and the frame after it, where the course's ambiance followers put the shared
+// materials on their renderers; levels 0, 9 and 21 show three different ambiances.
+void BM_WarmupThemed(benchmark::State& state) {
+  Round round(9);
+  const int64_t level = state.range(0);
+  for (auto _ : state) {
+    round.core->ForceSeed(level, 9);
+    round.core->Warmup(level, "Player", 0);
+    round.engine.Step(1.0f / 60.0f);
+  }
+  auto ambiance = game::AmbianceController::Instance();
+  state.SetLabel(ambiance && ambiance->CurrentAmbiance() ? ambiance->CurrentAmbiance()->name()
+                                                         : "no ambiance");
+}
+BENCHMARK(BM_WarmupThemed)->Arg(0)->Arg(9)->Arg(21)->Unit(benchmark::kMillisecond);
 
 // The navigation mesh build alone, the largest part of a warm-up.
 void BM_SectionNavBuild(benchmark::State& state) {

@@ -18,6 +18,8 @@ struct TimeState {
   float maximumDeltaTime = 1.0f / 3.0f;  // a longer frame is clamped (no spiral of steps)
   uint64_t frameCount = 0;
   bool inFixedStep = false;
+  bool paused = false;            // SetPaused: the clocks hold as with a time scale of 0
+  float scaleAfterPause = 1.0f;   // while paused: the scale that comes back with play
 };
 
 class Time {
@@ -35,7 +37,26 @@ class Time {
   static uint64_t frameCount() { return s.frameCount; }
   static bool inFixedStep() { return s.inFixedStep; }
 
-  static void SetTimeScale(float scale) { s.timeScale = scale < 0.0f ? 0.0f : scale; }
+  // While paused the new scale is kept for when play resumes; the clocks stay held.
+  static void SetTimeScale(float scale) {
+    (s.paused ? s.scaleAfterPause : s.timeScale) = scale < 0.0f ? 0.0f : scale;
+  }
+  // A pause of the game (the application in the background): timeScale() reads 0 until
+  // SetPaused(false) gives back the scale in force before it, or the one set meanwhile
+  // (a slow motion that ended during the pause ends for the resumed game too).
+  static void SetPaused(bool paused) {
+    if (paused == s.paused) return;
+    if (paused) {
+      s.scaleAfterPause = s.timeScale;
+      s.timeScale = 0.0f;
+    } else {
+      s.timeScale = s.scaleAfterPause;
+    }
+    s.paused = paused;
+  }
+  static bool paused() { return s.paused; }
+  // The scale play runs at once unpaused (timeScale() when not paused).
+  static float scaleAfterPause() { return s.paused ? s.scaleAfterPause : s.timeScale; }
   static void SetFixedDeltaTime(float seconds) { s.fixedDeltaTime = seconds; }
 
   // The frame loop's own access; tests may reset it between cases.

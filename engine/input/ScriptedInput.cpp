@@ -11,7 +11,12 @@ void ScriptedInput::Add(float time, const InputEvent& event) {
   // Appended now and sorted once before the next play: inserting each event at its place
   // made a long script quadratic to load.
   if (!events_.empty() && time < events_.back().time) unsorted_ = true;
-  events_.push_back(Timed{time, event});
+  events_.push_back(Timed{time, event, {}});
+}
+
+void ScriptedInput::Call(float time, std::function<void()> action) {
+  if (!events_.empty() && time < events_.back().time) unsorted_ = true;
+  events_.push_back(Timed{time, {}, std::move(action)});
 }
 
 void ScriptedInput::Tap(int pointer, Vector2 at, float time) {
@@ -44,8 +49,14 @@ void ScriptedInput::Update() {
   }
   elapsed_ += realTime ? Time::unscaledDeltaTime() : Time::deltaTime();
   while (next_ < events_.size() && events_[next_].time <= elapsed_ + 1e-6f) {
-    Input::Push(events_[next_].event);
+    // Moved out first: an action may add events (and grow the list) while it runs.
+    Timed due = std::move(events_[next_]);
     ++next_;
+    if (due.action) {
+      due.action();
+    } else {
+      Input::Push(due.event);
+    }
   }
 }
 

@@ -4,7 +4,9 @@
 //   auto& script = scene.CreateGameObject("Script").AddComponent<ScriptedInput>();
 //   script.Drag(0, {540, 300}, {700, 300}, 1.0f, 0.5f);  // at 1 s, for half a second
 //   script.Tap(0, {540, 960}, 3.0f);
+//   script.Call(5.0f, [&engine] { engine.SetFocused(false); });  // what else a run fakes
 
+#include <functional>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -17,6 +19,7 @@ class ScriptedInput : public Behaviour {
   struct Timed {
     float time;  // seconds of game time since the script started (unscaled if `realTime`)
     InputEvent event;
+    std::function<void()> action;  // when set, run instead of pushing `event`
   };
   bool realTime = false;
 
@@ -25,6 +28,9 @@ class ScriptedInput : public Behaviour {
   // Down at `from`, moves every frame-sized step, up at `to` after `duration`.
   void Drag(int pointer, Vector2 from, Vector2 to, float time, float duration, int steps = 10);
   void Key(KeyCode key, float time, float holdFor);
+  // Runs `action` at `time`, in order with the input events (application focus and pause,
+  // which the window driver reports in a real run).
+  void Call(float time, std::function<void()> action);
   bool finished() const { return next_ >= events_.size(); }
 
   // Pushes due events before the frame's input is read (scripted input feeds the next frame).

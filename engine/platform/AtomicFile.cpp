@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/platform/BackgroundWrites.h"
+
 namespace engine::platform {
 namespace fs = std::filesystem;
 
@@ -148,6 +150,9 @@ fs::path TemporaryPathFor(const fs::path& path, long processId) {
 }
 
 FileResult WriteFileAtomically(const fs::path& requested, std::string_view bytes) {
+  // One writer per file at a time: the temporary name is the process's (a no-op on the
+  // background writer's own thread).
+  BackgroundWrites::Wait();
   FileResult result;
   fs::path path;
   if (int error = 0; !ResolveLinks(requested, path, error)) {
@@ -195,10 +200,13 @@ FileResult WriteFileAtomically(const fs::path& requested, std::string_view bytes
 }
 
 FileResult ReadFileToString(const fs::path& path, std::string& out, std::size_t maxBytes) {
+  // What this process asked to write is what it reads back.
+  BackgroundWrites::Wait();
   return ReadRegularFile(path, out, maxBytes);
 }
 
 FileResult KeepFileAside(const fs::path& path, std::string_view tag, fs::path& keptAs) {
+  BackgroundWrites::Wait();
   FileResult result;
   const std::string stamp = UtcStamp();
   const std::string base = path.string() + "." + std::string(tag) + "-" + stamp;

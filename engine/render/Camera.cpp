@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/math/Mathf.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/RenderWorld.h"
 
 namespace engine {
@@ -28,10 +29,13 @@ void Camera::Reflect(Fields<Camera>& f) {
   f("cullingMask", &Camera::cullingMask);
   f("depth", &Camera::depth);
   f("isMainCamera", &Camera::isMainCamera);
+  f("targetTexture", &Camera::targetTexture);
 }
 
 Rect Camera::pixelRect() const {
-  const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  const RenderTexture* target = targetTexture.Get();
+  const float w = static_cast<float>(target != nullptr ? target->width() : Screen::width());
+  const float h = static_cast<float>(target != nullptr ? target->height() : Screen::height());
   return {rect.x * w, rect.y * h, rect.width * w, rect.height * h};
 }
 
@@ -120,7 +124,7 @@ Camera* Camera::main() {
   if (world == nullptr) return nullptr;
   Camera* first = nullptr;
   for (Camera* c : world->cameras()) {
-    if (!c->isActiveAndEnabled()) continue;
+    if (!c->isActiveAndEnabled() || c->targetTexture.Get() != nullptr) continue;
     if (c->isMainCamera) return c;
     if (first == nullptr) first = c;
   }

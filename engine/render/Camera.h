@@ -13,11 +13,14 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/FieldsFwd.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/math/Geometry.h"
 #include "engine/math/Types.h"
 
 namespace engine {
+
+class RenderTexture;
 
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
@@ -35,12 +38,16 @@ class Camera : public Behaviour {
   float depth = 0.0f;                 // cameras draw in increasing depth
   // Candidates for Camera::main(): the first enabled one of these, else the first enabled.
   bool isMainCamera = true;
+  // Draws into this texture instead of the screen (before the screen's cameras); `rect` and
+  // the pixel sizes are then of the texture. Such a camera is never Camera::main().
+  Ref<RenderTexture> targetTexture;
 
   // Width over height: the screen rectangle's unless SetAspect overrode it.
   float aspect() const;
   void SetAspect(float value) { aspectOverride_ = value; }
   void ResetAspect() { aspectOverride_ = 0.0f; }
 
+  // Pixels of the target (the texture's, else the screen's).
   Rect pixelRect() const;
   int pixelWidth() const;
   int pixelHeight() const;
@@ -61,7 +68,7 @@ class Camera : public Behaviour {
   Ray ScreenPointToRay(const Vector3& screen) const;
 
   // The first enabled camera of the active scene with isMainCamera, else the first enabled
-  // camera, else nullptr.
+  // camera, else nullptr; cameras that draw into a texture are left out.
   static Camera* main();
   // Enabled cameras of the active scene, in the order they were enabled.
   static std::vector<Camera*> allCameras();

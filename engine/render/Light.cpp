@@ -15,6 +15,7 @@ void Light::Reflect(Fields<Light>& f) {
   f("shadowStrength", &Light::shadowStrength);
   f("shadowBias", &Light::shadowBias);
   f("shadowDistance", &Light::shadowDistance);
+  f("cullingMask", &Light::cullingMask);
 }
 
 void Light::OnEnable() { gameObject().scene().GetOrAddSystem<RenderWorld>().AddLight(*this); }

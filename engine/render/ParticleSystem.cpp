@@ -69,7 +69,9 @@ void ParticleSystem::ForTree(bool withChildren, Fn&& fn) {
     fn(*this);
     return;
   }
-  for (ParticleSystem* ps : gameObject().GetComponentsInChildren<ParticleSystem>(true)) fn(*ps);
+  // Visited in place, not gathered into a list: effects start and stop systems every frame,
+  // and none of these calls changes the hierarchy.
+  gameObject().ForEachComponentInChildren<ParticleSystem>(true, fn);
 }
 
 float ParticleSystem::Random01() {

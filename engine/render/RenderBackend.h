@@ -36,6 +36,10 @@ class RenderBackend {
   // The last finished frame, RGBA8 with the bottom row first. False when there are no pixels
   // (the null back end, or nothing drawn yet).
   virtual bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) = 0;
+  // What cameras drew into `texture`, RGBA8 with the bottom row first. False when the back
+  // end keeps no pixels (the null one) or nothing was drawn into it yet.
+  virtual bool ReadTexturePixels(const RenderTexture& texture, int& width, int& height,
+                                 std::vector<uint8_t>& rgba);
 
   // The draw calls of the frame being drawn or, between frames, of the last one.
   const FrameStats& stats() const { return stats_; }

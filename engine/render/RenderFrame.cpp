@@ -6,6 +6,7 @@
 namespace engine {
 
 void FramePacket::Clear() {
+  target = nullptr;
   skybox = nullptr;
   light = LightData{};
   instances.clear();
@@ -21,6 +22,7 @@ void FramePacket::Clear() {
 
 void FrameStats::Add(const FrameStats& o) {
   cameras += o.cameras;
+  textureCameras += o.textureCameras;
   drawCalls += o.drawCalls;
   shadowDrawCalls += o.shadowDrawCalls;
   meshDraws += o.meshDraws;
@@ -41,6 +43,7 @@ int Triangles(const MeshDraw& d) {
 FrameStats CountDrawCalls(const FramePacket& p) {
   FrameStats s;
   s.cameras = 1;
+  s.textureCameras = p.target != nullptr ? 1 : 0;
   if (p.light.shadows) s.shadowDrawCalls = static_cast<int>(p.shadowCasters.size());
   s.meshDraws = static_cast<int>(p.opaque.size() + p.transparent.size());
   for (const MeshDraw& d : p.opaque) {
@@ -68,6 +71,10 @@ void NullRenderBackend::BeginFrame(int width, int height) {
 }
 
 void NullRenderBackend::Submit(const FramePacket& packet) { stats_.Add(CountDrawCalls(packet)); }
+
+bool RenderBackend::ReadTexturePixels(const RenderTexture&, int&, int&, std::vector<uint8_t>&) {
+  return false;
+}
 
 void RenderBackend::SubmitOverlay(const UiBatch& batch) {
   const int calls = static_cast<int>(batch.commands.size());

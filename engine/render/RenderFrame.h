@@ -19,6 +19,7 @@ namespace engine {
 
 class Mesh;
 class Material;
+class RenderTexture;
 
 // Side of the square shadow map, in texels.
 inline constexpr int kShadowMapSize = 2048;
@@ -82,6 +83,8 @@ struct LightData {
 };
 
 struct FramePacket {
+  // Where it draws: a texture, or the screen (nullptr). The viewport is in its pixels.
+  const RenderTexture* target = nullptr;
   // Camera.
   Matrix4x4 view{1.0f};
   Matrix4x4 projection{1.0f};
@@ -117,6 +120,7 @@ struct FramePacket {
 // What a frame cost, summed over its cameras.
 struct FrameStats {
   int cameras = 0;
+  int textureCameras = 0;  // of which drew into a texture
   int drawCalls = 0;        // every draw call, shadow pass included
   int shadowDrawCalls = 0;  // of which into the shadow map
   int meshDraws = 0;        // opaque + transparent mesh draw calls

@@ -17,6 +17,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -120,10 +121,15 @@ void RenderWorld::RemoveParticleSystem(ParticleSystem& system) {
   EraseValue(particleSystems_, &system);
 }
 
-Light* RenderWorld::sun() const {
-  if (Light* s = settings_.sun.Get(); s != nullptr && s->isActiveAndEnabled()) return s;
+Light* RenderWorld::sun() const { return sunFor(-1); }
+
+Light* RenderWorld::sunFor(int cameraCullingMask) const {
+  auto lights = [&](const Light* l) {
+    return l->isActiveAndEnabled() && (l->cullingMask & cameraCullingMask) != 0;
+  };
+  if (Light* s = settings_.sun.Get(); s != nullptr && lights(s)) return s;
   for (Light* l : lights_) {
-    if (l->isActiveAndEnabled()) return l;
+    if (lights(l)) return l;
   }
   return nullptr;
 }
@@ -154,13 +160,26 @@ void RenderWorld::Render() {
   DebugDraw::Collect(debugLines_, Time::realtimeAsDouble());
 
   out.BeginFrame(width, height);
-  std::vector<Camera*> order;
+  // Cameras that draw into textures go first, so the screen's cameras and the interface
+  // show this frame's pictures of them.
+  std::vector<Camera*> offscreen, onscreen;
   for (Camera* c : cameras_) {
-    if (c->isActiveAndEnabled()) order.push_back(c);
+    if (!c->isActiveAndEnabled()) continue;
+    const RenderTexture* target = c->targetTexture.Get();
+    if (target == nullptr) {
+      onscreen.push_back(c);
+    } else if (target->width() > 0 && target->height() > 0) {
+      offscreen.push_back(c);
+    }
   }
-  std::stable_sort(order.begin(), order.end(),
-                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  if (order.empty()) {
+  auto byDepth = [](const Camera* a, const Camera* b) { return a->depth < b->depth; };
+  std::stable_sort(offscreen.begin(), offscreen.end(), byDepth);
+  std::stable_sort(onscreen.begin(), onscreen.end(), byDepth);
+  for (Camera* camera : offscreen) {
+    const RenderTexture& target = *camera->targetTexture.Get();
+    out.Submit(BuildPacket(*camera, target.width(), target.height()));
+  }
+  if (onscreen.empty()) {
     // Nothing looks at the scene: the target is still cleared, as a black frame.
     packet_.Clear();
     packet_.viewport = {0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)};
@@ -168,7 +187,7 @@ void RenderWorld::Render() {
     packet_.background = Color::black;
     out.Submit(packet_);
   }
-  for (Camera* camera : order) out.Submit(BuildPacket(*camera, width, height));
+  for (Camera* camera : onscreen) out.Submit(BuildPacket(*camera, width, height));
   overlay_.Clear();
   // A copy: a source may add or remove overlays while it builds.
   const std::vector<Overlay> overlays = overlays_;
@@ -193,9 +212,13 @@ void RenderWorld::RemoveOverlay(UiOverlaySource& source) {
 const FramePacket& RenderWorld::BuildPacket(const Camera& camera, int width, int height) {
   packet_.Clear();
   const Rect pr = camera.pixelRect();
-  // The camera's rectangle is in screen pixels; the target may be of another size.
-  const float sx = static_cast<float>(width) / static_cast<float>(std::max(1, Screen::width()));
-  const float sy = static_cast<float>(height) / static_cast<float>(std::max(1, Screen::height()));
+  const RenderTexture* target = camera.targetTexture.Get();
+  // The camera's rectangle is in its target's pixels; the frame drawn may be of another size.
+  const float sx = static_cast<float>(width) /
+                   static_cast<float>(std::max(1, target != nullptr ? target->width() : Screen::width()));
+  const float sy = static_cast<float>(height) /
+                   static_cast<float>(std::max(1, target != nullptr ? target->height() : Screen::height()));
+  packet_.target = target;
   packet_.viewport = {pr.x * sx, pr.y * sy, pr.width * sx, pr.height * sy};
   packet_.view = camera.worldToCameraMatrix();
   packet_.projection = camera.projectionMatrix();
@@ -226,7 +249,7 @@ void RenderWorld::CollectEnvironment(const Camera& camera) {
   packet_.ambientEquator = s.ambientEquatorColor * s.ambientIntensity;
   packet_.ambientGround = s.ambientGroundColor * s.ambientIntensity;
 
-  Light* light = sun();
+  Light* light = sunFor(camera.cullingMask);
   LightData& l = packet_.light;
   if (light == nullptr) return;
   l.enabled = true;

@@ -51,6 +51,9 @@ class RenderWorld : public SceneSystem {
   void RemoveLight(Light& light);
   // The light the scene is lit by: settings().sun if enabled, else the first enabled light.
   Light* sun() const;
+  // The light of one camera: the same choice among the lights whose culling mask shares a
+  // layer with the camera's.
+  Light* sunFor(int cameraCullingMask) const;
   void AddParticleSystem(ParticleSystem& system);
   void RemoveParticleSystem(ParticleSystem& system);
   const std::vector<ParticleSystem*>& particleSystems() const { return particleSystems_; }
@@ -63,7 +66,9 @@ class RenderWorld : public SceneSystem {
   // The overlay triangles of the last rendered frame.
   const UiBatch& lastOverlay() const { return overlay_; }
 
-  // The packet of one camera for a target of width x height pixels (what Render submits).
+  // The packet of one camera for a target of width x height pixels (what Render submits):
+  // the screen's, or the camera's texture's when it has one. Each frame the cameras that draw
+  // into textures are submitted first (in increasing depth), then the screen's.
   const FramePacket& BuildPacket(const Camera& camera, int width, int height);
 
   const FrameStats& lastFrameStats() const { return lastStats_; }

@@ -44,7 +44,8 @@ std::deque<Shader>& Library() {
                  false,
                  {Col("_Color", Vector4(0.05f, 0.35f, 0.75f, 0.92f)),
                   Col("_ShallowColor", Vector4(0.25f, 0.75f, 0.95f, 1.0f)),
-                  Col("_FoamColor", Vector4(0.9f, 0.97f, 1.0f, 1.0f)), Tex("_MainTex"),
+                  Col("_FoamColor", Vector4(0.9f, 0.97f, 1.0f, 1.0f)), Col("_TintColor", kWhite),
+                  Col("_ColorAdd", kClear), Col("_EmissionColor", kBlack), Tex("_MainTex"),
                   Flt("_WaveHeight", 0.08f), Flt("_WaveScale", 0.35f), Flt("_WaveSpeed", 1.0f)}});
     l.push_back({"Unlit",
                  ShaderProgram::Unlit,

@@ -9,7 +9,9 @@
 //   "Lit/Transparent"        as Lit, alpha blended, drawn after opaque, sorted far to near
 //   "Lit/Tinted Transparent" as Lit/Tinted, alpha blended
 //   "Lit/Water"              _Color (deep), _ShallowColor, _FoamColor, _MainTex, _WaveHeight,
-//                            _WaveScale, _WaveSpeed: vertex waves and scrolling ripples
+//                            _WaveScale, _WaveSpeed: vertex waves and scrolling ripples;
+//                            _TintColor multiplies the shallows, _ColorAdd is blended over
+//                            the foam by its alpha, _EmissionColor (with _EMISSION) glows
 //   "Unlit", "Unlit/Transparent"  _Color, _MainTex
 //   "Particles/Alpha Blended", "Particles/Additive"  _TintColor, _MainTex
 //   "Skybox/6 Sided"         _Tint, _FrontTex (+z), _BackTex (-z), _LeftTex (-x),

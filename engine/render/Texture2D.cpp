@@ -36,11 +36,22 @@ Texture2D::Texture2D(int width, int height, std::string name)
       height_(std::max(0, height)),
       pixels_(static_cast<std::size_t>(width_) * height_ * 4, 0) {}
 
+Texture2D::Texture2D(int width, int height, std::string name, RenderTargetTag)
+    : Object(std::move(name)),
+      renderTarget_(true),
+      width_(std::max(0, width)),
+      height_(std::max(0, height)) {
+  mipmaps = false;
+  filterMode = FilterMode::Bilinear;
+  wrapMode = TextureWrapMode::Clamp;
+}
+
 Texture2D::Texture2D(const Texture2D& other)
     : Object(other.name()),
       filterMode(other.filterMode),
       wrapMode(other.wrapMode),
       mipmaps(other.mipmaps),
+      renderTarget_(other.renderTarget_),
       width_(other.width_),
       height_(other.height_),
       pixels_(other.pixels_),
@@ -69,6 +80,7 @@ void Texture2D::MakePixels() const {
 Color Texture2D::GetPixel(int x, int y) const {
   if (width_ == 0 || height_ == 0) return Color::clear;
   if (source_) MakePixels();
+  if (pixels_.empty()) return Color::clear;  // a render target: its pixels are on the GPU
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
   const uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
@@ -78,6 +90,7 @@ Color Texture2D::GetPixel(int x, int y) const {
 void Texture2D::SetPixel(int x, int y, const Color& color) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   if (source_) MakePixels();
+  if (pixels_.empty()) return;
   uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
   p[0] = ToByte(color.r);
   p[1] = ToByte(color.g);

@@ -83,9 +83,18 @@ class Texture2D : public Object {
   // A 1x1 texture of one colour.
   static std::unique_ptr<Texture2D> Solid(const Color& color, std::string name = "Solid");
 
+  // A render target's pixels live on the GPU (see RenderTexture): it has no CPU pixels.
+  bool isRenderTarget() const { return renderTarget_; }
+
   static void Reflect(Fields<Texture2D>& f);
 
+ protected:
+  struct RenderTargetTag {};
+  // A texture of that size with no pixels in memory, drawn into by a back end.
+  Texture2D(int width, int height, std::string name, RenderTargetTag);
+
  private:
+  bool renderTarget_ = false;
   int width_ = 0;
   int height_ = 0;
   void MakePixels() const;

@@ -240,7 +240,7 @@ std::array<std::unique_ptr<Texture2D>, 6> SkyFaces(int size, const SkyColors& co
   static const char* kNames[6] = {"SkyFront", "SkyBack", "SkyLeft", "SkyRight", "SkyUp", "SkyDown"};
   std::array<std::unique_ptr<Texture2D>, 6> faces;
   for (int f = 0; f < 6; ++f) {
-    faces[f] = Make(size, size, kNames[f], [=](float u, float v, int, int) {
+    faces[f] = Make(size, size, kNames[f], [=](float u, float v, int x, int y) {
       const Vector3 d = glm::normalize(SkyFaceDirection(f, u, v));
       const float e = d.y;
       Color c;
@@ -254,6 +254,16 @@ std::array<std::unique_ptr<Texture2D>, 6> SkyFaces(int size, const SkyColors& co
               Mathf::SmoothStep(0.0f, 1.0f, (n - (1.0f - colors.cloudCover)) / 0.18f);
           const float fade = Mathf::SmoothStep(0.0f, 1.0f, e / 0.25f);
           c = Color::Lerp(c, colors.clouds, cover * fade * 0.85f);
+        }
+        if (colors.stars > 0.0f && e > 0.05f) {
+          const uint32_t cell = static_cast<uint32_t>(f * size * size + y * size + x);
+          const float h = Hash01(cell, 977u, seed);
+          const float threshold = 1.0f - 0.012f * colors.stars;
+          if (h > threshold) {
+            const float glow = (h - threshold) / (1.0f - threshold);
+            const float fade = Mathf::SmoothStep(0.0f, 1.0f, (e - 0.05f) / 0.3f);
+            c = Color::Lerp(c, Color::white, (0.45f + 0.55f * glow) * fade);
+          }
         }
       } else {
         c = Color::Lerp(colors.horizon, colors.bottom, std::pow(-e, 0.6f));

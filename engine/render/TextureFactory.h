@@ -49,13 +49,15 @@ std::unique_ptr<Texture2D> Label(const std::string& text, int width, int height,
 
 // Sky box faces in the order front (+z), back (-z), left (-x), right (+x), up (+y),
 // down (-y), coloured by height from `bottom` through `horizon` to `top`, with soft clouds
-// above the horizon (cloudCover 0..1).
+// above the horizon (cloudCover 0..1) and stars (stars 0..1).
 struct SkyColors {
   Color top{0.30f, 0.58f, 0.95f, 1.0f};
   Color horizon{0.80f, 0.91f, 1.0f, 1.0f};
   Color bottom{0.62f, 0.78f, 0.92f, 1.0f};
   Color clouds{1.0f, 1.0f, 1.0f, 1.0f};
   float cloudCover = 0.45f;
+  // 0..1: a night sky's scattered stars, fading out towards the horizon.
+  float stars = 0.0f;
 };
 std::array<std::unique_ptr<Texture2D>, 6> SkyFaces(int size, const SkyColors& colors,
                                                    uint32_t seed = 1);

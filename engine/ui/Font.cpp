@@ -7,6 +7,7 @@
 #include FT_STROKER_H
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -122,21 +123,34 @@ std::unique_ptr<Font> Font::Load(const std::filesystem::path& file, int faceInde
   return font;
 }
 
+std::unique_ptr<Font> Font::LoadOnFirstUse(const std::filesystem::path& file, int faceIndex) {
+  auto font = std::make_unique<Font>();
+  font->pendingFile_ = file.string();
+  font->pendingFace_ = faceIndex;
+  font->file_ = file.string();
+  font->SetName(file.stem().string());
+  return font;
+}
+
+void Font::LoadPending() const {
+  if (pendingFile_.empty()) return;
+  const std::string file = std::exchange(pendingFile_, {});
+  if (std::unique_ptr<Font> loaded = Load(file, pendingFace_)) face_ = std::move(loaded->face_);
+}
+
 Font& Font::Default(FontStyle style) {
   // Kept for the process (never freed): texts may outlive any one engine.
   static Font* fonts[2] = {nullptr, nullptr};
   static Font* cjk = nullptr;
   const int i = style == FontStyle::Bold ? 1 : 0;
   if (fonts[i] != nullptr) return *fonts[i];
-  if (cjk == nullptr) {
-    auto loaded = Load("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", 0);
-    cjk = loaded ? loaded.release() : new Font();
-  }
+  // The CJK face is read when a text first needs a character the Latin one lacks.
+  if (cjk == nullptr) cjk = LoadOnFirstUse("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", 0).release();
   const char* file = i == 1 ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
                             : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   auto loaded = Load(file, 0);
   fonts[i] = loaded ? loaded.release() : new Font();
-  if (cjk->valid()) fonts[i]->AddFallback(*cjk);
+  fonts[i]->AddFallback(*cjk);
   return *fonts[i];
 }
 
@@ -147,15 +161,26 @@ void Font::AddFallback(Font& fallback) {
   }
 }
 
-float Font::ascender() const { return face_ ? face_->ascender : 0.0f; }
-float Font::descender() const { return face_ ? face_->descender : 0.0f; }
-float Font::lineHeight() const { return face_ ? face_->lineHeight : 0.0f; }
+float Font::ascender() const {
+  LoadPending();
+  return face_ ? face_->ascender : 0.0f;
+}
+float Font::descender() const {
+  LoadPending();
+  return face_ ? face_->descender : 0.0f;
+}
+float Font::lineHeight() const {
+  LoadPending();
+  return face_ ? face_->lineHeight : 0.0f;
+}
 
 Font::Resolved Font::Resolve(char32_t codepoint) const {
+  LoadPending();
   if (face_) {
     if (const uint32_t g = face_->GlyphOf(codepoint); g != 0) return {this, g};
   }
   for (const Font* f : fallbacks_) {
+    f->LoadPending();
     if (f->face_) {
       if (const uint32_t g = f->face_->GlyphOf(codepoint); g != 0) return {f, g};
     }
@@ -166,10 +191,12 @@ Font::Resolved Font::Resolve(char32_t codepoint) const {
 bool Font::HasGlyph(char32_t codepoint) const { return Resolve(codepoint).glyph != 0; }
 
 float Font::GlyphAdvance(uint32_t glyph) const {
+  LoadPending();
   return face_ ? face_->AdvanceUnits(glyph) / face_->unitsPerEm : 0.0f;
 }
 
 float Font::Kerning(uint32_t left, uint32_t right) const {
+  LoadPending();
   if (!face_ || !face_->kerning || left == 0 || right == 0) return 0.0f;
   FT_Vector k{0, 0};
   if (FT_Get_Kerning(face_->face, left, right, FT_KERNING_UNSCALED, &k) != 0) return 0.0f;

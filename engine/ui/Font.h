@@ -37,12 +37,19 @@ class Font : public Object {
 
   // nullptr and an error naming the file and FreeType's reason when it can't be read.
   static std::unique_ptr<Font> Load(const std::filesystem::path& file, int faceIndex = 0);
+  // A font read only when something first asks it for a glyph or a metric (a fallback most
+  // texts never reach costs nothing until then). A file that can't be read then is logged as
+  // by Load, and the font draws nothing.
+  static std::unique_ptr<Font> LoadOnFirstUse(const std::filesystem::path& file,
+                                              int faceIndex = 0);
   // The interface's shared fonts, loaded on first use and kept for the process: DejaVu Sans
   // (or DejaVu Sans Bold) falling back to WenQuanYi Micro Hei. A missing file is logged once
   // and the font draws nothing.
   static Font& Default(FontStyle style = FontStyle::Normal);
 
-  bool valid() const { return face_ != nullptr; }
+  bool valid() const { return face() != nullptr; }
+  // False while a font of LoadOnFirstUse has not been read yet.
+  bool loaded() const { return pendingFile_.empty(); }
   const std::string& file() const { return file_; }
 
   // Tried in order for characters this font lacks. Not owned.
@@ -69,12 +76,21 @@ class Font : public Object {
   // Advance of a character (through the fallbacks), as a fraction of the size.
   float Advance(char32_t codepoint) const;
 
-  detail::FontFace* face() const { return face_.get(); }
+  detail::FontFace* face() const {
+    LoadPending();
+    return face_.get();
+  }
 
   static void Reflect(Fields<Font>& f);
 
  private:
-  std::unique_ptr<detail::FontFace> face_;
+  // Reads the file of LoadOnFirstUse, once.
+  void LoadPending() const;
+
+  // Mutable: a font of LoadOnFirstUse is read by its first (const) query.
+  mutable std::unique_ptr<detail::FontFace> face_;
+  mutable std::string pendingFile_;
+  int pendingFace_ = 0;
   std::string file_;
   std::vector<Font*> fallbacks_;
 };

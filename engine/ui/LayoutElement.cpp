@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -91,7 +92,17 @@ bool IgnoresLayout(const RectTransform& rt) {
 }
 
 void RebuildLayout(RectTransform& root) {
-  std::vector<RectTransform*> nodes;
+  // One list per nesting depth (a layout callback may rebuild another tree), kept for its
+  // capacity: a frame's layouts allocate nothing.
+  thread_local std::vector<std::unique_ptr<std::vector<RectTransform*>>> lists;
+  thread_local std::size_t depth = 0;
+  if (lists.size() <= depth) lists.push_back(std::make_unique<std::vector<RectTransform*>>());
+  std::vector<RectTransform*>& nodes = *lists[depth];
+  nodes.clear();
+  ++depth;
+  struct Leave {
+    ~Leave() { --depth; }
+  } leave;
   bool controllers = false;
   Collect(root, nodes, controllers);
   if (controllers) {

@@ -123,13 +123,22 @@ void UiSystem::RemoveCanvas(Canvas& canvas) { std::erase(canvases_, &canvas); }
 
 std::vector<Canvas*> UiSystem::SortedCanvases() const {
   std::vector<Canvas*> roots;
-  for (Canvas* c : canvases_) {
-    if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
-  }
-  std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
-    return a->sortingOrder < b->sortingOrder;
-  });
+  SortedCanvases(roots);
   return roots;
+}
+
+void UiSystem::SortedCanvases(std::vector<Canvas*>& out) const {
+  out.clear();
+  for (Canvas* c : canvases_) {
+    if (c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
+  }
+  // A stable insertion sort: a handful of canvases, and no buffer to allocate every frame.
+  for (std::size_t i = 1; i < out.size(); ++i) {
+    Canvas* c = out[i];
+    std::size_t j = i;
+    for (; j > 0 && out[j - 1]->sortingOrder > c->sortingOrder; --j) out[j] = out[j - 1];
+    out[j] = c;
+  }
 }
 
 void UiSystem::UpdateLayout() {
@@ -137,10 +146,17 @@ void UiSystem::UpdateLayout() {
   GlyphAtlas::Instance().BeginFrame();
   screenWidth_ = std::max(1, Screen::width());
   screenHeight_ = std::max(1, Screen::height());
-  for (Canvas* canvas : SortedCanvases()) {
+  // A layout that asks for another one (a rebuild calling back in) gets its own list.
+  std::vector<Canvas*> nested;
+  std::vector<Canvas*>& order = inLayout_ ? nested : layoutOrder_;
+  SortedCanvases(order);
+  const bool outer = !inLayout_;
+  inLayout_ = true;
+  for (Canvas* canvas : order) {
     canvas->FitToScreen(screenWidth_, screenHeight_);
     if (RectTransform* rt = canvas->rectTransform()) LayoutUtility::RebuildLayout(*rt);
   }
+  if (outer) inLayout_ = false;
 }
 
 void UiSystem::LateUpdate(float /*deltaTime*/) { UpdateLayout(); }

@@ -42,6 +42,8 @@ class UiSystem : public SceneSystem, public UiOverlaySource {
   void RemoveCanvas(Canvas& canvas);
   // Enabled root canvases in drawing order (increasing sortingOrder, then enabling order).
   std::vector<Canvas*> SortedCanvases() const;
+  // The same into `out` (cleared first), which keeps its capacity.
+  void SortedCanvases(std::vector<Canvas*>& out) const;
 
   // Canvas sizes from the screen, layout, rectangles. Runs every frame; call it to see the
   // effect of changes within the same frame.
@@ -66,6 +68,8 @@ class UiSystem : public SceneSystem, public UiOverlaySource {
   Scene& scene_;
   RenderWorld* world_ = nullptr;
   std::vector<Canvas*> canvases_;
+  std::vector<Canvas*> layoutOrder_;  // UpdateLayout's, kept for its capacity
+  bool inLayout_ = false;
   Stats stats_;
   int screenWidth_ = 0, screenHeight_ = 0;
   // One canvas's draws before batching (see EmitBatched); kept for their capacity.

@@ -11,6 +11,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
@@ -86,6 +87,7 @@ void RegisterUiTypes() {
   RegisterType<CanvasScaler>("CanvasScaler");
   RegisterType<CanvasGroup>("CanvasGroup");
   RegisterType<Image>("Image");
+  RegisterType<RawImage>("RawImage");
   RegisterType<Text>("Text");
   RegisterType<Mask>("Mask");
   RegisterType<Button>("Button");

@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/sdl/SdlInput.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/BackgroundWrites.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/debug/DebugOverlay.h"
@@ -52,7 +53,11 @@ uint64_t RunFrameLoop(Engine& engine, Window& window, const FrameLoopOptions& op
     switch (e.window.event) {
       case SDL_WINDOWEVENT_FOCUS_GAINED: engine.SetFocused(true); break;
       case SDL_WINDOWEVENT_FOCUS_LOST: engine.SetFocused(false); break;
-      case SDL_WINDOWEVENT_MINIMIZED: engine.SetPaused(true); break;
+      case SDL_WINDOWEVENT_MINIMIZED:
+        engine.SetPaused(true);
+        // A program in the background may be ended without a word: its saves go to disk now.
+        platform::BackgroundWrites::Flush();
+        break;
       case SDL_WINDOWEVENT_RESTORED: engine.SetPaused(false); break;
       default: break;
     }

@@ -5,6 +5,7 @@
 
 #include "engine/platform/Application.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/BackgroundWrites.h"
 
 namespace game {
 namespace fs = std::filesystem;
@@ -17,9 +18,20 @@ std::string PersitantDataUtils::GetFullPersitantPath(std::string_view subPath) {
   return path;
 }
 
+namespace {
+// Replacing bad UTF-8 (a name typed on some odd keyboard) beats losing the whole save.
+std::string SavedText(const engine::Json& json) {
+  return json.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
+}
+}  // namespace
+
 bool PersitantDataUtils::SaveJson(std::string_view subPath, const engine::Json& json) {
-  // Replacing bad UTF-8 (a name typed on some odd keyboard) beats losing the whole save.
-  return SaveText(subPath, json.dump(-1, ' ', false, engine::Json::error_handler_t::replace));
+  return SaveText(subPath, SavedText(json));
+}
+
+void PersitantDataUtils::SaveJsonInBackground(std::string_view subPath, const engine::Json& json) {
+  engine::platform::BackgroundWrites::Write(fs::path(GetFullPersitantPath(subPath)),
+                                            SavedText(json));
 }
 
 bool PersitantDataUtils::SaveText(std::string_view subPath, std::string_view text) {

@@ -47,6 +47,14 @@ class PersitantDataUtils {
     return SaveJson(subPath, engine::ToJson(obj));
   }
 
+  // SaveData with the writing left to the engine's background writer
+  // (engine/platform/BackgroundWrites.h): the record is turned into text here, the file is
+  // written on the worker thread. A failed write is logged later (see there).
+  template <class T>
+  static void SaveDataInBackground(std::string_view subPath, const T& obj) {
+    SaveJsonInBackground(subPath, engine::ToJson(obj));
+  }
+
   // True and the record in obj when the file exists and reads as a T; false and no record
   // otherwise (a text that doesn't fit is logged as an error). Logs "Loading <full path>".
   template <class T>
@@ -94,6 +102,7 @@ class PersitantDataUtils {
   // when there is no file and throws PersitantDataError when there is one it can't read.
   static bool SaveJson(std::string_view subPath, const engine::Json& json);
   static bool SaveText(std::string_view subPath, std::string_view text);
+  static void SaveJsonInBackground(std::string_view subPath, const engine::Json& json);
   static bool ReadText(std::string_view subPath, std::string& text);
 
  private:

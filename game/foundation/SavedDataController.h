@@ -46,13 +46,15 @@ class SavedDataController : public engine::Behaviour {
     return *savedData_;
   }
 
-  // Notifies the listeners, then writes the record (reading it first if nobody has yet). A
-  // failed write is logged; the in-memory record stays authoritative and the next save retries.
+  // Notifies the listeners, then saves the record (reading it first if nobody has yet): the
+  // text is made here and written on the engine's background writer, so a save costs the frame
+  // next to nothing (engine::platform::BackgroundWrites::Flush waits for it). A failed write is
+  // logged; the in-memory record stays authoritative and the next save retries.
   void SaveData() {
     onStoredPlayerDataUpdated.Invoke();
     DataType& data = SavedData();
     if (leaveFileAlone_) return;
-    PersitantDataUtils::SaveData(dataPath, data);
+    PersitantDataUtils::SaveDataInBackground(dataPath, data);
   }
 
   // True while the file is an unreadable one left alone (not readable at all, or not kept

@@ -15,6 +15,7 @@
 #include "game/foundation/RandomExtensions.h"
 #include "game/meta/ABFeatures.h"
 #include "game/meta/ABFeaturesController.h"
+#include "game/meta/AmbianceController.h"
 #include "game/meta/PlayerSkinDef.h"
 #include "game/round/EndZone.h"
 #include "game/round/LevelGenerator.h"
@@ -199,6 +200,8 @@ void CoreController::Cleanup() {
 void CoreController::EnterWarmup() {
   SetupCurrencies();  // a warm-up may come before the first frame
   Cleanup();
+  if (auto ambiance = AmbianceController::Instance())
+    ambiance->SetLevelIdx(static_cast<int32_t>(currentLevelIdx), false, true);
   CoreDef* d = Def();
   if (d == nullptr) return;
   currentLevelDef = &d->GetLevel(currentLevelIdx);
@@ -339,7 +342,17 @@ void CoreController::CreatePlayer() {
 
 void CoreController::RegisterCharacter(Character& c) {
   c.Setup(currentSection ? currentSection->builtPlatformsContainer.Get() : nullptr);
-  if (c.bridgeCreator) c.bridgeCreator->playerIndex = static_cast<int32_t>(allCharacters.size());
+  const auto index = static_cast<int32_t>(allCharacters.size());
+  if (c.bridgeCreator) {
+    c.bridgeCreator->playerIndex = index;
+    // Each runner's throws from a stream of its own, derived from the round's seed: apart from
+    // the round's generator (whose draws must stay as they are) and from the other runners'.
+    if (c.bridgeCreator->inventory) {
+      const uint32_t mixed = (static_cast<uint32_t>(CurrentSeed) ^ 0x9E3779B9u) * 2654435761u +
+                             static_cast<uint32_t>(index) * 40503u;
+      c.bridgeCreator->inventory->SeedThrows(static_cast<int32_t>(mixed));
+    }
+  }
   allCharacters.emplace_back(&c);
 }
 

@@ -16,6 +16,7 @@
 #include "game/foundation/SeededRandom.h"
 #include "game/meta/ABFeatures.h"
 #include "game/meta/ABFeaturesController.h"
+#include "game/meta/AmbianceController.h"
 #include "game/round/EndZone.h"
 #include "game/round/GlobalRandom.h"
 #include "game/round/StartZone.h"
@@ -40,6 +41,8 @@ bool Section::Setup(CoreDef& def, bool mirrorX, bool mirrorZ, int32_t aiCount) {
   CurrentAiCount = aiCount;
   MirrorX = allowMirrorX && mirrorX;
   MirrorZ = allowMirrorZ && mirrorZ;
+  // Mirrored textures on a course reversed along its length (AmbianceSpecialColor.allowFlip).
+  if (auto ambiance = AmbianceController::Instance()) ambiance->Flip = MirrorZ;
   if (!startPos || !endPos) {
     engine::Log::Error("Section " + name() + " has no startPos or endPos", this);
     return false;

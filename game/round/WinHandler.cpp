@@ -5,11 +5,15 @@
 #include "engine/physics/Collider.h"
 #include "game/round/WinMultiplier.h"
 #include "game/round/WinZone.h"
+#include "game/services/FX.h"
 #include "game/services/VibrationManager.h"
 
 namespace game {
 
-void WinHandler::Reflect(engine::Fields<WinHandler>& f) { f.Inherit<CoreBehaviour>(); }
+void WinHandler::Reflect(engine::Fields<WinHandler>& f) {
+  f.Inherit<CoreBehaviour>();
+  f("winFx", &WinHandler::winFx);
+}
 
 void WinHandler::DidReachEnd(game::WinZone& winZone) {
   if (!enabled() || WinZone.IsSet()) return;
@@ -24,7 +28,7 @@ void WinHandler::DidWin() {
   PendingWin = false;
   Won = true;
   onWin.Invoke();
-  // Effects: winFx plays at the runner here.
+  FX::TryPlayInstance(winFx.Get(), &transform(), transform().parent());
   VibrationManager::Vibrate(VibrationManager::VibrationType::BIG);
   if (LastMultiplier) LastMultiplier->MarkFinal();
 }

@@ -9,11 +9,13 @@
 
 namespace game {
 
+class FX;
 class WinMultiplier;
 class WinZone;
 
 class WinHandler : public CoreBehaviour {
  public:
+  engine::Ref<FX> winFx;    // played at the runner when it wins; may be empty
   bool PendingWin = false;  // reached the finish, waiting for the round controller
   bool Won = false;
   engine::Ref<game::WinZone> WinZone;  // the finish reached; set once

@@ -11,6 +11,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "game/services/ITextTarget.h"
+#include "game/services/SFXInstance.h"
 
 namespace game {
 
@@ -29,6 +30,7 @@ void WinMultiplier::Reflect(engine::Fields<WinMultiplier>& f) {
   f("animMoveCurve", &WinMultiplier::animMoveCurve);
   f("enterFx", &WinMultiplier::enterFx);
   f("finalFx", &WinMultiplier::finalFx);
+  f("enterSfx", &WinMultiplier::enterSfx);
 }
 
 void WinMultiplier::SetColor(const engine::Color& color) {
@@ -98,6 +100,9 @@ void WinMultiplier::Enter() {
   if (!Def) return;
   SetColor(Def->color);
   PlayFx(enterFx.Get());
+  if (SFXInstance* sound = enterSfx.Play(&transform())) {
+    sound->RisingPitchShiftingScale(SFXInstance::majorScale, index);
+  }
 }
 
 void WinMultiplier::MarkFinal() { PlayFx(finalFx.Get()); }

@@ -16,6 +16,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/AnimationCurve.h"
 #include "game/round/CoreBehaviour.h"
+#include "game/services/SFX.h"
 
 namespace engine {
 class Renderer;
@@ -40,6 +41,8 @@ class WinMultiplier : public CoreBehaviour {
   engine::AnimationCurve animMoveCurve = engine::AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
   engine::Ref<engine::GameObject> enterFx;  // particle systems played when a runner touches it
   engine::Ref<engine::GameObject> finalFx;  // played when a runner wins on it
+  // Heard when a runner touches it, a step of the major scale higher for each tile further.
+  SFX enterSfx;
   std::optional<FinalMultDef> Def;          // the look of the value, once set up
   int32_t index = 0;                        // position in the run-out, from 0
 

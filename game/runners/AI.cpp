@@ -67,6 +67,15 @@ void FollowingState::SetPath(std::vector<engine::Vector3> path, bool partial) {
   status_ = partial ? Status::Partial : Status::Ready;
 }
 
+void FollowingState::CopyPath(const std::vector<engine::Vector3>& path, bool partial) {
+  if (path.empty()) {
+    status_ = Status::NotReady;
+    return;
+  }
+  path_.assign(path.begin(), path.end());
+  status_ = partial ? Status::Partial : Status::Ready;
+}
+
 void FollowingState::GoNext() {
   if (path_.size() < 2) {
     status_ = Status::NotReady;
@@ -118,13 +127,13 @@ void AI::StopRunning() {
 }
 
 void AI::computePath(const engine::Vector3& target) {
-  engine::NavMeshPath path;
+  engine::NavMeshPath& path = navPath_;
   engine::NavMesh::CalculatePath(transform().position(), target, engine::NavMesh::AllAreas, path);
   if (path.status() == engine::NavMeshPathStatus::PathInvalid) {
     followingState.SetPath({}, false);
     return;
   }
-  followingState.SetPath(path.corners(), path.status() == engine::NavMeshPathStatus::PathPartial);
+  followingState.CopyPath(path.corners(), path.status() == engine::NavMeshPathStatus::PathPartial);
 }
 
 float AI::NextCheatCheckTime(float now) {
@@ -165,6 +174,7 @@ void AI::BlockedSearch(const engine::Vector3& position) {
   // clears them on arrival.
   isCheating_ = true;
   isBlocked_ = true;
+  cheatFrom_ = position;
   const float reach = character->bridgeCreator ? character->bridgeCreator->GetBridgeLength() : 0.0f;
   const engine::Vector3 forward = transform().forward();
   const std::array<engine::Vector3, 6> directions = {
@@ -221,6 +231,7 @@ void AI::ShortcutCheck(const engine::Vector3& position, float now) {
     const float d = DistanceXZ(position, c);
     if (d < maxDistance && d <= reach && sum - d > minGain) {
       isCheating_ = true;
+      cheatFrom_ = position;
       debugInfo_.pathColor = engine::Color(1.0f, 0.0f, 1.0f, 1.0f);
       if (i < path.size() - 1) {
         const bool partial = followingState.status() == Status::Partial;
@@ -259,6 +270,18 @@ bool AI::Reached(const engine::Vector3& position, const engine::Vector3& target,
   return side * side + ahead * ahead < turnRadius * turnRadius;
 }
 
+// A point of the runner's own choosing (across the water, or a corner it cuts to) stands for
+// the ground it lies on. A runner on the ground beyond it (past the line through the point
+// square to the way it struck out) has got there, wherever along the bank it came ashore:
+// turning back along the lip for the very point held it and the runners coming off the
+// bridges behind it up.
+bool AI::Crossed(const engine::Vector3& position, const engine::Vector3& target) const {
+  if (!character->bridgeCreator || !character->bridgeCreator->OnGround()) return false;
+  const engine::Vector2 out(target.x - cheatFrom_.x, target.z - cheatFrom_.z);
+  const engine::Vector2 beyond(position.x - target.x, position.z - target.z);
+  return glm::dot(out, out) > 1e-4f && glm::dot(beyond, out) >= 0.0f;
+}
+
 void AI::UpdateStall(const engine::Vector3& position) {
   const float dt = engine::Time::deltaTime();
   const float expected = character->swerve->CurrentSpeed() * dt;
@@ -279,7 +302,7 @@ void AI::FollowPath(const engine::Vector3& position, float now, engine::Vector3&
   const float radius = followingState.status() == Status::Partial ? kCheatArrivalPartial : kArrival;
   // Runners pushing against each other never slide apart: one held at its own point long
   // enough gives it up as if it had arrived, and takes a mesh path again.
-  const bool reached = Reached(position, target, radius);
+  const bool reached = Reached(position, target, radius) || Crossed(position, target);
   if (!reached && stalledTime_ < kStallTimeout) return;
   // A point given up is not looked for again at once: two runners meeting head-on on a bridge,
   // each bound for a point of its own, would choose the same points again and push on for

@@ -22,6 +22,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/math/Types.h"
+#include "engine/nav/NavMeshPath.h"
 #include "game/round/CoreBehaviour.h"
 
 namespace game {
@@ -37,6 +38,8 @@ class FollowingState {
   const std::vector<engine::Vector3>& path() const { return path_; }
   // An empty path only marks the state NotReady (the old points stay).
   void SetPath(std::vector<engine::Vector3> path, bool partial);
+  // The same from corners kept by the caller (copied into the path's own storage).
+  void CopyPath(const std::vector<engine::Vector3>& path, bool partial);
   engine::Vector3 CurrentTarget() const { return path_.empty() ? engine::Vector3(0.0f) : path_[0]; }
   // With fewer than two points left only marks the state NotReady.
   void GoNext();
@@ -93,6 +96,7 @@ class AI : public CoreBehaviour {
   void Steer(const engine::Vector3& position, const engine::Vector3& target);
   float NextCheatCheckTime(float now);
   bool Reached(const engine::Vector3& position, const engine::Vector3& target, float radius);
+  bool Crossed(const engine::Vector3& position, const engine::Vector3& target) const;
   void UpdateStall(const engine::Vector3& position);
   bool SlideAlongWall(const engine::Vector3& position, engine::Vector3& flatDir);
   void DrawDebug() const;
@@ -103,6 +107,7 @@ class AI : public CoreBehaviour {
   float updatePathTime_ = 0.0f;
   bool isCheating_ = false;
   float cheatTimeCheck_ = 0.0f;
+  engine::Vector3 cheatFrom_{0.0f};  // where the runner stood when it chose its own point
   // Time spent running without getting anywhere (held by a wall or other runners), game-clock
   // seconds, and where the last physics step found the runner.
   float stalledTime_ = 0.0f;
@@ -112,6 +117,7 @@ class AI : public CoreBehaviour {
   int slideMask_ = 0;         // layers taken for walls during this slide
   float slideSide_ = 0.0f;    // +1 or -1 along the wall (right of its normal), 0 before a slide
   DebugInfo debugInfo_;
+  engine::NavMeshPath navPath_;  // the last query's, kept for its storage
 };
 
 }  // namespace game

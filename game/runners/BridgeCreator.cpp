@@ -13,6 +13,7 @@
 #include "game/runners/Platform.h"
 #include "game/runners/PlatformInventory.h"
 #include "game/runners/PlatformPickup.h"
+#include "game/services/FX.h"
 #include "game/services/VibrationManager.h"
 
 namespace game {
@@ -36,6 +37,7 @@ void BridgeCreator::Reflect(engine::Fields<BridgeCreator>& f) {
   f("buildBridgeBelowPosition", &BridgeCreator::buildBridgeBelowPosition);
   f("bridgePrefab", &BridgeCreator::bridgePrefab);
   f("bridgeMaterial", &BridgeCreator::bridgeMaterial);
+  f("dropBridgeFx", &BridgeCreator::dropBridgeFx);
 }
 
 void BridgeCreator::Awake() {
@@ -160,6 +162,7 @@ void BridgeCreator::LayPlank() {
       }
       plank->SetIndex(playerIndex);
       ++planksLaid;
+      FX::TryPlayInstance(dropBridgeFx.Get(), &plank->transform(), runnerParent);
       // The next probe of this step or the next one must find the new plank.
       engine::Physics::SyncTransforms();
     }

@@ -21,6 +21,7 @@
 
 namespace game {
 
+class FX;
 class PlatformInventory;
 class PlatformPickup;
 class Platform;
@@ -39,6 +40,7 @@ class BridgeCreator : public CoreBehaviour {
   engine::Ref<engine::Transform> buildBridgeBelowPosition;    // where a laid plank goes
   engine::Ref<Platform> bridgePrefab;
   engine::Ref<engine::Material> bridgeMaterial;
+  engine::Ref<FX> dropBridgeFx;  // played at each plank laid; may be empty
 
   bool IsActive = false;
   bool inJump = false;

@@ -24,6 +24,7 @@
 #include "game/runners/ObstacleOvercomer.h"
 #include "game/runners/PlatformInventory.h"
 #include "game/runners/SwerveRotate.h"
+#include "game/services/FX.h"
 
 namespace game {
 
@@ -31,6 +32,8 @@ void Character::Reflect(engine::Fields<Character>& f) {
   f.Inherit<CoreBehaviour>();
   f("anim", &Character::anim);
   f("flag", &Character::flag);
+  f("deathFx", &Character::deathFx);
+  f("appearFX", &Character::appearFX);
   f("ejectionFX", &Character::ejectionFX);
   f("fireFx", &Character::fireFx);
   f("swerve", &Character::swerve);
@@ -126,7 +129,7 @@ bool Character::Eject(engine::Transform& ejecter, int32_t& stolen) {
     bridgeCreator->body->AddForce(engine::Vector3(f.x, 1.0f, f.z) * ejectionForce,
                                   engine::ForceMode::Impulse);
   }
-  if (ejectionFX) ejectionFX->Play();
+  if (ejectionFX) ejectionFX->PlayParticles();
   return true;
 }
 
@@ -135,9 +138,9 @@ void Character::ToggleFire(bool on) {
   onFire = on;
   if (!fireFx) return;
   if (on) {
-    fireFx->Play();
+    fireFx->PlayParticles();
   } else {
-    fireFx->Stop();
+    fireFx->StopParticles();
   }
 }
 
@@ -242,7 +245,7 @@ void Character::EndFinal() {
 
 void Character::Hide() {
   if (nameText) nameText->SetActive(false);
-  if (ejectionFX) ejectionFX->Stop();
+  if (ejectionFX) ejectionFX->StopParticles();
 }
 
 void Character::Setup(engine::Transform* builtPlatformsContainer) {
@@ -386,6 +389,7 @@ void Character::Update() {
     ShowBody(true);
     if (nameText) nameText->SetActive(true);
     visible = true;
+    FX::TryPlayInstance(appearFX.Get(), &transform(), transform().parent());
   }
   UpdateFinal(engine::Time::deltaTime());
 }
@@ -398,6 +402,10 @@ void Character::OnTriggerEnter(engine::Collider& other) {
     } else {
       Die();
       Hide();
+      if (FX* splash = FX::TryPlayInstance(deathFx.Get(), &transform(), transform().parent())) {
+        engine::Transform& t = splash->transform();
+        t.SetPosition(t.position() + engine::Vector3(0.0f, 0.5f, 0.0f));
+      }
     }
   }
   // Past the last tile: the run-out ends here rather than out over the sea.

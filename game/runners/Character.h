@@ -30,6 +30,7 @@ class Mesh;
 namespace game {
 
 class BridgeCreator;
+class FX;
 class ObstacleOvercomer;
 class PlayerSkinDef;
 class SwerveRotate;
@@ -48,8 +49,10 @@ class Character : public CoreBehaviour {
   float endRotationSpeed = 360.0f;                 // degrees/s at the finishing spot
   engine::Ref<engine::GameObject> nameText;        // the name label
   engine::Ref<engine::GameObject> flag;            // shown in the name label while it has one
-  engine::Ref<engine::ParticleSystem> ejectionFX;  // knocked out
-  engine::Ref<engine::ParticleSystem> fireFx;      // on fire
+  engine::Ref<FX> deathFx;     // template played where the runner dies
+  engine::Ref<FX> appearFX;    // template played where a hidden runner appears
+  engine::Ref<FX> ejectionFX;  // the runner's own: its particles play when knocked out
+  engine::Ref<FX> fireFx;      // the runner's own: its particles play while on fire
   bool canBeEjected = true;
   float ejectionForce = 0.0f;
   engine::Ref<game::WinHandler> WinHandler;

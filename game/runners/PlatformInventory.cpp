@@ -11,6 +11,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/foundation/PoolsManager.h"
+#include "game/foundation/RandomExtensions.h"
 #include "game/runners/LoosePlank.h"
 #include "game/runners/Platform.h"
 #include "game/runners/PlatformInInventory.h"
@@ -28,6 +29,8 @@ void PlatformInventory::Reflect(engine::Fields<PlatformInventory>& f) {
   f("throwMinForce", &PlatformInventory::throwMinForce);
   f("throwForceAdd", &PlatformInventory::throwForceAdd);
   f("throwDir", &PlatformInventory::throwDir);
+  f("throwSpread", &PlatformInventory::throwSpread);
+  f("throwTumble", &PlatformInventory::throwTumble);
   f("stackTopSpringForce", &PlatformInventory::stackTopSpringForce);
   f("stackTopDampForce", &PlatformInventory::stackTopDampForce);
   f("stackCurveStartIdx", &PlatformInventory::stackCurveStartIdx);
@@ -107,8 +110,14 @@ void PlatformInventory::Clear() {
 
 void PlatformInventory::ThrowAll() {
   const engine::Vector3 d = transform().TransformDirection(throwDir);
+  const engine::Vector3 up = transform().up();
+  // Sideways off the throw: about the stack's up; up or down: about the axis across both.
+  engine::Vector3 across = glm::cross(up, d);
+  if (glm::dot(across, across) < 1e-8f) across = transform().right();
+  across = glm::normalize(across);
   engine::Transform* parent = transform().parent();
   engine::Transform* target = parent != nullptr ? parent->parent() : nullptr;
+  auto draw = [this](float lo, float hi) { return RandomExtensions::MinMax(throwRandom, lo, hi); };
   int32_t i = 1;
   for (auto& ref : platforms) {
     if (!ref) continue;
@@ -125,9 +134,18 @@ void PlatformInventory::ThrowAll() {
     if (go.GetComponent<engine::Collider>() == nullptr) {
       go.AddComponent<engine::BoxCollider>().size = engine::Vector3(1.0f, 0.12f, 0.45f);
     }
+    // Always six draws a plank, whatever the values, so the stream stays in step.
+    const float yaw = draw(-throwSpread, throwSpread);
+    const float pitch = draw(-0.5f * throwSpread, 0.5f * throwSpread);
+    engine::Vector3 axis(draw(-1.0f, 1.0f), draw(-1.0f, 1.0f), draw(-1.0f, 1.0f));
+    const float spin = draw(0.5f * throwTumble, throwTumble);
+    if (glm::dot(axis, axis) < 1e-6f) axis = across;
+    const engine::Vector3 dir =
+        engine::Quat::AngleAxis(yaw, up) * (engine::Quat::AngleAxis(pitch, across) * d);
     auto& body = go.AddComponent<engine::Rigidbody>();
-    body.AddForce(d * (throwMinForce + throwForceAdd * static_cast<float>(i)),
+    body.AddForce(dir * (throwMinForce + throwForceAdd * static_cast<float>(i)),
                   engine::ForceMode::Impulse);
+    body.SetAngularVelocity(glm::normalize(axis) * spin);
     go.AddComponent<LoosePlank>();
     ++i;
   }

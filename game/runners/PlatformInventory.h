@@ -22,6 +22,7 @@
 #include "engine/math/Color.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
+#include "game/foundation/SeededRandom.h"
 
 namespace game {
 
@@ -40,6 +41,11 @@ class PlatformInventory : public engine::Behaviour {
   float throwMinForce = 2.0f;                   // impulse of the first thrown plank
   float throwForceAdd = 0.3f;                   // added per further plank
   engine::Vector3 throwDir{0.0f, 1.0f, -1.0f};  // stack-local
+  // Each thrown plank leaves on a heading of its own, up to throwSpread degrees off throwDir
+  // (sideways; half that up or down), spinning at up to throwTumble radians per second about
+  // an axis of its own, so a stack bursts off the back instead of flying as one stiff line.
+  float throwSpread = 30.0f;
+  float throwTumble = 8.0f;
   float stackTopSpringForce = 60.0f;
   float stackTopDampForce = -8.0f;  // added to the acceleration, so negative damps
   int32_t stackCurveStartIdx = 2;
@@ -61,6 +67,9 @@ class PlatformInventory : public engine::Behaviour {
   void ThrowAll();
   void Clear();
   void SetColor(const engine::Color& color);
+  // The throws' spread and spin are drawn from a stream of their own, seeded per runner by
+  // the round (from its seed), so a round replays with the same planks landing the same way.
+  void SeedThrows(int32_t seed) { throwRandom = SeededRandom(seed); }
   void SetupTransparency(engine::Transform* humanPlayer, engine::Transform* camera) {
     human = humanPlayer;
     cam = camera;
@@ -92,6 +101,7 @@ class PlatformInventory : public engine::Behaviour {
   std::unique_ptr<engine::Material> bridgeColoredMaterialTransparent;
   std::vector<engine::Ref<PlatformInInventory>> platforms;
   bool topPlaced = false;
+  SeededRandom throwRandom{0};
 };
 
 }  // namespace game

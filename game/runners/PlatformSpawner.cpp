@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "game/runners/PlatformPickup.h"
+#include "game/services/FX.h"
 
 namespace game {
 
@@ -11,9 +12,10 @@ void PlatformSpawner::Reflect(engine::Fields<PlatformSpawner>& f) {
   f.Inherit<CoreBehaviour>();
   f("spawner", &PlatformSpawner::spawner);
   f("pickupPrefab", &PlatformSpawner::pickupPrefab);
+  f("spawnFxPrefab", &PlatformSpawner::spawnFxPrefab);
 }
 
-void PlatformSpawner::Spawn(bool /*playFx*/) {
+void PlatformSpawner::Spawn(bool playFx) {
   if (!spawner || !pickupPrefab) return;
   spawner->Spawn(engine::Ref<engine::Transform>(&pickupPrefab->transform()));
   currentPickup =
@@ -28,6 +30,7 @@ void PlatformSpawner::Spawn(bool /*playFx*/) {
     });
     SleepWhileHeld();
   }
+  if (playFx) FX::TryPlayInstance(spawnFxPrefab.Get(), &transform(), nullptr);
 }
 
 void PlatformSpawner::SleepWhileHeld() {

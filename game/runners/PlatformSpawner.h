@@ -10,12 +10,14 @@
 
 namespace game {
 
+class FX;
 class PlatformPickup;
 
 class PlatformSpawner : public CoreBehaviour {
  public:
   engine::Ref<PrefabSpawner> spawner;  // creates the pickup under its own transform
   engine::Ref<PlatformPickup> pickupPrefab;
+  engine::Ref<FX> spawnFxPrefab;  // played at each spawn that asks for effects; may be empty
   engine::Ref<PlatformPickup> currentPickup;
   float lastPickTime = 0.0f;  // game clock
 

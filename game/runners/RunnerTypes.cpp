@@ -19,6 +19,7 @@
 #include "game/runners/PlatformPickup.h"
 #include "game/runners/PlatformSpawner.h"
 #include "game/runners/Player.h"
+#include "game/runners/RunnerSounds.h"
 #include "game/runners/SwerveRotate.h"
 
 namespace game {
@@ -33,6 +34,7 @@ void RegisterRunnerTypes() {
   engine::RegisterType<Platform>("Platform");
   engine::RegisterType<ObstacleOvercomer>("ObstacleOvercomer");
   engine::RegisterType<Player>("Player");
+  engine::RegisterType<RunnerSounds>("RunnerSounds");
   engine::RegisterType<AI>("AI");
   engine::RegisterType<PlatformPickup>("PlatformPickup");
   engine::RegisterType<PlatformSpawner>("PlatformSpawner");

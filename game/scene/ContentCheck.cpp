@@ -26,6 +26,11 @@
 #include "engine/physics/LayerMask.h"
 #include "game/meta/ABFeatures.h"
 #include "game/meta/ABFeaturesDef.h"
+#include "game/meta/AmbianceDef.h"
+#include "game/meta/AmbiancePrefabSpawner.h"
+#include "game/meta/AmbianceSpecialColor.h"
+#include "game/meta/AmbianceSpecialColorArray.h"
+#include "game/meta/AmbiantParticleColor.h"
 #include "game/meta/PlayerSkinDef.h"
 #include "game/round/CoreDef.h"
 #include "game/round/EndZone.h"
@@ -393,6 +398,71 @@ void CheckABFeatures(ContentReport& report, const ABFeaturesDef& def, const Sour
   }
 }
 
+}  // namespace
+
+CourseThemeIds CourseThemeIdsOf(const engine::AssetDb& assets) {
+  CourseThemeIds ids;
+  for (engine::GameObject* prefab : assets.prefabs()) {
+    for (auto* c : prefab->GetComponentsInChildren<AmbianceSpecialColor>(true))
+      ids.materials.insert(c->id);
+    for (auto* c : prefab->GetComponentsInChildren<AmbianceSpecialColorArray>(true)) {
+      for (const MaterialOverride& o : c->ids) ids.materials.insert(o.specialMatId);
+    }
+    for (auto* c : prefab->GetComponentsInChildren<AmbiantParticleColor>(true))
+      ids.materials.insert(c->id);
+    for (auto* c : prefab->GetComponentsInChildren<AmbiancePrefabSpawner>(true))
+      ids.decorSpots.insert(c->prefabId);
+  }
+  return ids;
+}
+
+namespace {
+
+// The rotation is usable, and every ambiance of it themes all that the course's templates
+// follow: each special material they wear (the fire variants too, or they would keep the last
+// ambiance's colours) and each decor spot.
+void CheckAmbiances(ContentReport& report, const engine::AssetDb& assets,
+                    const std::map<std::string, Source>& sources, const fs::path& contentDir) {
+  const auto* def = assets.Find<AmbiancesDef>("Ambiances");
+  if (def == nullptr) {
+    report.errors.push_back({(contentDir / "defs").string(), "",
+                             "expected a definition {\"asset\": \"AmbiancesDef\", \"name\": "
+                             "\"Ambiances\", ...}, got none"});
+    return;
+  }
+  auto sourceOf = [&](const engine::Object* in) {
+    auto it = in != nullptr ? sources.find(in->name()) : sources.end();
+    return it != sources.end() ? it->second : Source{(contentDir / "defs").string(), ""};
+  };
+  for (const AmbiancesDef::Problem& p : def->Validate()) {
+    Checker(report, sourceOf(p.in)).Fail(p.path, p.message);
+  }
+  const CourseThemeIds used = CourseThemeIdsOf(assets);
+  std::set<const AmbianceDef*> seen;
+  for (const auto& ref : def->ambiances) {
+    if (!ref) continue;
+    for (const AmbianceDef* amb : {ref.Get(), ref->fireAmbiance.Get()}) {
+      if (amb == nullptr || !seen.insert(amb).second) continue;
+      Checker c(report, sourceOf(amb));
+      for (const std::string& id : used.materials) {
+        if (amb->GetSpecialColor(id) == nullptr) {
+          c.Fail("/specialColors", fmt::format("expected a colour for the special material "
+                                               "\"{}\" that the course wears, got none",
+                                               id));
+        }
+      }
+      if (amb != ref.Get()) continue;  // a fire variant keeps the base's decorations
+      for (const std::string& id : used.decorSpots) {
+        if (amb->GetSpecialPrefab(id) == nullptr) {
+          c.Fail("/specialPrefabs",
+                 fmt::format("expected a decoration for the course's decor spot \"{}\", got none",
+                             id));
+        }
+      }
+    }
+  }
+}
+
 // Section files read again for their authored numbers (the loader already reported those
 // that don't read).
 struct LayoutFile {
@@ -613,11 +683,18 @@ ContentReport LoadAndCheck(engine::Engine& engine, const fs::path& contentDir, b
     }
   }
   if (def == nullptr) report.difficulties = static_cast<int>(difficulties.size());
+  CheckAmbiances(report, assets, sources, contentDir);
   CheckLocales(report, contentDir, assets, sources);
   return report;
 }
 
 }  // namespace
+
+SectionLayout Reversed(const SectionLayout& layout) {
+  SectionLayout run = layout;
+  for (CoursePiece& p : run.pieces) p.z = {layout.length - p.z.y, layout.length - p.z.x};
+  return run;
+}
 
 SectionCrossing FindCrossing(const SectionLayout& layout) {
   constexpr float kStep = SectionCrossing::kStep;
@@ -846,6 +923,20 @@ ContentReport ValidateContent(const fs::path& contentDir, const ContentProgress&
              "expected a walkable way from the start to the end once the best lane is "
              "bridged, got none: " +
                  why});
+      }
+    }
+    // A section the round may lay reversed is run the other way too: it must not open on a
+    // gap with no planks before it.
+    if (lf.layout.allowMirrorZ) {
+      const SectionCrossing back = FindCrossing(Reversed(lf.layout));
+      if (!back.crossable) {
+        report.errors.push_back(
+            {crossing.file, "/allowMirrorZ",
+             fmt::format("expected planks enough to bridge the water along some lane when the "
+                         "section is laid reversed, got none: run from its end, every lane "
+                         "runs out of planks by z {:.1f} (set allowMirrorZ false, or lay "
+                         "planks before that gap)",
+                         lf.layout.length - back.furthestZ)});
       }
     }
     report.crossings.push_back(std::move(crossing));

@@ -15,14 +15,17 @@
 // Loading checks (every start): every definition, prefab and section loads, every reference
 // resolves, the numbers are in range, no pool that is drawn from is empty, every locale table
 // has every key of the default language's (with the same {0} arguments) and every skin's name
-// is among them. Validation
-// adds reading the locale tables as the game does and, per section, a crossing: along the best
-// lane the planks that can be picked up cover the water, and once that lane is bridged a
-// navigation path leads from the start to the end.
+// is among them; the ambiance rotation has an ambiance and 1 or more levels per ambiance, and
+// every ambiance colours each special material the course wears and decorates each decor spot.
+// Validation adds reading the locale tables as the game does and, per section, a crossing: along
+// the best lane the planks that can be picked up cover the water (run both ways when the round may
+// lay the section reversed), and once that lane is bridged a navigation path leads from the start
+// to the end.
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +38,14 @@ class Engine;
 namespace game {
 
 struct SectionLayout;
+
+// What the course's templates follow of the ambiances: the special materials their renderers
+// and particles take, and the decor spots they show decorations at.
+struct CourseThemeIds {
+  std::set<std::string> materials;
+  std::set<std::string> decorSpots;
+};
+CourseThemeIds CourseThemeIdsOf(const engine::AssetDb& assets);
 
 struct ContentError {
   std::string file;     // as found under the content folder; empty when no file is to blame
@@ -97,5 +108,9 @@ ContentReport ValidateContent(const std::filesystem::path& contentDir,
 // The best lane over a layout: crossable when its planks cover the water it meets. Cells of
 // SectionCrossing::kStep along z; a lane moves at most a quarter unit sideways per cell.
 SectionCrossing FindCrossing(const SectionLayout& layout);
+
+// The layout as a round lays it when it mirrors the section along z (allowMirrorZ): the far
+// end first.
+SectionLayout Reversed(const SectionLayout& layout);
 
 }  // namespace game

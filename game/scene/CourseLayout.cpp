@@ -29,6 +29,10 @@
 #include "engine/render/TextureFactory.h"
 #include "game/foundation/PooledObject.h"
 #include "game/foundation/PrefabSpawner.h"
+#include "game/meta/AmbianceHide.h"
+#include "game/meta/AmbiancePrefabSpawner.h"
+#include "game/meta/AmbianceSpecialColor.h"
+#include "game/meta/AmbianceSpecialColorArray.h"
 #include "game/round/EndZone.h"
 #include "game/round/OptionalPart.h"
 #include "game/round/RandomPlateformPosAndScale.h"
@@ -51,6 +55,7 @@
 #include "game/runners/PlatformInventory.h"
 #include "game/runners/PlatformPickup.h"
 #include "game/runners/PlatformSpawner.h"
+#include "game/services/FX.h"
 #include "game/runners/Player.h"
 #include "game/runners/SwerveRotate.h"
 #include "game/scene/SkinLooks.h"
@@ -104,6 +109,7 @@ void CourseLayers::Configure() {
   engine::LayerMask::SetLayerName(Debris, "Debris");
   engine::LayerMask::SetLayerName(Hitbox, "Hitbox");
   engine::LayerMask::SetLayerName(RestingDebris, "RestingDebris");
+  engine::LayerMask::SetLayerName(Preview, "Preview");
   using engine::Physics;
   for (int layer : {Runner, Pickup, Debris}) Physics::IgnoreLayerCollision(Debris, layer);
   for (int layer : {Runner, Pickup}) Physics::IgnoreLayerCollision(RestingDebris, layer);
@@ -155,6 +161,14 @@ void AddMesh(GameObject& go, Mesh& mesh, Material& material, bool shadows = true
   if (!shadows) r.shadowCastingMode = engine::ShadowCastingMode::Off;
 }
 
+// The object's renderer wears the ambiance's shared material `id` (the reference material
+// it was built with stays when there is no ambiance controller).
+void Themed(GameObject& go, const char* id, bool allowFlip = false) {
+  auto& follower = go.AddComponent<AmbianceSpecialColor>();
+  follower.id = id;
+  follower.allowFlip = allowFlip;
+}
+
 engine::BoxCollider& AddBox(GameObject& go, const Vector3& size, const Vector3& center,
                             bool trigger) {
   auto& box = go.AddComponent<engine::BoxCollider>();
@@ -188,13 +202,14 @@ void SeaFloor(engine::AssetDb& assets, GameObject& parent, float middle, float l
   AddBox(floor, Vector3(200.0f, 1.0f, length), Vector3(0.0f), false);
 }
 
-void Tree(engine::AssetDb& assets, GameObject& parent, const Vector3& at, float scale) {
-  GameObject& tree = Child(assets, parent, "Tree", at);
-  tree.transform().SetLocalScale(Vector3(scale));
-  GameObject& trunk = Child(assets, tree, "Trunk", Vector3(0.0f, 0.7f, 0.0f));
-  AddMesh(trunk, MeshOf(assets, "Course/TrunkMesh"), Mat(assets, "Course/Trunk"));
-  GameObject& leaves = Child(assets, tree, "Leaves", Vector3(0.0f, 1.9f, 0.0f));
-  AddMesh(leaves, MeshOf(assets, "Course/LeavesMesh"), Mat(assets, "Course/Leaves"));
+// A spot that shows the ambiance's decoration `id`, scaled.
+void DecorSpot(engine::AssetDb& assets, GameObject& parent, const char* id, const Vector3& at,
+               float scale) {
+  GameObject& spot = Child(assets, parent, id, at);
+  spot.transform().SetLocalScale(Vector3(scale));
+  auto& spawner = spot.AddComponent<AmbiancePrefabSpawner>();
+  spawner.prefabId = id;
+  spawner.autoSpawn = false;
 }
 
 // The runner body's states, driven by the parameters Character sets every frame. The states'
@@ -257,7 +272,12 @@ void BuildAssets(engine::AssetDb& assets) {
   Material& ground = NewMaterial(assets, "Course/Ground", "Lit", Color::white);
   ground.SetMainTexture(&tiles);
   ground.SetMainTextureScale({3.0f, 3.0f});
-  Material& water = NewMaterial(assets, "Course/Water", "Lit/Water", Color(0.20f, 0.55f, 0.95f));
+  // Shallows and crests are a brighter take on the deep colour (_TintColor, which each
+  // ambiance sets to its water colour).
+  Material& water =
+      NewMaterial(assets, "Course/Water", "Lit/Water", Color(0.20f, 0.55f, 0.95f, 0.92f));
+  water.SetColor("_ShallowColor", Color(1.25f, 1.35f, 1.05f));
+  water.SetColor("_TintColor", Color(0.20f, 0.55f, 0.90f));
   water.SetMainTexture(&ripples);
   water.SetMainTextureScale({12.0f, 24.0f});
   Material& plank = NewMaterial(assets, "Course/Plank", "Lit/Tinted", Color::white);
@@ -278,8 +298,7 @@ void BuildAssets(engine::AssetDb& assets) {
   NewMaterial(assets, "Course/Puff", "Particles/Alpha Blended", Color::white).SetMainTexture(&puff);
   NewMaterial(assets, "Course/Tile", "Lit", Color(0.9f, 0.8f, 0.3f));
   NewMaterial(assets, "Course/Marker", "Unlit", Color(1.0f, 0.85f, 0.1f));
-  NewMaterial(assets, "Course/Trunk", "Lit", Color(0.55f, 0.36f, 0.22f));
-  NewMaterial(assets, "Course/Leaves", "Lit", Color(0.35f, 0.78f, 0.35f));
+  NewMaterial(assets, "Course/Buoy", "Lit", Color(0.95f, 0.30f, 0.22f));
   NewMaterial(assets, "Course/Start", "Lit", Color(0.98f, 0.93f, 0.80f));
   Material& finish = NewMaterial(assets, "Course/Finish", "Lit", Color::white);
   finish.SetMainTexture(&checker);
@@ -305,8 +324,10 @@ void BuildAssets(engine::AssetDb& assets) {
   Keep(
       assets, "Course/MarkerMesh",
       engine::MeshFactory::Lathe({{0.0f, 0.0f}, {0.22f, 0.36f}, {0.0f, 0.36f}}, 4, true, "Marker"));
-  Keep(assets, "Course/TrunkMesh", engine::MeshFactory::Cylinder(0.16f, 1.4f, 7));
-  Keep(assets, "Course/LeavesMesh", engine::MeshFactory::Sphere(0.9f, 7, 5, true));
+  Keep(assets, "Course/BuoyMesh",
+       engine::MeshFactory::Lathe(
+           {{0.0f, 0.0f}, {0.4f, 0.05f}, {0.42f, 0.3f}, {0.18f, 0.75f}, {0.0f, 0.95f}}, 8, true,
+           "Buoy"));
   Keep(assets, "Course/PadMesh", engine::MeshFactory::Cylinder(0.5f, 0.12f, 12));
   Keep(assets, "Course/TileMesh", engine::MeshFactory::RoundedBox({2.4f, 0.16f, 1.6f}, 0.06f, 1));
   Keep(assets, "Course/TileNumberMesh", engine::MeshFactory::Plane({2.0f, 1.0f}));
@@ -333,8 +354,9 @@ void BuildStartZone(engine::AssetDb& assets) {
   auto& zone = root.AddComponent<StartZone>();
   // It ends where the section's first ground begins: two tops in the same plane over the same
   // spot flicker in stripes.
-  Slab(assets, root, "Course/StartZone/Ground", "Ground", -kZoneWidth / 2, kZoneWidth / 2, -8.0f,
-       0.0f, 0.0f, 1.0f, Mat(assets, "Course/Start"), CourseLayers::Ground);
+  Themed(Slab(assets, root, "Course/StartZone/Ground", "Ground", -kZoneWidth / 2, kZoneWidth / 2,
+              -8.0f, 0.0f, 0.0f, 1.0f, Mat(assets, "Course/Start"), CourseLayers::Ground),
+         "zone");
   // Two rows of five. The round fills the slots in order with its AI runners (five to nine)
   // and puts the player on the next one, so slots 5 to 9 make the front row, from its middle
   // outwards: the player always starts in the front row, near the middle, with the field
@@ -354,8 +376,9 @@ GameObject& BuildEndZone(engine::AssetDb& assets, const char* name, float runOut
   auto& zone = root.AddComponent<EndZone>();
   const std::string meshes = std::string("Course/") + name;
   // Edge to edge with the section's last ground, as the start zone is with its first.
-  Slab(assets, root, meshes + "/Ground", "Ground", -kZoneWidth / 2, kZoneWidth / 2, 0.0f, 14.0f,
-       0.0f, 1.0f, Mat(assets, "Course/Start"), CourseLayers::Ground);
+  Themed(Slab(assets, root, meshes + "/Ground", "Ground", -kZoneWidth / 2, kZoneWidth / 2, 0.0f,
+              14.0f, 0.0f, 1.0f, Mat(assets, "Course/Start"), CourseLayers::Ground),
+         "zone");
   GameObject& line = Child(assets, root, "FinishLine", Vector3(0.0f, 0.015f, 1.5f));
   AddMesh(line, MeshOf(assets, "Course/FinishLine"), Mat(assets, "Course/Finish"), false);
   // The finish spans all the floor at its line: the zone and, with a run-out, the terraces
@@ -365,6 +388,11 @@ GameObject& BuildEndZone(engine::AssetDb& assets, const char* name, float runOut
   GameObject& win = Child(assets, root, "WinZone", Vector3(0.0f, 1.0f, 2.0f));
   win.AddComponent<WinZone>();
   AddBox(win, Vector3(finishWidth, 2.0f, 1.0f), Vector3(0.0f), true);
+  // The ambiance's decorations at the zone's sides, where the view settles at the end.
+  for (float side : {-1.0f, 1.0f}) {
+    DecorSpot(assets, root, "decor", Vector3(side * 5.2f, 0.0f, 13.0f), 0.9f);
+    DecorSpot(assets, root, "decor_small", Vector3(side * 5.3f, 0.0f, 5.5f), 0.7f);
+  }
   zone.endCamPos = &Child(assets, root, "EndCam", Vector3(0.0f, 0.0f, 6.0f)).transform();
   zone.endTarget = &Child(assets, root, "EndTarget", Vector3(0.0f, 0.0f, 9.0f)).transform();
   if (runOut <= 0.0f) {
@@ -374,8 +402,9 @@ GameObject& BuildEndZone(engine::AssetDb& assets, const char* name, float runOut
 
   // Narrower than the course: the tiles keep within 3 units of the middle, and a smaller area
   // keeps the navigation build short.
-  Slab(assets, root, meshes + "/RunOut", "RunOutGround", -4.5f, 4.5f, 14.0f, 14.0f + runOut, 0.0f,
-       1.0f, Mat(assets, "Course/Ground"), CourseLayers::Ground);
+  Themed(Slab(assets, root, meshes + "/RunOut", "RunOutGround", -4.5f, 4.5f, 14.0f,
+              14.0f + runOut, 0.0f, 1.0f, Mat(assets, "Course/Ground"), CourseLayers::Ground),
+         "ground", true);
   // Across its far end, past the last tile the zones can lay: a runner that gets there with
   // planks to spare ends its run-out on the ground instead of building on over the sea.
   GameObject& end = Child(assets, root, "RunOutEnd", Vector3(0.0f, 1.0f, 14.0f + runOut - 0.75f));
@@ -392,6 +421,7 @@ GameObject& BuildEndZone(engine::AssetDb& assets, const char* name, float runOut
       Child(assets, root, "Water", Vector3(0.0f, -0.35f, middle), CourseLayers::Water);
   water.transform().SetLocalScale(Vector3(160.0f, 1.0f, sea));
   AddMesh(water, MeshOf(assets, "Course/WaterMesh"), Mat(assets, "Course/Water"), false);
+  Themed(water, "water");
   GameObject& abyss = Child(assets, root, "RunOutSea", Vector3(0.0f, -2.5f, middle));
   abyss.AddComponent<DeathTrigger>();
   AddBox(abyss, Vector3(200.0f, 2.0f, sea), Vector3(0.0f), true);
@@ -400,10 +430,12 @@ GameObject& BuildEndZone(engine::AssetDb& assets, const char* name, float runOut
   // Finished runners line up on two terraces beside the zone, leaving all of its width to the
   // player who still runs on to the run-out.
   const float side = kZoneWidth / 2;
-  Slab(assets, root, meshes + "/TerraceL", "TerraceL", -side - terrace, -side, 1.5f, 12.5f, 0.0f,
-       1.0f, Mat(assets, "Course/Start"), CourseLayers::Ground);
-  Slab(assets, root, meshes + "/TerraceR", "TerraceR", side, side + terrace, 1.5f, 12.5f, 0.0f,
-       1.0f, Mat(assets, "Course/Start"), CourseLayers::Ground);
+  Themed(Slab(assets, root, meshes + "/TerraceL", "TerraceL", -side - terrace, -side, 1.5f, 12.5f,
+              0.0f, 1.0f, Mat(assets, "Course/Start"), CourseLayers::Ground),
+         "zone");
+  Themed(Slab(assets, root, meshes + "/TerraceR", "TerraceR", side, side + terrace, 1.5f, 12.5f,
+              0.0f, 1.0f, Mat(assets, "Course/Start"), CourseLayers::Ground),
+         "zone");
   for (int i = 0; i < 10; ++i) {
     const float x = (i % 2 == 0 ? -1.0f : 1.0f) * (side + terrace / 2);
     const Vector3 at(x, 0.0f, 3.0f + 2.0f * static_cast<float>(i / 2));
@@ -451,6 +483,7 @@ void BuildBoost(engine::AssetDb& assets) {
   GameObject& root = assets.CreatePrefab("Boost_JumpPad");
   GameObject& pad = Child(assets, root, "Pad", Vector3(0.0f, 0.06f, 0.0f));
   AddMesh(pad, MeshOf(assets, "Course/PadMesh"), Mat(assets, "Course/JumpPad"));
+  Themed(pad, "jumppad");
   auto& jumper = root.AddComponent<Jumper>();
   jumper.jumpVelocity = Vector3(0.0f, 7.0f, 3.0f);
   AddBox(root, Vector3(1.0f, 0.5f, 1.0f), Vector3(0.0f, 0.25f, 0.0f), true);
@@ -502,7 +535,9 @@ void BuildRunnerEffects(engine::AssetDb& assets, GameObject& root, Character& ch
   flames.shapeAngle = 10.0f;
   flames.colorOverLifetimeEnd = Color(0.9f, 0.15f, 0.05f, 0.0f);
   flames.sizeOverLifetime = engine::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 0.4f);
-  character.fireFx = &flames;
+  auto& fireFx = fire.AddComponent<game::FX>();
+  fireFx.particles = &flames;  // its Play starts the core below too
+  character.fireFx = &fireFx;
   GameObject& core = Child(assets, fire, "Core", Vector3(0.0f));
   auto& glow = core.AddComponent<ParticleSystem>();
   glow.material = &Mat(assets, "Course/Fire");
@@ -538,7 +573,9 @@ void BuildRunnerEffects(engine::AssetDb& assets, GameObject& root, Character& ch
   burst.drag = 2.5f;
   burst.colorOverLifetimeEnd = Color(1.0f, 1.0f, 1.0f, 0.0f);
   burst.sizeOverLifetime = engine::AnimationCurve::Linear(0.0f, 0.6f, 1.0f, 1.2f);
-  character.ejectionFX = &burst;
+  auto& ejection = puff.AddComponent<game::FX>();
+  ejection.particles = &burst;
+  character.ejectionFX = &ejection;
 
   // The interface draws the name and the flag over this point.
   GameObject& label = Child(assets, root, "NameLabel", Vector3(0.0f, 2.05f, 0.0f));
@@ -732,6 +769,16 @@ engine::GameObject* BuildSectionPrefab(engine::AssetDb& assets, const SectionLay
                             CourseLayers::Water);
   water.transform().SetLocalScale(Vector3(120.0f, 1.0f, span));
   AddMesh(water, MeshOf(assets, "Course/WaterMesh"), Mat(assets, "Course/Water"), false);
+  Themed(water, "water");
+  // Buoys along both sides of the course; ambiances without open water hide them.
+  for (float z = 10.0f; z < layout.length; z += 24.0f) {
+    for (float side : {-1.0f, 1.0f}) {
+      GameObject& buoy = Child(assets, root, "Buoy",
+                               Vector3(side * (layout.width * 0.5f + 4.5f), -0.25f, z));
+      AddMesh(buoy, MeshOf(assets, "Course/BuoyMesh"), Mat(assets, "Course/Buoy"), false);
+      buoy.AddComponent<AmbianceHide>().id = "buoys";
+    }
+  }
   GameObject& abyss =
       Child(assets, root, "OutOfBounds", Vector3(0.0f, -6.0f, layout.length * 0.5f));
   abyss.AddComponent<DeathTrigger>();
@@ -750,6 +797,7 @@ engine::GameObject* BuildSectionPrefab(engine::AssetDb& assets, const SectionLay
     if (p.kind == "ground") {
       made = &Slab(assets, root, meshName, fmt::format("Ground{}", i), x0, x1, p.z.x, p.z.y, 0.0f,
                    1.0f, Mat(assets, "Course/Ground"), CourseLayers::Ground);
+      Themed(*made, "ground", true);
     } else if (p.kind == "water") {
       // The gap itself has no ground; this volume catches whoever falls in it.
       made = &Child(assets, root, fmt::format("Water{}", i), Vector3(0.0f, -2.5f, zc));
@@ -771,6 +819,9 @@ engine::GameObject* BuildSectionPrefab(engine::AssetDb& assets, const SectionLay
           auto& spawner = at.AddComponent<PlatformSpawner>();
           spawner.spawner = &prefabSpawner;
           spawner.pickupPrefab = assets.FindPrefab("PlankPickup")->GetComponent<PlatformPickup>();
+          if (GameObject* fx = assets.FindPrefab("Fx_PickupSpawn")) {
+            spawner.spawnFxPrefab = fx->GetComponent<FX>();
+          }
         }
       }
     } else if (p.kind == "ramp" || p.kind == "jumpPad") {
@@ -787,9 +838,11 @@ engine::GameObject* BuildSectionPrefab(engine::AssetDb& assets, const SectionLay
         look.transform().SetLocalRotation(
             engine::Quat::Euler(-std::atan2(h, depth) * engine::Mathf::Rad2Deg, 0.0f, 0.0f));
         AddMesh(look, mesh, Mat(assets, "Course/Ramp"));
+        Themed(look, "ramp");
       } else {
         look.transform().SetLocalScale(Vector3((x1 - x0), 1.0f, depth));
         AddMesh(look, MeshOf(assets, "Course/PadMesh"), Mat(assets, "Course/JumpPad"));
+        Themed(look, "jumppad");
       }
       auto& jumper = made->AddComponent<Jumper>();
       jumper.jumpVelocity = p.velocity;
@@ -798,9 +851,13 @@ engine::GameObject* BuildSectionPrefab(engine::AssetDb& assets, const SectionLay
       made = &Slab(assets, root, meshName, fmt::format("Ledge{}", i), x0, x1, p.z.x, p.z.y,
                    std::max(p.height, 0.5f), std::max(p.height, 0.5f) + 1.0f,
                    Mat(assets, "Course/Ledge"), CourseLayers::Ground);
+      MaterialOverride face;
+      face.specialMatId = "ledge";
+      made->AddComponent<AmbianceSpecialColorArray>().ids = {face};
     } else if (p.kind == "movingPlatform") {
       made = &Slab(assets, root, meshName, fmt::format("MovingPlatform{}", i), x0, x1, p.z.x, p.z.y,
                    0.0f, 0.6f, Mat(assets, "Course/Platform"), CourseLayers::Ground);
+      Themed(*made, "platform");
       auto& body = made->AddComponent<engine::Rigidbody>();
       body.isKinematic = true;
       body.useGravity = false;
@@ -812,9 +869,11 @@ engine::GameObject* BuildSectionPrefab(engine::AssetDb& assets, const SectionLay
       mover.local = true;
       mover.moveCurve = engine::AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
     } else if (p.kind == "decor") {
+      // Decor spots: each ambiance shows its own decorations there.
       made = &Child(assets, root, fmt::format("Decor{}", i), Vector3(0.0f));
-      Tree(assets, *made, Vector3(p.x.x, 0.0f, p.z.x), 1.0f);
-      if (p.x.y != p.x.x || p.z.y != p.z.x) Tree(assets, *made, Vector3(p.x.y, 0.0f, p.z.y), 0.8f);
+      DecorSpot(assets, *made, "decor", Vector3(p.x.x, 0.0f, p.z.x), 1.0f);
+      if (p.x.y != p.x.x || p.z.y != p.z.x)
+        DecorSpot(assets, *made, "decor_small", Vector3(p.x.y, 0.0f, p.z.y), 0.8f);
     }
     if (made != nullptr && p.optional) made->AddComponent<OptionalPart>();
     if (made != nullptr && p.obstacle) made->AddComponent<OptionalObstacle>();

@@ -80,6 +80,9 @@ struct CourseLayers {
   static constexpr int Hitbox = 14;
   // Under the water: the sea floor that thrown planks sink to. Nothing else meets it.
   static constexpr int Water = 4;
+  // The shop's stage and the skin pictures: drawn only by their own cameras, lit by their
+  // own light, and nothing on it collides.
+  static constexpr int Preview = 20;
   // Names the layers, sets which of them meet and the runners' navigation agent (project
   // settings; once at start-up).
   static void Configure();

@@ -23,12 +23,25 @@
 #include "game/foundation/UIInputBlocker.h"
 #include "game/meta/AppController.h"
 #include "game/round/CoreController.h"
+#include "game/scene/GameAudio.h"
+#include "game/scene/AmbianceBar.h"
 #include "game/scene/MainScene.h"
-#include "game/scene/MenuStandIn.h"
+#include "game/scene/EndScreens.h"
+#include "game/scene/ShopScreen.h"
+#include "game/scene/SkinThumbnails.h"
+#include "game/scene/CourseLayout.h"
+#include "game/round/CoreDef.h"
+#include "game/meta/MetaDef.h"
+#include "game/ui/UIShop.h"
+#include "game/services/RatingManager.h"
 #include "game/services/TextWrapper.h"
 #include "game/ui/ScreenBuilder.h"
+#include "game/ui/UIAmbiancesProgression.h"
 #include "game/ui/UICoins.h"
 #include "game/ui/UICoreGame.h"
+#include "game/ui/UIGameOver.h"
+#include "game/ui/UIDebug.h"
+#include "game/ui/UIDebugToggle.h"
 #include "game/ui/UIHud.h"
 #include "game/ui/UILevelSectionsProgression.h"
 #include "game/ui/UISection.h"
@@ -36,9 +49,12 @@
 #include "game/ui/UIMainMenu.h"
 #include "game/ui/UIMenusController.h"
 #include "game/ui/UIMoveToTarget.h"
+#include "game/ui/UIPause.h"
 #include "game/ui/UIRootController.h"
 #include "game/ui/UISettings.h"
 #include "game/ui/UIToggleOffGraphic.h"
+#include "game/ui/UITournamentRoundVictory.h"
+#include "game/ui/UIVictory.h"
 
 namespace game {
 
@@ -244,12 +260,16 @@ UICoins& BuildHudLayer(ScreenBuilder& ui, engine::RectTransform& canvas, engine:
   coins.poppingCurrencyPrefab = &FlyingCoinPrefab(assets);
   coins.currencyTargetPos = &target;
   coins.poppingCont = &flying;
+  coins.collectCoinSFX = GameSound(assets, "coin");
+  coins.collectCoinDoneSFX = GameSound(assets, "coin_done");
   return coins;
 }
 
 UICoreGame& BuildCoreGame(ScreenBuilder& ui, engine::RectTransform& canvas, engine::AssetDb& assets,
                           CoreController* core) {
   auto& screen = ui.Screen<UICoreGame>(canvas, "CoreGame", Place::Fill(), false);
+  screen.countdownSFX = GameSound(assets, "beep");
+  screen.goSFX = GameSound(assets, "beep_go");
   screen.coreGame = core;
   engine::Image& levelPanel =
       ui.Panel(screen, "Level", Place::Top({0, -40}, {300, 112}), "UI/PanelSmall", kShade);
@@ -345,6 +365,9 @@ UISettings& BuildSettings(ScreenBuilder& ui, engine::RectTransform& canvas) {
         if (self) self->ShowGdpr();
       });
   screen.gdprButton = &privacy.gameObject();
+  // The store page where the player rates the game, in the browser on the desktop.
+  ui.Button(card, "Rate", Place::Tall(130), "rate_now", ButtonStyle::Green(),
+            [] { RatingManager::TryOpenRating(); });
   TextStyle small = TextStyle::Ink(40, TextAnchor::MiddleCenter);
   small.color = Color(0.42f, 0.45f, 0.55f);
   screen.version = &ui.Label(card, "Version", Place::Tall(60), Plain(""), small);
@@ -357,7 +380,7 @@ UISettings& BuildSettings(ScreenBuilder& ui, engine::RectTransform& canvas) {
 // The main menu over the warmed-up level. The first-level variant leaves out the best score:
 // there is none yet.
 UIMainMenu& BuildMainMenu(ScreenBuilder& ui, engine::RectTransform& canvas, const char* name,
-                          bool firstLevel, UISettings& settings) {
+                          bool firstLevel, UISettings& settings, engine::AssetDb& assets) {
   auto& screen = ui.Screen<UIMainMenu>(canvas, name, Place::Fill());
   screen.settings = &settings;
   engine::Ref<UIMainMenu> self(&screen);
@@ -389,6 +412,9 @@ UIMainMenu& BuildMainMenu(ScreenBuilder& ui, engine::RectTransform& canvas, cons
     screen.bestScore = &best;
   }
 
+  screen.ambianceProgression = &BuildAmbiancesProgression(
+      ui, screen, Place::Top({0, firstLevel ? -560.0f : -650.0f}, {820, 170}), assets);
+
   engine::RectTransform& card =
       ui.Column(screen, "Profile", Place::Bottom({0, 390}, {900, firstLevel ? 236.0f : 344.0f}),
                 {.spacing = 12, .padding = {40, 40, 28, 28}});
@@ -406,6 +432,10 @@ UIMainMenu& BuildMainMenu(ScreenBuilder& ui, engine::RectTransform& canvas, cons
           if (self) self->ToggleVibrate(on);
         });
   }
+  ui.Button(screen, "Shop", Place::TopLeft({40, -410}, {260, 116}), "shop",
+            {.color = kOrange, .textSize = 56}, [self] {
+              if (self) self->OpenShop();
+            });
   ui.Button(screen, "Play", Place::Bottom({0, 150}, {700, 200}), "play",
             {.color = kGreen, .textSize = 84}, [self] {
               if (self) self->StartGame();
@@ -437,15 +467,35 @@ Interface BuildInterface(engine::Engine& engine) {
       });
     }
   }
+  const EndScreens end = BuildEndScreens(ui, canvas, assets, core);
+  made.victory = end.victory;
+  made.gameOver = end.gameOver;
+  made.tournamentRoundVictory = end.tournamentRoundVictory;
   UISettings& settings = BuildSettings(ui, canvas);
   UIMainMenu* mainMenu = nullptr;
   UIMainMenu* firstMenu = nullptr;
   if (app != nullptr) {
-    mainMenu = &BuildMainMenu(ui, canvas, "MainMenu", false, settings);
-    firstMenu = &BuildMainMenu(ui, canvas, "MainMenu1stLevel", true, settings);
+    mainMenu = &BuildMainMenu(ui, canvas, "MainMenu", false, settings, assets);
+    firstMenu = &BuildMainMenu(ui, canvas, "MainMenu1stLevel", true, settings, assets);
   }
-  // Over the screens: the settings popup draws above both menus.
+  if (app != nullptr && core != nullptr && core->def) {
+    UIShop& shop = BuildShop(ui, canvas, engine, *app, core->def.Get());
+    mainMenu->shop = &shop;
+    firstMenu->shop = &shop;
+    // The skins' pictures for the shop, drawn in the first frame.
+    if (app->metaDef) {
+      SkinThumbnails::Build(scene, assets, *core->def, *app->metaDef, CourseLayers::Preview);
+    }
+  }
+  // Over the screens: the coin counter over every screen (the shop's too), the settings popup
+  // above both menus, and the coins won fly over everything to the counter (the HUD layer and
+  // the canvas share one space, so the flight's target keeps its place).
+  coins.transform().SetAsLastSibling();
   settings.transform().SetAsLastSibling();
+  if (coins.poppingCont) {
+    coins.poppingCont->SetParent(&canvas, false);
+    coins.poppingCont->SetAsLastSibling();
+  }
 
   // The screens first, then the controllers that register them as they wake.
   engine::GameObject& root = canvas.gameObject();
@@ -459,12 +509,23 @@ Interface BuildInterface(engine::Engine& engine) {
   rootController.mainMenu = mainMenu;
   rootController.mainMenu1stLevel = firstMenu;
   rootController.coreGame = made.coreGame;
+  rootController.victory = made.victory;
+  rootController.gameOver = made.gameOver;
+  rootController.tournamentRoundVictory = made.tournamentRoundVictory;
   rootController.hud = &hud;
   made.root = &rootController;
   root.SetActive(true);
-  if (auto* standIn = scene.FindObjectOfType<MenuStandIn>(true);
-      standIn != nullptr && app != nullptr) {
-    standIn->menusShown = true;
+  // Above the game's screens, below the ad stand-ins: the pause screen on a canvas of its own,
+  // so that switching screens never hides it.
+  if (PauseController* pause = FindPauseController(engine)) {
+    made.pause = &BuildPauseScreen(ui, ui.Canvas("PauseCanvas", 900), *pause);
+  }
+  // The developer menu over everything, with the game's own interface as what it can fade.
+  if (app != nullptr) {
+    auto* group = canvas.gameObject().GetComponent<engine::CanvasGroup>();
+    if (group == nullptr) group = &canvas.gameObject().AddComponent<engine::CanvasGroup>();
+    made.debug = BuildDebugMenu(ui, assets, ui.Canvas("DebugCanvas", 2000), group,
+                                UIDebugToggle::ConfiguredPassword());
   }
   return made;
 }

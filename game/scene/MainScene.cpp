@@ -4,8 +4,11 @@
 
 #include "engine/anim/AnimTypes.h"
 #include "engine/app/Engine.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioTypes.h"
+#include "engine/core/Instantiate.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Quat.h"
 #include "engine/nav/NavTypes.h"
@@ -23,6 +26,8 @@
 #include "game/foundation/PoolsManager.h"
 #include "game/meta/ABFeaturesController.h"
 #include "game/meta/ABFeaturesProviders.h"
+#include "game/meta/AmbianceController.h"
+#include "game/meta/AmbianceDef.h"
 #include "game/meta/AnalyticsController.h"
 #include "game/meta/AppController.h"
 #include "game/meta/AppSettings.h"
@@ -38,13 +43,18 @@
 #include "game/runners/CamController.h"
 #include "game/runners/InputController.h"
 #include "game/runners/RunnerTypes.h"
+#include "game/scene/AmbianceLooks.h"
 #include "game/scene/CourseLayout.h"
-#include "game/scene/MenuStandIn.h"
+#include "game/scene/GameAudio.h"
 #include "game/scene/SkinLooks.h"
 #include "game/services/Ads.h"
+#include "game/services/AudioManager.h"
 #include "game/services/LocaleFiles.h"
 #include "game/services/LocalesList.h"
 #include "game/services/LocalizationManager.h"
+#include "game/services/PauseController.h"
+#include "game/services/RatingManager.h"
+#include "game/services/ScreenAutorotation.h"
 #include "game/services/ServicesTypes.h"
 #include "game/services/VibrationManager.h"
 #include "game/ui/ScreenBuilder.h"
@@ -60,6 +70,8 @@ namespace {
 class HeadlessCountdown : public engine::Behaviour {
  public:
   engine::Ref<CoreController> core;
+  SFX beep;
+  SFX goBeep;
 
   void Begin() { StartRoutine(Count()); }
 
@@ -67,9 +79,11 @@ class HeadlessCountdown : public engine::Behaviour {
   engine::Routine Count() {
     for (int i = 3; i > 0; --i) {
       engine::Log::Info(fmt::format("Countdown {}", i));
+      beep.Play(&transform());
       co_await engine::Seconds(1.0f);
     }
     engine::Log::Info("GO !");
+    goBeep.Play(&transform());
     if (core) core->Go();
   }
 };
@@ -90,6 +104,7 @@ void RegisterTypes() {
   RegisterRoundTypes();
   RegisterRunnerTypes();
   game::RegisterUiTypes();
+  engine::RegisterType<AtWorldHeight>("AtWorldHeight");
   CourseLayers::Configure();
 }
 
@@ -98,10 +113,13 @@ int LoadGameContent(engine::Engine& engine, const std::filesystem::path& content
   BuildSkinMaterials(assets);
   BuildFlagSprites(assets);
   BuildCoursePrefabs(assets);
+  BuildGameAudio(assets);
+  BuildAmbianceAssets(assets);
   engine::SpriteFactory::AddDefaultSprites(assets);
   const int sections = LoadSectionLayouts(assets, contentDir);
   const auto load = assets.LoadContent(contentDir);
   int errors = load.errors;
+  BuildAmbianceSkies(assets);
   // Definitions that load but can't be used soundly are content errors too, named now rather
   // than failing in the middle of a round or a purchase.
   for (const MetaDef* meta : assets.FindAll<MetaDef>()) {
@@ -162,6 +180,8 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
   auto& light = sun.AddComponent<engine::Light>();
   light.color = engine::Color(1.0f, 0.96f, 0.88f);
   light.intensity = 0.75f;
+  light.cullingMask = ~(1 << CourseLayers::Preview);  // the shop's stage has its own
+  rs.sun = &light;
 
   engine::GameObject& game = scene.CreateGameObject("Game");
   game.AddComponent<CoreDefProvider>().coreDef = coreDef;
@@ -181,6 +201,17 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
     localization.SetActive(true);
   }
 
+  // The visual theme: before the round, which applies it at every warm-up.
+  if (auto* ambiances = assets.Find<AmbiancesDef>("Ambiances")) {
+    engine::GameObject& ambiance = scene.CreateGameObject("Ambiance", &game.transform());
+    ambiance.SetActive(false);
+    auto& controller = ambiance.AddComponent<AmbianceController>();
+    controller.ambiancesDef = ambiances;
+    controller.skyMatRef = assets.Find<engine::Material>("Course/Sky");
+    controller.changeAmbianceSectionCount = ambiances->changeAmbianceSectionCount;
+    ambiance.SetActive(true);
+  }
+
   engine::GameObject& rig = scene.CreateGameObject("CameraRig", &game.transform());
   engine::GameObject& camObject = scene.CreateGameObject("Camera", &rig.transform());
   camObject.transform().SetLocalPosition(engine::Vector3(0.0f, 10.0f, -9.5f));
@@ -188,6 +219,11 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
   auto& camera = camObject.AddComponent<engine::Camera>();
   camera.fieldOfView = 60.0f;
   camera.farClipPlane = 300.0f;
+  camera.cullingMask = ~(1 << CourseLayers::Preview);
+  // Motes drifting in the air around the view, in the ambiance's colour.
+  if (auto* motes = assets.FindPrefab("AmbientMotes")) {
+    engine::Instantiate(*motes, &camObject.transform()).SetActive(true);
+  }
   auto& camController = rig.AddComponent<CamController>();
   camController.cam = &camera;
   camController.camDistMin = glm::length(camObject.transform().localPosition());
@@ -200,6 +236,8 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
   // At the end the view takes in the end zone and the terraces beside it, where the finished
   // runners stand.
   camController.otherTargetFrameWidth = 17.0f;
+  // The ears ride with the camera; sounds and music are cosmetic and change no round.
+  AudioManager& audioManager = BuildSceneAudio(scene, assets, game, camObject);
 
   engine::GameObject& round = scene.CreateGameObject("Round", &game.transform());
   auto& ranking = round.AddComponent<RankingController>();
@@ -215,7 +253,10 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
   core.staticContainer = &staticCont.transform();
   // Every skin of the catalogue dresses the AI runners.
   if (auto* meta = assets.Find<MetaDef>("MetaDef")) core.SetAllAvailableSkins(meta->playerSkins);
-  round.AddComponent<HeadlessCountdown>().core = &core;
+  auto& countdown = round.AddComponent<HeadlessCountdown>();
+  countdown.core = &core;
+  countdown.beep = GameSound(assets, "beep");
+  countdown.goBeep = GameSound(assets, "beep_go");
 
   // The runners' name labels, under every screen.
   engine::GameObject& labels = scene.CreateGameObject("RunnerLabels", &game.transform());
@@ -223,6 +264,25 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
   labels.AddComponent<engine::Canvas>().sortingOrder = -10;
   labels.AddComponent<engine::CanvasScaler>();
   labels.AddComponent<UIRunnerLabels>().core = &core;
+  // The application going to the background pauses a round in play; the pause overlay
+  // (a windowed run's interface) offers Resume, then counts three seconds down.
+  auto& pause = scene.CreateGameObject("Pause", &game.transform()).AddComponent<PauseController>();
+  pause.resumingCountdown = 3;
+  {
+    engine::Ref<PauseController> ref(&pause);
+    core.onGameStarted.AddListener([ref] {
+      if (ref) ref->StartGame();
+    });
+    // Every end of play goes through the next warm-up: back to the menu, the next round.
+    core.onWarmup.AddListener([ref] {
+      if (ref) ref->StopGame();
+      engine::AudioListener::SetPause(false);
+    });
+    // Silent while paused; the countdown is heard (the world is still frozen).
+    pause.onGamePaused.AddListener([] { engine::AudioListener::SetPause(true); });
+    pause.onGameResuming.AddListener([] { engine::AudioListener::SetPause(false); });
+    pause.onGameResumed.AddListener([] { engine::AudioListener::SetPause(false); });
+  }
   scene.CreateGameObject("Input", &game.transform()).AddComponent<InputController>().listener =
       [round = engine::Ref<CoreController>(&core)] {
         return round ? round->GetCurrentInputsListener() : nullptr;
@@ -234,19 +294,20 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
   engine::GameObject& meta = scene.CreateGameObject("Meta", &game.transform());
   meta.SetActive(false);
   meta.AddComponent<VibrationManager>();
+  meta.AddComponent<RatingManager>().conf = assets.Find<RatingConf>("RatingConf");
+  // The screen follows the device's rotation lock (read from the player's preferences on the
+  // desktop, hence here with the player's files).
+  meta.AddComponent<ScreenAutorotation>();
   auto& saves = meta.AddComponent<SavedDataController>();
-  meta.AddComponent<AppSettings>().savedDataController = &saves;
+  auto& settings = meta.AddComponent<AppSettings>();
+  settings.savedDataController = &saves;
+  settings.audioManager = &audioManager;
   BuildAds(engine, meta);
   auto& app = meta.AddComponent<AppController>();
   app.coreGame = &core;
   app.savedDataController = &saves;
   app.metaDef = assets.Find<MetaDef>("MetaDef");
   meta.AddComponent<AnalyticsController>().app = &app;
-  if (options.menuStandIn) {
-    auto& standIn = meta.AddComponent<MenuStandIn>();
-    standIn.app = &app;
-    standIn.core = &core;
-  }
   meta.SetActive(true);
 }
 
@@ -256,6 +317,10 @@ CoreController* FindCoreController(engine::Engine& engine) {
 
 AppController* FindAppController(engine::Engine& engine) {
   return engine.scene().FindObjectOfType<AppController>(true);
+}
+
+PauseController* FindPauseController(engine::Engine& engine) {
+  return engine.scene().FindObjectOfType<PauseController>(true);
 }
 
 void BeginCountdown(CoreController& core) {

@@ -23,13 +23,12 @@ namespace game {
 
 class AppController;
 class CoreController;
+class PauseController;
 
 struct MainSceneOptions {
   // The meta game (save, application controller, settings, analytics, ads). Without it the
   // scene reads and writes none of the player's files and nothing warms up by itself.
   bool meta = false;
-  // With the meta game: MenuStandIn plays the menus' part (play, end of round).
-  bool menuStandIn = false;
 };
 
 // Registers every reflected game type and names the physics layers; before content loads.
@@ -44,6 +43,8 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options = {}
 CoreController* FindCoreController(engine::Engine& engine);
 // The scene's application controller, or nullptr (a scene built without the meta game).
 AppController* FindAppController(engine::Engine& engine);
+// The scene's pause controller, or nullptr.
+PauseController* FindPauseController(engine::Engine& engine);
 // Runs the stand-in countdown of the round controller's object: 3, 2, 1, "GO !", then Go.
 void BeginCountdown(CoreController& core);
 // Warms level `levelIdx` up (with `seed` when given, else the controller's own draw) and

@@ -384,9 +384,12 @@ std::string RoundsToJson(const std::vector<SimRound>& rounds) {
 
 RoundsJsonWriter::RoundsJsonWriter(std::FILE* out) : out_(out) {}
 
-void RoundsJsonWriter::Add(const SimRound& round) {
+std::string RoundJson(const SimRound& round) { return RoundToJson(round).dump(2); }
+
+void RoundsJsonWriter::Add(const SimRound& round) { AddJson(RoundJson(round)); }
+
+void RoundsJsonWriter::AddJson(std::string_view text) {
   // The element as the array's dump would indent it: every line two spaces in.
-  std::string text = RoundToJson(round).dump(2);
   std::string indented = "  ";
   for (char ch : text) {
     indented += ch;

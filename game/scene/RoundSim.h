@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/Types.h"
@@ -92,6 +93,8 @@ std::vector<SimRound> SimulateCareer(engine::Engine& engine, int32_t rounds, int
 std::string FormatRound(const SimRound& round);
 // The rounds as a JSON array (stuck runners included).
 std::string RoundsToJson(const std::vector<SimRound>& rounds);
+// One round of that array, on its own (indented as a top-level value).
+std::string RoundJson(const SimRound& round);
 
 // The same JSON text, written round by round as they end (and flushed), so a long run keeps
 // nothing but the file and a killed one leaves every round it finished.
@@ -99,6 +102,8 @@ class RoundsJsonWriter {
  public:
   explicit RoundsJsonWriter(std::FILE* out);
   void Add(const SimRound& round);
+  // One round's element as RoundJson gives it (made elsewhere, a worker process's round).
+  void AddJson(std::string_view roundJson);
   void Finish();  // closes the array (and the line)
 
  private:

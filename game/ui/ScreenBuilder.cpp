@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/AssetDb.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -97,7 +99,18 @@ TextStyle TextStyle::Ink(int size, engine::TextAnchor alignment) {
 }
 
 ScreenBuilder::ScreenBuilder(engine::Scene& scene, engine::AssetDb& assets)
-    : scene_(scene), assets_(assets) {}
+    : scene_(scene), assets_(assets) {
+  // Every control clicks: the game's "click" sound on the effects group of its mixer.
+  clickSound_.clip = assets.Find<engine::AudioClip>("click");
+  if (auto* mixer = assets.Find<engine::AudioMixer>("GameMixer")) {
+    clickSound_.group = mixer->FindGroup("SFX");
+  }
+}
+
+void ScreenBuilder::ClickSound(engine::Button& button) const {
+  if (!clickSound_.IsSet()) return;
+  button.onClick.AddListener([sound = clickSound_] { sound.Play(nullptr); });
+}
 
 engine::Sprite* ScreenBuilder::SpriteNamed(const std::string& name) const {
   return assets_.Find<engine::Sprite>(name);
@@ -201,6 +214,7 @@ engine::Button& ScreenBuilder::Button(engine::Component& parent, const std::stri
   text.shadow = {0, -4};
   text.fit = true;
   Label(rt, "Label", Place::Fill(10, 14, 10, 0), label, text);
+  ClickSound(b);
   if (onClick) b.onClick.AddListener(std::move(onClick));
   return b;
 }
@@ -216,6 +230,7 @@ engine::Button& ScreenBuilder::IconButton(engine::Component& parent, const std::
   b.targetGraphic = &back;
   const float inset = 0.16f * std::min(place.size.x, place.size.y);
   Picture(Node(rt, "Icon", Place::Fill(inset, inset, inset, inset)), icon, engine::Color::white);
+  ClickSound(b);
   if (onClick) b.onClick.AddListener(std::move(onClick));
   return b;
 }
@@ -236,6 +251,9 @@ engine::Toggle& ScreenBuilder::Toggle(engine::Component& parent, const std::stri
   toggle.targetGraphic = &boxImage;
   toggle.graphic = &checkImage;
   toggle.SetIsOnWithoutNotify(on);
+  if (clickSound_.IsSet()) {
+    toggle.onValueChanged.AddListener([sound = clickSound_](bool) { sound.Play(nullptr); });
+  }
   if (onChange) toggle.onValueChanged.AddListener(std::move(onChange));
   return toggle;
 }

@@ -25,6 +25,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Types.h"
 #include "engine/ui/UiTypes.h"
+#include "game/services/SFX.h"
 
 namespace engine {
 class AssetDb;
@@ -256,9 +257,11 @@ class ScreenBuilder {
   engine::GameObject& ScreenNode(engine::Component& parent, const std::string& name,
                                  const Place& place);
   void Animate(UIMenuBase& menu);
+  void ClickSound(engine::Button& button) const;
 
   engine::Scene& scene_;
   engine::AssetDb& assets_;
+  SFX clickSound_;
 };
 
 }  // namespace game

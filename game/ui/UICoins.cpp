@@ -1,6 +1,7 @@
 #include "game/ui/UICoins.h"
 
 #include <algorithm>
+#include <memory>
 #include <random>
 
 #include "engine/core/GameObject.h"
@@ -38,6 +39,8 @@ void UICoins::Reflect(engine::Fields<UICoins>& f) {
   f("maxPoppingCoinGroupDuration", &UICoins::maxPoppingCoinGroupDuration);
   f("maxPoppingCoinGroupDelta", &UICoins::maxPoppingCoinGroupDelta);
   f("maxCoins", &UICoins::maxCoins);
+  f("collectCoinSFX", &UICoins::collectCoinSFX);
+  f("collectCoinDoneSFX", &UICoins::collectCoinDoneSFX);
 }
 
 void UICoins::Setup(AppController* app) {
@@ -76,6 +79,7 @@ void UICoins::OnWinCurrency(int32_t count, engine::Transform* from) {
     delta = {Uniform(-d.x, d.x), Uniform(-d.y, d.y), Uniform(-d.z, d.z)};
     nextPoppingCoinMinTime = now + delay + spacing;
   }
+  collectCoinSFX.Play(&transform());
 }
 
 engine::Routine UICoins::PopCoin(float delay, engine::Vector3 from, engine::Vector3 delta) {
@@ -90,6 +94,16 @@ engine::Routine UICoins::PopCoin(float delay, engine::Vector3 from, engine::Vect
     UIUtils::AlignToWorldPosition(from + delta, *rt);
   }
   coin->target = currencyTargetPos;
+  if (collectCoinDoneSFX.IsSet()) {
+    // Once for this flight: the pooled coin flies again later with a listener of its own.
+    auto id = std::make_shared<engine::ListenerId>();
+    engine::Ref<UICoins> self(this);
+    engine::Ref<UIMoveToTarget> flying(coin);
+    *id = coin->onMoveDone.AddListener([self, flying, id] {
+      if (flying) flying->onMoveDone.RemoveListener(*id);
+      if (self) self->collectCoinDoneSFX.Play(&self->transform());
+    });
+  }
   coin->destroyOnEnd = true;
   coin->gameObject().SetActive(true);
   coin->StartMove();

@@ -16,6 +16,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Types.h"
+#include "game/services/SFX.h"
 
 namespace engine {
 class RectTransform;
@@ -39,6 +40,8 @@ class UICoins : public engine::Behaviour {
   float maxPoppingCoinGroupDuration = 0.8f;
   engine::Vector3 maxPoppingCoinGroupDelta{0.6f, 0.6f, 0.6f};
   int32_t maxCoins = 20;
+  SFX collectCoinSFX;      // once per group of coins launched (even an empty one)
+  SFX collectCoinDoneSFX;  // as each coin reaches the counter
 
   // Run-time.
   engine::Ref<AppController> appController;

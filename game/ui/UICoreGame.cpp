@@ -52,6 +52,8 @@ void UICoreGame::Reflect(engine::Fields<UICoreGame>& f) {
   f("reuseSizeUpDelay", &UICoreGame::reuseSizeUpDelay);
   f("sizeUpMaxIdx", &UICoreGame::sizeUpMaxIdx);
   f("spawnCont", &UICoreGame::spawnCont);
+  f("countdownSFX", &UICoreGame::countdownSFX);
+  f("goSFX", &UICoreGame::goSFX);
   f("coreGame", &UICoreGame::coreGame);
   f("sectionsProgression", &UICoreGame::sectionsProgression);
 }
@@ -167,16 +169,19 @@ engine::Routine UICoreGame::Countdown() {
     SetCountdownVisible(true);
     int timer = 3;
     if (warmupTimer) warmupTimer->SetText(std::to_string(timer));
+    countdownSFX.Play(&transform());
     co_await engine::Seconds(0.5f);
     while (true) {
       --timer;
       if (warmupAnim) warmupAnim->SetTrigger("Change");
       if (timer <= 0) break;
       if (warmupTimer) warmupTimer->SetText(std::to_string(timer));
+      countdownSFX.Play(&transform());
       co_await engine::Seconds(0.5f);
     }
     SetRoundVisible(false);
     if (warmupTimer) warmupTimer->SetText(UIUtil::Localize("go"));
+    goSFX.Play(&transform());
     if (coreGame) coreGame->Go();
     co_await engine::Seconds(1.0f);
   }

@@ -19,6 +19,7 @@
 #include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "game/services/SFX.h"
 #include "game/ui/UIMenu.h"
 
 namespace engine {
@@ -55,6 +56,8 @@ class UICoreGame : public UIMenu {
   float reuseSizeUpDelay = 0.5f;
   int32_t sizeUpMaxIdx = 8;
   engine::Ref<engine::Transform> spawnCont;
+  SFX countdownSFX;  // each count of the start countdown
+  SFX goSFX;         // its "GO !"
   // The round controller whose player this HUD follows.
   engine::Ref<CoreController> coreGame;
   // The level's section bar; its owner sets it up and rebuilds it for each new level.

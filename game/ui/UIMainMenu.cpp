@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/Utf8.h"
@@ -11,9 +12,11 @@
 #include "game/meta/AppSettings.h"
 #include "game/services/PublisherSdk.h"
 #include "game/services/TextWrapper.h"
+#include "game/ui/UIAmbiancesProgression.h"
 #include "game/ui/UIIncrementableCounter.h"
 #include "game/ui/UIMenusController.h"
 #include "game/ui/UISettings.h"
+#include "game/ui/UIShop.h"
 #include "game/ui/UIUtil.h"
 
 namespace game {
@@ -26,6 +29,7 @@ void UIMainMenu::Reflect(engine::Fields<UIMainMenu>& f) {
   f("vibrationToggle", &UIMainMenu::vibrationToggle);
   f("soundsToggle", &UIMainMenu::soundsToggle);
   f("nameInput", &UIMainMenu::nameInput);
+  f("ambianceProgression", &UIMainMenu::ambianceProgression);
   f("settings", &UIMainMenu::settings);
   f("hasCrossPromo", &UIMainMenu::hasCrossPromo);
   f("shop", &UIMainMenu::shop);
@@ -84,6 +88,7 @@ void UIMainMenu::Show() {
     if (bestScore) bestScore->Init(appController->GetBestScore());
     if (level) level->Init(appController->GetPlayerLevel() + 1);
   }
+  if (ambianceProgression) ambianceProgression->Refresh();
   // The settings may have changed in another screen since the last showing.
   InitVibrate();
   InitSounds();
@@ -125,8 +130,14 @@ void UIMainMenu::ToggleAudio(bool on) {
 void UIMainMenu::Update() {
   UIMenu::Update();
   // Desktop and gamepad: Enter, Space or A plays, when this menu is the one on top and no
-  // text is being typed (nor was last frame: Enter also ends a name edit).
-  const bool typing = nameInput && nameInput->isFocused();
+  // text is being typed, here or in a field over it such as the developer menu's password
+  // (nor was last frame: Enter also ends an edit).
+  bool typing = nameInput && nameInput->isFocused();
+  if (const engine::EventSystem* events = engine::EventSystem::current(); !typing && events) {
+    const engine::GameObject* selected = events->currentSelectedGameObject();
+    const auto* field = selected ? selected->GetComponent<engine::InputField>() : nullptr;
+    typing = field != nullptr && field->isFocused();
+  }
   const bool onTop = !isHiding() && menuController && !menuController->popupStack.empty() &&
                      menuController->popupStack.back().Get() == this;
   using engine::Input;

@@ -3,10 +3,10 @@
 // HUD layer), the player's name, sound and vibration, the settings popup, the shop and Play.
 // Two of them are built: one for a player who has cleared a level, one for the first level.
 //
-// On every Show the counters jump to the saved values, the version line is written, the
-// toggles are set from the settings as they are now (without notifying, so nothing is
-// saved again), and the publisher SDK is asked for its consent banner and its banner ad
-// (and the cross-promotion with hasCrossPromo).
+// On every Show the counters jump to the saved values, the ambiance bar is refreshed, the
+// version line is written, the toggles are set from the settings as they are now (without
+// notifying, so nothing is saved again), and the publisher SDK is asked for its consent
+// banner and its banner ad (and the cross-promotion with hasCrossPromo).
 //
 // The name field keeps 16 characters at most; an edit is trimmed of surrounding spaces, and
 // an edit left empty gives the player the default name back (shown in the field) instead of
@@ -26,8 +26,10 @@ class Toggle;
 namespace game {
 
 class TextWrapper;
+class UIAmbiancesProgression;
 class UIIncrementableCounter;
 class UISettings;
+class UIShop;
 
 class UIMainMenu : public UIMenu {
  public:
@@ -39,9 +41,10 @@ class UIMainMenu : public UIMenu {
   engine::Ref<engine::Toggle> vibrationToggle;
   engine::Ref<engine::Toggle> soundsToggle;
   engine::Ref<engine::InputField> nameInput;
+  engine::Ref<UIAmbiancesProgression> ambianceProgression;
   engine::Ref<UISettings> settings;
   bool hasCrossPromo = false;
-  engine::Ref<UIMenuBase> shop;
+  engine::Ref<UIShop> shop;
 
   void OnSetup() override;
   void Show() override;

@@ -12,6 +12,7 @@
 
 #include "app/InputScript.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "support/EngineFixture.h"
@@ -59,6 +60,20 @@ TEST_F(InputScriptTest, AGoodScriptPlaysItsKeysAtTheirTimes) {
   EXPECT_TRUE(script.finished());
 }
 
+TEST_F(InputScriptTest, OnTheRealClockASlowedGameDoesNotStretchTheScript) {
+  const auto file = Write("clock real\nkey right 0.5 0.5\n");
+  engine::ScriptedInput& script = Script();
+  std::string error;
+  ASSERT_TRUE(stackbridge::LoadInputScript(file, script, error)) << error;
+  EXPECT_TRUE(script.realTime);
+  engine::Time::SetTimeScale(0.1f);
+  Step(40);  // two thirds of a second of real time, a fifteenth of game time
+  EXPECT_TRUE(engine::Input::GetKey(engine::KeyCode::RightArrow));
+  Step(40);
+  EXPECT_FALSE(engine::Input::GetKey(engine::KeyCode::RightArrow)) << "released on time too";
+  engine::Time::SetTimeScale(1.0f);
+}
+
 TEST_F(InputScriptTest, ABadLineNamesTheFileAndLineAndAddsNothing) {
   const struct {
     const char* text;
@@ -69,11 +84,21 @@ TEST_F(InputScriptTest, ABadLineNamesTheFileAndLineAndAddsNothing) {
       {"key left -1 1", "expected key <left|right|a|d|escape|enter|space|f1> <time> <hold>"},
       {"drag 1 2 3 4 5 0", "expected drag <x0> <y0> <x1> <y1> <time> <duration>"},
       {"tap 1 2 3 4", "expected tap <x> <y> <time>"},
-      {"jump 1", "expected key, drag or tap"},
+      {"jump 1", "expected key, drag, tap, clock, type, focus, minimise or restore"},
+      {"clock wall", "expected clock <game|real>"},
+      {"clock fast", "expected clock <game|real>"},
       {"key left nan 1", "expected key <left|right|a|d|escape|enter|space|f1> <time> <hold>"},
       {"key left 1 inf", "expected key <left|right|a|d|escape|enter|space|f1> <time> <hold>"},
       {"tap nan 2 3", "expected tap <x> <y> <time>"},
       {"drag 1 2 3 4 nan 1", "expected drag <x0> <y0> <x1> <y1> <time> <duration>"},
+      {"type 1", "expected type <text> <time>"},
+      {"focus away 1", "expected focus <lost|gained> <time>"},
+      {"focus lost", "expected focus <lost|gained> <time>"},
+      {"minimise -1", "expected minimise <time>"},
+      {"restore 1 2", "expected restore <time>"},
+      // Loaded without a window to report them to.
+      {"focus lost 1", "expected no focus events here (they need the game's window)"},
+      {"minimise 1", "expected no minimise events here (they need the game's window)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -126,6 +151,32 @@ TEST_F(InputScriptTest, EventsPlayInTimeOrderWhateverTheLineOrder) {
     if (seen.empty() || seen.back() != held()) seen.push_back(held());
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"", "R", "", "LD", "L", ""}));
+  EXPECT_TRUE(script.finished());
+}
+
+// Typed text reaches the input of its frame; focus and minimise lines reach the window's
+// stand-ins in time order with the rest; on the real clock a paused game (time scale 0)
+// still gets its "restore".
+TEST_F(InputScriptTest, TypedTextAndWindowEventsPlayOnRealTime) {
+  const auto file = Write("clock real\ntype deck 0.2\nfocus lost 0.5\nminimise 0.5\n"
+                          "restore 1\nfocus gained 1.5\n");
+  engine::ScriptedInput& script = Script();
+  std::vector<std::string> seen;
+  const stackbridge::ScriptApplication application{
+      .focus = [&](bool focused) { seen.push_back(focused ? "focus" : "blur"); },
+      .minimise = [&](bool minimised) {
+        seen.push_back(minimised ? "minimise" : "restore");
+        engine::Time::SetTimeScale(minimised ? 0.0f : 1.0f);
+      }};
+  std::string error;
+  ASSERT_TRUE(stackbridge::LoadInputScript(file, script, error, application)) << error;
+  std::string typed;
+  for (int frame = 0; frame < 120; ++frame) {
+    Step(1);
+    typed += engine::Input::inputString();
+  }
+  EXPECT_EQ(typed, "deck");
+  EXPECT_EQ(seen, (std::vector<std::string>{"blur", "minimise", "restore", "focus"}));
   EXPECT_TRUE(script.finished());
 }
 

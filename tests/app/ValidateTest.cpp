@@ -138,6 +138,12 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"UncrossableSection",
                    [](ContentCopy& c) { c.Edit("sections/strait.json", "/pieces/1/rows", 4); },
                    "sections/strait.json", "/pieces", "expected planks enough to bridge"},
+        // Meadow laid reversed opens on a gap with no planks before it.
+        BrokenCase{"ReversibleSectionOpeningOnAGap",
+                   [](ContentCopy& c) { c.Edit("sections/meadow.json", "/allowMirrorZ", true); },
+                   "sections/meadow.json", "/allowMirrorZ",
+                   "when the section is laid reversed, got none: run from its end, every lane "
+                   "runs out of planks by z "},
         BrokenCase{"LocaleKeyMissingInOneLanguage",
                    [](ContentCopy& c) { c.Edit("locales/ja.json", "/keys/play", kRemove); },
                    "locales/ja.json", "/keys", "expected the key \"play\""},

@@ -32,9 +32,13 @@
 #include <unordered_map>
 
 #include "engine/nav/NavMeshPath.h"
+#include "engine/nav/recast/RecastMemory.h"
 
 namespace engine::detail {
 namespace {
+
+// Recast and Detour allocate from the pools from the start (before any mesh exists).
+[[maybe_unused]] const bool kPoolsInstalled = recast::InstallPools();
 
 constexpr int kMaxPathPolys = 2048;  // a 200-unit course crossed by small polygons
 constexpr int kMaxCorners = 256;

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureFactory.h"
@@ -124,6 +125,14 @@ struct GpuTexture {
   uint64_t lastUsed = 0;
 };
 
+// A RenderTexture's off-screen target: its colour texture and a depth buffer. Never evicted:
+// what was drawn into it can't be uploaded again.
+struct GpuTarget {
+  GLuint fbo = 0, color = 0, depth = 0;
+  int width = 0, height = 0;
+  bool drawn = false;
+};
+
 class GlRenderBackend final : public RenderBackend {
  public:
   explicit GlRenderBackend(GlBackendOptions options) : options_(options) {}
@@ -137,8 +146,12 @@ class GlRenderBackend final : public RenderBackend {
   void SubmitOverlay(const UiBatch& batch) override;
   void EndFrame() override;
   bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
+  bool ReadTexturePixels(const RenderTexture& texture, int& width, int& height,
+                         std::vector<uint8_t>& rgba) override;
 
  private:
+  GpuTarget* TargetOf(const Texture2D& texture);
+  static void DestroyTarget(GpuTarget& t);
   bool MakeTargets(int width, int height);
   void DestroyTargets();
   GpuMesh* Upload(const Mesh& mesh);
@@ -161,6 +174,8 @@ class GlRenderBackend final : public RenderBackend {
   gl::GlUiPass ui_;
   std::unordered_map<int, GpuMesh> meshes_;
   std::unordered_map<int, GpuTexture> textures_;
+  std::unordered_map<int, GpuTarget> targets_;
+  GLuint drawFbo_ = 0;  // the framebuffer the packet being submitted draws into
   GLuint white_ = 0, black_ = 0;
   GLuint instanceVbo_ = 0;
   std::size_t instanceCapacity_ = 0;
@@ -321,6 +336,8 @@ void GlRenderBackend::Shutdown() {
   meshes_.clear();
   for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
   textures_.clear();
+  for (auto& [id, t] : targets_) DestroyTarget(t);
+  targets_.clear();
   DestroyTargets();
   const GLuint buffers[] = {instanceVbo_, particleVbo_, particleIbo_, lineVbo_, skyVbo_};
   for (GLuint b : buffers) {
@@ -472,6 +489,10 @@ GpuMesh* GlRenderBackend::Upload(const Mesh& mesh) {
 GLuint GlRenderBackend::TextureOf(const Texture2D* texture, bool whiteDefault) {
   if (texture == nullptr || texture->width() == 0 || texture->height() == 0)
     return whiteDefault ? white_ : black_;
+  if (texture->isRenderTarget()) {
+    const GpuTarget* t = TargetOf(*texture);
+    return t != nullptr ? t->color : (whiteDefault ? white_ : black_);
+  }
   GpuTexture& g = textures_[texture->GetInstanceID()];
   g.lastUsed = frame_;
   if (g.id != 0 && g.version == texture->version()) return g.id;
@@ -599,7 +620,7 @@ void GlRenderBackend::DrawShadowPass(const FramePacket& p) {
     ++stats_.shadowDrawCalls;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
-  glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 1 ? msaaFbo_ : resolveFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
 }
 
 void GlRenderBackend::DrawMesh(const FramePacket& p, const MeshDraw& d) {
@@ -615,6 +636,10 @@ void GlRenderBackend::DrawMesh(const FramePacket& p, const MeshDraw& d) {
   if (shader.program == ShaderProgram::Water) {
     prog.Set("uShallow", m.GetColor("_ShallowColor"));
     prog.Set("uFoam", m.GetColor("_FoamColor"));
+    prog.Set("uTint", m.GetColor("_TintColor"));
+    prog.Set("uColorAdd", m.GetColor("_ColorAdd"));
+    const Color e = m.IsKeywordEnabled("_EMISSION") ? m.GetColor("_EmissionColor") : Color::black;
+    prog.Set("uEmission", Vector3(e.r, e.g, e.b));
     prog.Set("uWave", Vector3(m.GetFloat("_WaveHeight"), m.GetFloat("_WaveScale"),
                               m.GetFloat("_WaveSpeed")));
   } else {
@@ -718,7 +743,16 @@ void GlRenderBackend::DrawLines(const FramePacket& p) {
 
 void GlRenderBackend::Submit(const FramePacket& p) {
   if (!ready_ || width_ == 0) return;
+  GpuTarget* target = nullptr;
+  if (p.target != nullptr) {
+    target = TargetOf(*p.target);
+    if (target == nullptr) return;
+    target->drawn = true;
+  }
+  drawFbo_ = target != nullptr ? target->fbo : (samples_ > 1 ? msaaFbo_ : resolveFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
   ++stats_.cameras;
+  if (target != nullptr) ++stats_.textureCameras;
   // Every model matrix of the packet, then the shadow casters', in one stream.
   const std::size_t bytes = (p.instances.size() + p.shadowInstances.size()) * sizeof(Matrix4x4);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -778,6 +812,87 @@ void GlRenderBackend::Submit(const FramePacket& p) {
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
+  if (target != nullptr) {
+    // Back to the frame: the overlay and the next screen camera draw there.
+    drawFbo_ = samples_ > 1 ? msaaFbo_ : resolveFbo_;
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+  }
+}
+
+GpuTarget* GlRenderBackend::TargetOf(const Texture2D& texture) {
+  GpuTarget& t = targets_[texture.GetInstanceID()];
+  if (t.fbo != 0 && t.width == texture.width() && t.height == texture.height()) return &t;
+  DestroyTarget(t);
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  GLint previousTexture = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+  t.width = texture.width();
+  t.height = texture.height();
+  glGenTextures(1, &t.color);
+  glBindTexture(GL_TEXTURE_2D, t.color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               nullptr);
+  const GLint filter = texture.filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  const GLint wrap = texture.wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+  glGenRenderbuffers(1, &t.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, t.width, t.height);
+  glGenFramebuffers(1, &t.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (ok) {
+    // Transparent black until a camera draws into it. It may be made in the middle of a
+    // pass (the overlay sampling it first): the state that pass set is put back.
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    GLboolean depthWrite = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (scissor == GL_TRUE) glEnable(GL_SCISSOR_TEST);
+    glDepthMask(depthWrite);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  if (!ok) {
+    Log::Error("GL: can't make the " + std::to_string(t.width) + "x" + std::to_string(t.height) +
+               " render texture '" + texture.name() + "'");
+    DestroyTarget(t);
+    targets_.erase(texture.GetInstanceID());
+    return nullptr;
+  }
+  return &t;
+}
+
+void GlRenderBackend::DestroyTarget(GpuTarget& t) {
+  if (t.fbo != 0) glDeleteFramebuffers(1, &t.fbo);
+  if (t.depth != 0) glDeleteRenderbuffers(1, &t.depth);
+  if (t.color != 0) glDeleteTextures(1, &t.color);
+  t = GpuTarget{};
+}
+
+bool GlRenderBackend::ReadTexturePixels(const RenderTexture& texture, int& width, int& height,
+                                        std::vector<uint8_t>& rgba) {
+  if (!ready_) return false;
+  auto it = targets_.find(texture.GetInstanceID());
+  if (it == targets_.end() || !it->second.drawn) return false;
+  const GpuTarget& t = it->second;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  rgba.resize(static_cast<std::size_t>(t.width) * t.height * 4);
+  glReadPixels(0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  width = t.width;
+  height = t.height;
+  return glGetError() == GL_NO_ERROR;
 }
 
 void GlRenderBackend::SubmitOverlay(const UiBatch& batch) {

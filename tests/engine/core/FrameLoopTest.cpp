@@ -78,6 +78,29 @@ TEST_F(FrameLoopTest, ClocksAdvanceAndLongFramesAreClamped) {
   EXPECT_NEAR(Time::deltaTime(), 1.0f / 6.0f, 1e-6f);
 }
 
+// A pause holds game time whatever scale is set meanwhile; unpausing runs at the scale in
+// force before the pause, or at the one set during it.
+TEST_F(FrameLoopTest, APauseHoldsGameTimeAndKeepsTheScaleForLater) {
+  Time::SetTimeScale(0.1f);
+  Time::SetPaused(true);
+  Time::SetPaused(true);  // twice: still the scale from before the first
+  const double held = Time::timeAsDouble();
+  Step(30);
+  EXPECT_EQ(Time::timeAsDouble(), held);
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_FLOAT_EQ(Time::scaleAfterPause(), 0.1f);
+  Time::SetPaused(false);
+  EXPECT_FLOAT_EQ(Time::timeScale(), 0.1f);
+  Time::SetPaused(true);
+  Time::SetTimeScale(1.0f);
+  Step(30);
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  Time::SetPaused(false);
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+  Step(60);
+  EXPECT_GT(Time::timeAsDouble(), held + 0.9);
+}
+
 TEST_F(FrameLoopTest, FixedStepsAreDeterministicForAFrameDuration) {
   struct Counter : engine::Behaviour {
     int n = 0;

@@ -15,6 +15,7 @@
 #include "engine/nav/NavTypes.h"
 #include "engine/nav/recast/NavMeshData.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/nav/recast/RecastMemory.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "support/EngineFixture.h"
@@ -423,6 +424,33 @@ TEST_F(NavMeshTest, SettingsComeFromTheFirstAgentType) {
   EXPECT_FALSE(surface->BuildNavMesh());
   EXPECT_TRUE(log_.Contains(engine::LogLevel::Error,
                             "NavMeshSurface on 'Course': no build settings for agent type 5"));
+}
+
+}  // namespace
+
+namespace {
+
+// Recast's and Detour's blocks come from the engine's pools: a rebuild's temporaries go back
+// to them, and rebuilding the same number of tiles again holds no more blocks than before.
+TEST_F(NavMeshTest, TileRebuildsTakeTheirMemoryFromThePoolsAndGiveItBack) {
+  TwoFloors();
+  ASSERT_TRUE(surface->BuildNavMesh());
+  std::vector<long> inUse;
+  // A new place each time, so the tiles are really rebuilt (not taken from the tile cache).
+  for (float x : {2.0f, 3.1f, 4.2f, -2.3f}) {
+    Bridge(x);
+    ASSERT_TRUE(surface->UpdateNavMesh());
+    ASSERT_GT(surface->lastBuiltTileCount(), 0);
+    for (engine::BoxCollider* plank : course->GetComponentsInChildren<engine::BoxCollider>()) {
+      if (plank->name() == "Plank") engine::DestroyImmediate(plank->gameObject());
+    }
+    ASSERT_TRUE(surface->UpdateNavMesh());
+    inUse.push_back(engine::recast::PooledBlocksInUse());
+  }
+  EXPECT_GT(engine::recast::KeptBytes(), 0u) << "the builds' temporaries went back to the pools";
+  EXPECT_LE(engine::recast::KeptBytes(), engine::recast::kMaxKeptBytes);
+  EXPECT_EQ(inUse[1], inUse[0]);
+  EXPECT_EQ(inUse[3], inUse[0]);
 }
 
 }  // namespace

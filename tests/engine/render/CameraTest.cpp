@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/math/Quat.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderTexture.h"
 #include "tests/engine/render/RenderTestUtil.h"
 
 namespace {
@@ -132,6 +135,64 @@ TEST_F(CameraTest, OrthographicRaysAreParallel) {
   ExpectNear(a.direction, {1, 0, 0});
   ExpectNear(b.direction, {1, 0, 0});
   EXPECT_NEAR(glm::length(a.origin - b.origin), std::sqrt(2.0f) * 10.0f, kEps);
+}
+
+// What the null back end is handed: each camera's target, viewport and light, in order.
+class RecordingBackend : public engine::NullRenderBackend {
+ public:
+  struct Entry {
+    const engine::RenderTexture* target;
+    engine::Rect viewport;
+    engine::Color light;
+  };
+  std::vector<Entry> submitted;
+  void Submit(const engine::FramePacket& p) override {
+    submitted.push_back({p.target, p.viewport, p.light.enabled ? p.light.color : engine::Color::clear});
+    NullRenderBackend::Submit(p);
+  }
+};
+
+TEST_F(CameraTest, TextureCamerasDrawFirstInTheirTexturesPixelsUnderTheirOwnLight) {
+  engine::Screen::SetSize(200, 100);
+  constexpr int kStage = 20;
+  RecordingBackend backend;
+  world().SetBackend(&backend);
+  auto sunOn = [&](const engine::Color& c, int mask) {
+    auto& l = scene().CreateGameObject("Light").AddComponent<engine::Light>();
+    l.color = c;
+    l.cullingMask = mask;
+  };
+  sunOn(engine::Color::white, ~(1 << kStage));
+  sunOn(engine::Color::red, 1 << kStage);
+  engine::RenderTexture target(64, 32, "Tiles");
+  Camera& screen = MakeCamera({0, 0, -5});
+  screen.depth = -10;  // a lower depth does not put it before the texture's camera
+  screen.cullingMask = ~(1 << kStage);
+  Camera& tile = MakeCamera({0, 0, -5});
+  tile.targetTexture = &target;
+  tile.rect = {0.5f, 0.0f, 0.25f, 1.0f};
+  tile.cullingMask = 1 << kStage;
+  EXPECT_FLOAT_EQ(tile.aspect(), 0.5f);  // 16 x 32 texels
+  EXPECT_EQ(Camera::main(), &screen);
+
+  Step();
+  ASSERT_EQ(backend.submitted.size(), 2u);
+  EXPECT_EQ(backend.submitted[0].target, &target);
+  EXPECT_FLOAT_EQ(backend.submitted[0].viewport.x, 32.0f);
+  EXPECT_FLOAT_EQ(backend.submitted[0].viewport.width, 16.0f);
+  EXPECT_FLOAT_EQ(backend.submitted[0].viewport.height, 32.0f);
+  EXPECT_EQ(backend.submitted[0].light, engine::Color::red);
+  EXPECT_EQ(backend.submitted[1].target, nullptr);
+  EXPECT_FLOAT_EQ(backend.submitted[1].viewport.width, 200.0f);
+  EXPECT_EQ(backend.submitted[1].light, engine::Color::white);
+  EXPECT_EQ(world().lastFrameStats().cameras, 2);
+  EXPECT_EQ(world().lastFrameStats().textureCameras, 1);
+  // The null back end keeps no pixels of it.
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  EXPECT_FALSE(backend.ReadTexturePixels(target, w, h, rgba));
+  EXPECT_EQ(target.GetPixel(3, 3), engine::Color::clear);
+  world().SetBackend(nullptr);
 }
 
 TEST_F(CameraTest, MainIsTheFirstEnabledMainCameraElseTheFirstCamera) {

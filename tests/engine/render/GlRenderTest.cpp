@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -12,11 +13,13 @@
 
 #include "engine/anim/AnimTypes.h"
 #include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
 #include "engine/math/Quat.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/window/FrameLoop.h"
@@ -100,6 +103,52 @@ TEST_F(GlRender, ClearsToTheCameraColourAndDrawsAnUnlitBoxInTheMiddle) {
   ExpectPixel(At(0.5f, 0.5f), 255, 0, 0);
   ExpectPixel(At(0.05f, 0.05f), 51, 102, 153);
   ExpectPixel(At(0.95f, 0.9f), 51, 102, 153);
+}
+
+// A camera with a target texture draws into it, not onto the screen: the texture holds its
+// picture (read back from the GPU), the screen camera that does not draw its layer never shows
+// the box, and a material that samples the texture shows that picture in the same frame.
+TEST_F(GlRender, ACameraDrawsIntoItsTextureWhichTheScreenShowsInTheSameFrame) {
+  constexpr int kStage = 20;
+  auto& target = Keep(std::make_unique<engine::RenderTexture>(32, 32, "Stage"));
+  engine::Camera& stageCam = MakeCamera({100, 0, -5});
+  stageCam.targetTexture = &target;
+  stageCam.clearFlags = engine::CameraClearFlags::SolidColor;
+  stageCam.backgroundColor = Color(0, 0, 1);
+  stageCam.cullingMask = 1 << kStage;
+  auto& box = Keep(engine::MeshFactory::Box({1, 1, 1}));
+  MakeRenderer(box, Mat("Unlit", Color::red), {100, 0, 0}).gameObject().SetLayer(kStage);
+  // A second red box on the stage layer right in front of the screen camera: it must not show.
+  MakeRenderer(box, Mat("Unlit", Color::red), {0, 0, 0}).gameObject().SetLayer(kStage);
+
+  engine::Camera& screenCam = SolidCamera(Color(0, 1, 0));
+  screenCam.cullingMask = ~(1 << kStage);
+  auto& screen = Keep(engine::MeshFactory::Box({1.2f, 1.2f, 0.1f}));
+  Material& shows = Mat("Unlit", Color::white);
+  shows.SetMainTexture(&target);
+  MakeRenderer(screen, shows, {-1.5f, 0, 0});
+  Frame();
+
+  int w = 0, h = 0;
+  std::vector<uint8_t> texels;
+  ASSERT_TRUE(gl_->ReadTexturePixels(target, w, h, texels));
+  ASSERT_EQ(w, 32);
+  ASSERT_EQ(h, 32);
+  auto texel = [&](int x, int y) {
+    const uint8_t* p = &texels[(static_cast<std::size_t>(y) * 32 + x) * 4];
+    return Pixel{p[0], p[1], p[2]};
+  };
+  ExpectPixel(texel(16, 16), 255, 0, 0);
+  ExpectPixel(texel(1, 1), 0, 0, 255);
+  ExpectPixel(texel(30, 30), 0, 0, 255);
+
+  ExpectPixel(At(0.5f, 0.5f), 0, 255, 0);  // the stage's box in front of it is not drawn
+  // The panel on the left shows the texture: red in its middle, blue towards its edges.
+  const float panelX = 0.5f - 1.5f / (2.0f * 5.0f * std::tan(engine::Mathf::Deg2Rad * 30.0f));
+  ExpectPixel(At(panelX, 0.5f), 255, 0, 0, 10);
+  ExpectPixel(At(panelX - 0.09f, 0.5f + 0.09f), 0, 0, 255, 10);
+  EXPECT_EQ(gl_->stats().cameras, 2);
+  EXPECT_EQ(gl_->stats().textureCameras, 1);
 }
 
 TEST_F(GlRender, DrawCallsCountedByTheGpuMatchTheNullCount) {

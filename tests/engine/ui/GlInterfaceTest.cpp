@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "engine/render/Camera.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "engine/window/Window.h"
 #include "support/HiddenGl.h"
@@ -127,6 +130,39 @@ TEST_F(GlInterface, TextDrawsOpaqueGlyphsWithItsOutline) {
     outline = outline || (p.b > 200 && p.r < 60);
   }
   EXPECT_TRUE(outline);
+}
+
+// Two cameras share one texture, each in its own half; raw images show the whole texture and
+// only its right half (uvRect), drawn in the frame those cameras drew in.
+TEST_F(GlInterface, RawImagesShowWhatCamerasDrewIntoTheirTexture) {
+  auto target = std::make_unique<engine::RenderTexture>(16, 8, "Halves");
+  auto tile = [&](float x, const Color& c) {
+    auto& cam = scene().CreateGameObject("TileCamera").AddComponent<engine::Camera>();
+    cam.targetTexture = target.get();
+    cam.rect = {x, 0.0f, 0.5f, 1.0f};
+    cam.clearFlags = engine::CameraClearFlags::SolidColor;
+    cam.backgroundColor = c;
+    return &cam;
+  };
+  tile(0.0f, Color(1, 0, 0, 1));
+  engine::Camera* right = tile(0.5f, Color(0, 0, 1, 1));
+  EXPECT_EQ(right->pixelWidth(), 8);
+  EXPECT_FLOAT_EQ(right->aspect(), 1.0f);  // the tile's, not the screen's
+  EXPECT_NE(engine::Camera::main(), right);
+
+  engine::Canvas& canvas = MakeCanvas();
+  // Canvas scale 0.1: 400 x 400 units are 40 x 40 pixels.
+  auto& whole = Box("whole", canvas, {0, 400}, {400, 400}).gameObject().AddComponent<engine::RawImage>();
+  whole.texture = target.get();
+  auto& half = Box("half", canvas, {0, -400}, {400, 400}).gameObject().AddComponent<engine::RawImage>();
+  half.texture = target.get();
+  half.uvRect = {0.5f, 0.0f, 0.5f, 1.0f};
+  Frame();
+  ExpectPixel(At(54 - 12, 96 + 40), 255, 0, 0);
+  ExpectPixel(At(54 + 12, 96 + 40), 0, 0, 255);
+  ExpectPixel(At(54 - 12, 96 - 40), 0, 0, 255);
+  ExpectPixel(At(54 + 12, 96 - 40), 0, 0, 255);
+  ExpectPixel(At(54 + 30, 96), 0, 0, 0);  // the screen camera's clear colour
 }
 
 }  // namespace

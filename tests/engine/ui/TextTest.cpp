@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/ui/Font.h"
@@ -57,6 +58,29 @@ TEST(FontTest, TheSharedFontsCoverTheShippedScriptsThroughTheirFallback) {
   EXPECT_EQ(font.Resolve(U'Ж').font, &font);
   EXPECT_EQ(font.Resolve(U'欢').font, font.fallbacks().front());
   EXPECT_GT(Font::Default(engine::FontStyle::Bold).Advance(U'W'), font.Advance(U'i'));
+}
+
+TEST(FontTest, AFallbackReadOnFirstUseIsReadOnlyWhenATextNeedsIt) {
+  std::unique_ptr<Font> latin = Font::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  ASSERT_NE(latin, nullptr);
+  std::unique_ptr<Font> cjk =
+      Font::LoadOnFirstUse("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+  latin->AddFallback(*cjk);
+  for (char32_t c : engine::Utf8::Decode("Straße, Привет")) EXPECT_NE(latin->Resolve(c).glyph, 0u);
+  EXPECT_FALSE(cjk->loaded()) << "Latin and Cyrillic never reach the fallback";
+  const Font::Resolved r = latin->Resolve(U'欢');
+  EXPECT_TRUE(cjk->loaded());
+  EXPECT_EQ(r.font, cjk.get());
+  EXPECT_NE(r.glyph, 0u);
+  EXPECT_GT(cjk->lineHeight(), 0.0f);
+
+  // A file that isn't there: logged when first needed, then the font draws nothing.
+  engine::LogCapture log;
+  std::unique_ptr<Font> missing = Font::LoadOnFirstUse("/nonexistent/Later.ttf");
+  EXPECT_TRUE(log.entries().empty());
+  EXPECT_EQ(missing->Resolve(U'a').glyph, 0u);
+  EXPECT_FALSE(missing->valid());
+  EXPECT_TRUE(log.ContainsSubstring(engine::LogLevel::Error, "/nonexistent/Later.ttf"));
 }
 
 TEST(FontTest, AMissingFontFileIsAnErrorNamingTheFile) {

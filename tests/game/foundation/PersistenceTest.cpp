@@ -17,6 +17,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/BackgroundWrites.h"
 #include "game/foundation/PersitantDataUtils.h"
 #include "game/foundation/SavedDataController.h"
 #include "game/foundation/SerializableDictionary.h"
@@ -299,6 +300,8 @@ TEST_F(SavedDataControllerTest, AFailingListenerIsLoggedAndTheFileIsStillWritten
 TEST_F(SavedDataControllerTest, AFailedWriteKeepsTheRecordInMemoryAndTheNextSaveRetries) {
   TestSaves& saves = MakeSaves("slot/save.json");  // the folder doesn't exist yet
   EXPECT_EQ(saves.SavedData().name, "fresh");
+  // The write is done on the background writer: its failure is logged once it is known.
+  EXPECT_FALSE(engine::platform::BackgroundWrites::Flush());
   EXPECT_TRUE(log_.ContainsSubstring(LogLevel::Error, "Cannot save data: "));
   saves.SavedData().level = 5;
   fs::create_directory(File("slot"));

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/platform/BackgroundWrites.h"
 #include "game/meta/MetaTypes.h"
 #include "game/meta/SavedData.h"
 #include "game/meta/SavedDataController.h"
@@ -195,6 +196,7 @@ TEST_F(SavedDataTest, TheControllerIsAnAuthoredComponent) {
   engine::ReadFields(*type, saves, engine::Json::parse(R"({"dataPath":"profile.json"})"), ctx);
   EXPECT_EQ(saves.dataPath, "profile.json");
   saves.SaveData();
+  EXPECT_TRUE(engine::platform::BackgroundWrites::Flush());
   EXPECT_TRUE(fs::exists(folder() / "profile.json"));
 }
 

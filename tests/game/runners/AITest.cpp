@@ -373,6 +373,49 @@ TEST_F(AITest, ARunnerSlidingIntoABlockedEndTriesTheOtherOne) {
   EXPECT_LT(minX, -2.0f) << "round the wall's left end";
 }
 
+// Two runners without planks come off a bridge side by side, each bound for a point on the
+// far lip on the other's side (as their searches across the water chose them). Both already
+// stand on the far ground beyond their points: they have crossed and run on, instead of
+// turning into each other along the lip and holding up the runner coming off the bridge behind.
+TEST_F(AITest, RunnersAshoreBeyondTheirPointsAcrossTheWaterRunOnAndHoldNobodyUp) {
+  Slab(-6.0f, 6.0f, -5.0f, 10.0f);
+  Slab(-6.0f, 6.0f, 14.0f, 40.0f);
+  DeathVolume();
+  BuildNavMesh();
+  // Bridges laid since the last mesh build: the mesh knows nothing of them.
+  engine::GameObject& bridge = scene().CreateGameObject("Bridges", &root->transform());
+  bridge.SetLayer(game::CourseLayers::Bridge);
+  bridge.transform().SetPosition(Vector3(0.0f, -0.1f, 12.0f));
+  bridge.AddComponent<engine::BoxCollider>().size = Vector3(6.0f, 0.2f, 5.0f);
+  const Vector3 win(0.0f, 0.0f, 38.0f);
+  game::AI& a = Ai(0.8f, 0.0f, 0, win);
+  game::AI& b = Ai(-0.8f, 0.0f, 0, win);
+  for (int i = 0; i < 200 && !(a.isBlocked() && b.isBlocked()); ++i) Step();
+  ASSERT_TRUE(a.isCheating() && b.isCheating()) << "both searched across the water";
+  // Ashore past the lip, facing each other, each with its point behind the other.
+  auto ashore = [](game::AI& ai, float x, float toPointX) {
+    auto& body = *ai.character->swerve->body;
+    const engine::Quaternion facing =
+        engine::Quat::LookRotation(Vector3(toPointX > x ? 1.0f : -1.0f, 0.0f, 0.0f));
+    ai.transform().SetPositionAndRotation(Vector3(x, 0.0f, 15.4f), facing);
+    body.SetPosition(Vector3(x, 0.0f, 15.4f));
+    body.SetRotation(facing);
+    ai.followingState.SetPath({Vector3(toPointX, 0.0f, 14.9f), ai.targetPosition}, true);
+  };
+  ashore(a, 0.75f, -0.75f);
+  ashore(b, -0.75f, 0.75f);
+  game::Character& behind = Runner(11.0f, 0);  // on the bridge, running straight on
+  Step(3);
+  EXPECT_FALSE(a.isCheating()) << "ashore beyond its point: there";
+  EXPECT_FALSE(b.isCheating());
+  EXPECT_EQ(a.followingState.status(), Status::Ready) << "a mesh path on from the far bank";
+  Step(60);  // a second
+  for (const game::Character* c : {a.character.Get(), b.character.Get(), &behind}) {
+    EXPECT_FALSE(c->Dead());
+    EXPECT_GT(c->transform().position().z, 18.0f) << c->Name() << " held up at the lip";
+  }
+}
+
 // Three AIs all due for a refresh, frames of three physics steps: one refresh per frame.
 TEST_F(AITest, OneRegularRefreshPerFrameAcrossAIsAndPhysicsSteps) {
   Slab(-10.0f, 10.0f, -5.0f, 60.0f);

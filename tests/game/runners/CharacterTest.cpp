@@ -10,6 +10,7 @@
 #include "game/scene/CourseLayout.h"
 #include "game/round/WinHandler.h"
 #include "game/runners/PlatformInInventory.h"
+#include "game/services/FX.h"
 #include "tests/game/runners/RunnerFixture.h"
 
 namespace sbtest {
@@ -57,8 +58,9 @@ TEST_F(CharacterTest, FireStartsAboveTheStartRatioOnABridgeAndStopsAtTheStopRati
       EXPECT_GT(before, 1.2f - 0.5f * 0.04f) << "put out as soon as the ratio fell to the stop";
       EXPECT_TRUE(c.bridgeCreator->OnGround());
     }
-    ASSERT_TRUE(c.fireFx);
-    EXPECT_EQ(c.fireFx->isEmitting(), c.OnFire()) << "the flames show exactly while it burns";
+    ASSERT_TRUE(c.fireFx && c.fireFx->particles);
+    EXPECT_EQ(c.fireFx->particles->isEmitting(), c.OnFire())
+        << "the flames show exactly while it burns";
     wasOnFire = c.OnFire();
     before = ratio;
   }

@@ -2,6 +2,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/physics/BoxCollider.h"
@@ -164,6 +166,57 @@ TEST_F(StackTest, ThrowAllLaunchesEveryPlankHarderThanTheLast) {
     EXPECT_GT(speed, last);
     last = speed;
   }
+}
+
+// A thrown stack bursts apart: each plank leaves on a heading of its own, spinning, and the
+// planks come down scattered and turned every way rather than as one stiff line. The same seed
+// throws the same way; another seed, another way.
+TEST_F(StackTest, AThrownStackBurstsApartTheSameWayForTheSameSeed) {
+  engine::LayerMask::SetLayerName(15, "RestingDebris");
+  Ground(-10.0f, 90.0f);
+  struct Throw {
+    std::vector<engine::GameObject*> planks;
+    Vector3 origin{0.0f};
+  };
+  auto start = [&](float z, int32_t seed) {
+    game::Character& c = Runner(z, 6, false);
+    game::PlatformInventory& s = *c.bridgeCreator->inventory;
+    s.SeedThrows(seed);
+    Throw t;
+    t.origin = c.transform().position();
+    for (int i = 0; i < 6; ++i) t.planks.push_back(&s.GetPlateformIdx(i).gameObject());
+    s.ThrowAll();
+    return t;
+  };
+  const Throw a = start(0.0f, 7), b = start(30.0f, 7), other = start(60.0f, 8);
+  Step();
+  float widest = 0.0f;
+  for (auto* go : a.planks) {
+    const auto* body = go->GetComponent<engine::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_GT(glm::length(body->angularVelocity()), 1.0f) << "every plank tumbles";
+    const Vector3 v0 = a.planks[0]->GetComponent<engine::Rigidbody>()->velocity();
+    const Vector3 v = body->velocity();
+    const float cosine = glm::dot(glm::normalize(Vector3(v.x, 0, v.z)),
+                                  glm::normalize(Vector3(v0.x, 0, v0.z)));
+    widest = std::max(widest, glm::degrees(std::acos(std::clamp(cosine, -1.0f, 1.0f))));
+  }
+  EXPECT_GT(widest, 10.0f) << "the planks fly apart, not along one line";
+  Step(300);  // 5 s: all at rest
+  float turned = 0.0f, moved = 0.0f;
+  for (std::size_t i = 0; i < a.planks.size(); ++i) {
+    const Vector3 pa = a.planks[i]->transform().position() - a.origin;
+    const Vector3 pb = b.planks[i]->transform().position() - b.origin;
+    const Vector3 po = other.planks[i]->transform().position() - other.origin;
+    EXPECT_LT(glm::distance(pa, pb), 1e-3f) << "plank " << i << " lands where it did";
+    moved = std::max(moved, glm::distance(pa, po));
+    const Vector3 f0 = a.planks[0]->transform().right();
+    const Vector3 f = a.planks[i]->transform().right();
+    turned = std::max(turned, glm::degrees(std::acos(std::clamp(std::abs(glm::dot(f, f0)), 0.0f, 1.0f))));
+  }
+  EXPECT_GT(turned, 15.0f) << "the planks lie turned every way";
+  EXPECT_GT(moved, 0.2f) << "another seed scatters them elsewhere";
+  engine::Physics::ResetSettings();
 }
 
 // Thrown planks land, come to rest and stay there as fixed obstacles, no longer simulated.

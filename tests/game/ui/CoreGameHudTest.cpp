@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/SpriteFactory.h"
@@ -238,6 +239,31 @@ TEST_F(CoreGameHudTest, CoinsFlyCappedSpacedAndQueuedBehindEachOther) {
   std::size_t left = 0;
   for (engine::Transform* c : coins.poppingCont->children()) left += c->gameObject().activeSelf();
   EXPECT_EQ(left, 0u) << "every coin went back to its pool on arrival";
+}
+
+// The coin sounds: one when a group is launched (an empty one too), one per coin arriving.
+TEST_F(CoreGameHudTest, CoinsSoundAsAGroupLeavesAndAsEachArrives) {
+  Hud();
+  game::UICoins& coins = *made.coins;
+  auto launch = engine::AudioClip::Create("launch", 1, 48000, std::vector<float>(3 * 48000, 0.1f));
+  auto done = engine::AudioClip::Create("done", 1, 48000, std::vector<float>(3 * 48000, 0.1f));
+  coins.collectCoinSFX.clip = launch.get();
+  coins.collectCoinDoneSFX.clip = done.get();
+  auto playing = [&coins](const std::string& name) {
+    int n = 0;
+    for (engine::Transform* c : coins.transform().children()) {
+      n += c->gameObject().activeSelf() && c->gameObject().name() == name;
+    }
+    return n;
+  };
+  coins.OnWinCurrency(0, nullptr);
+  EXPECT_EQ(playing("SFX_launch"), 1) << "no coin, still the sound";
+  coins.maxCoins = 3;
+  coins.OnWinCurrency(3, &Player().transform());
+  EXPECT_EQ(playing("SFX_launch"), 2);
+  EXPECT_EQ(playing("SFX_done"), 0);
+  Step(150);
+  EXPECT_EQ(playing("SFX_done"), 3) << "once per coin, as it arrives";
 }
 
 TEST(OrdinalTest, EveryRankTakesItsKey) {

@@ -1,0 +1,116 @@
+#include "engine/platform/BackgroundWrites.h"
+
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
+
+namespace engine::platform {
+namespace {
+namespace fs = std::filesystem;
+
+struct Job {
+  fs::path path;
+  std::string bytes;
+};
+
+class Writer {
+ public:
+  static Writer& Get() {
+    // Never destroyed: the exit handler drains it, and a thread blocked in wait() may outlive
+    // the static objects torn down after it.
+    static Writer* writer = [] {
+      auto* w = new Writer();
+      std::atexit([] { Writer::Get().Drain(); });
+      return w;
+    }();
+    return *writer;
+  }
+
+  void Add(const fs::path& path, std::string bytes) {
+    {
+      std::lock_guard lock(mutex_);
+      bool replaced = false;
+      for (Job& job : queue_) {
+        if (job.path == path) {
+          job.bytes = std::move(bytes);
+          replaced = true;
+          break;
+        }
+      }
+      if (!replaced) queue_.push_back({path, std::move(bytes)});
+      if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    }
+    wake_.notify_one();
+  }
+
+  void Drain() {
+    std::unique_lock lock(mutex_);
+    if (std::this_thread::get_id() == thread_.get_id()) return;
+    done_.wait(lock, [this] { return queue_.empty() && !busy_; });
+  }
+
+  std::vector<std::string> TakeFailures() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(failures_, {});
+  }
+
+  std::size_t Pending() {
+    std::lock_guard lock(mutex_);
+    return queue_.size() + (busy_ ? 1 : 0);
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return !queue_.empty(); });
+      Job job = std::move(queue_.front());
+      queue_.pop_front();
+      busy_ = true;
+      lock.unlock();
+      const FileResult result = WriteFileAtomically(job.path, job.bytes);
+      lock.lock();
+      busy_ = false;
+      if (!result) failures_.push_back("Cannot save data: " + result.error);
+      if (queue_.empty()) done_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::deque<Job> queue_;
+  bool busy_ = false;
+  std::vector<std::string> failures_;
+  std::thread thread_;
+};
+
+}  // namespace
+
+void BackgroundWrites::Write(const fs::path& path, std::string bytes) {
+  ReportFailures();
+  Writer::Get().Add(path, std::move(bytes));
+}
+
+bool BackgroundWrites::Flush() {
+  Wait();
+  return ReportFailures();
+}
+
+void BackgroundWrites::Wait() { Writer::Get().Drain(); }
+
+bool BackgroundWrites::ReportFailures() {
+  const std::vector<std::string> failures = Writer::Get().TakeFailures();
+  for (const std::string& failure : failures) Log::Error(failure);
+  return failures.empty();
+}
+
+std::size_t BackgroundWrites::pending() { return Writer::Get().Pending(); }
+
+}  // namespace engine::platform

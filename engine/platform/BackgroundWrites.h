@@ -1,0 +1,41 @@
+#pragma once
+// Whole-file writes done on one worker thread, so that saving never holds up a frame: the
+// caller hands over the bytes and goes on; the worker writes them with WriteFileAtomically
+// (a temporary file, flushed, renamed over the target), so a kill at any moment leaves the old
+// file or the new one. Files are written in the order they were asked for; when a file is
+// asked for again before its previous bytes were started on, only the newest bytes are
+// written (they hold the whole file).
+//
+//   engine::platform::BackgroundWrites::Write(dir / "save.json", std::move(text));
+//   ...
+//   engine::platform::BackgroundWrites::Flush();  // every write asked for is on the disk
+//
+// Reads through ReadFileToString wait for the writes still pending, so the process always
+// reads back what it asked to write. The program waits for the last write when it exits
+// (an exit handler; Engine::Quit and the application's quit flush too). A write that fails is
+// logged as "Cannot save data: <reason, naming the file>" on the thread that next calls Write, Flush or
+// ReportFailures (the log belongs to the main thread); the previous file stays as it was.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace engine::platform {
+
+class BackgroundWrites {
+ public:
+  // Queues `bytes` to replace the file at `path` (its folder must exist when it is written).
+  static void Write(const std::filesystem::path& path, std::string bytes);
+  // Waits until every write asked for so far is done, then logs the failures. Returns false
+  // when one of them failed since the last report.
+  static bool Flush();
+  // Waits like Flush but leaves the failures for the next report (any thread may call it).
+  static void Wait();
+  // Logs the failures of writes done since the last report, without waiting. False when there
+  // was one.
+  static bool ReportFailures();
+  // Writes queued or in progress now.
+  static std::size_t pending();
+};
+
+}  // namespace engine::platform

@@ -1,0 +1,75 @@
+// Writes on the background thread: the newest bytes of a file win, a read right after a write
+// sees it, and a write that fails is logged on the caller's thread with the old file intact.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/BackgroundWrites.h"
+#include "tests/engine/platform/TempFolder.h"
+
+namespace {
+namespace fs = std::filesystem;
+using engine::platform::BackgroundWrites;
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(BackgroundWritesTest, TheLastBytesAskedForAreOnTheDiskAfterAFlush) {
+  sbtest::TempFolder dir;
+  const fs::path a = dir.path() / "a.json", b = dir.path() / "b.json";
+  for (int i = 0; i < 200; ++i) {
+    BackgroundWrites::Write(a, "a" + std::to_string(i) + std::string(4096, 'x'));
+    if (i % 50 == 0) BackgroundWrites::Write(b, "b" + std::to_string(i));
+  }
+  EXPECT_TRUE(BackgroundWrites::Flush());
+  EXPECT_EQ(BackgroundWrites::pending(), 0u);
+  EXPECT_EQ(Slurp(a), "a199" + std::string(4096, 'x'));
+  EXPECT_EQ(Slurp(b), "b150");
+  // Nothing but the two files: no temporary left behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+}
+
+TEST(BackgroundWritesTest, AReadRightAfterAWriteSeesIt) {
+  sbtest::TempFolder dir;
+  const fs::path file = dir.path() / "save.json";
+  for (int i = 0; i < 20; ++i) {
+    const std::string bytes = std::to_string(i) + std::string(65536, 'y');
+    BackgroundWrites::Write(file, bytes);
+    std::string read;
+    ASSERT_TRUE(engine::platform::ReadFileToString(file, read));
+    ASSERT_EQ(read, bytes);
+  }
+}
+
+TEST(BackgroundWritesTest, AFailedWriteIsLoggedAndLeavesTheOldFile) {
+  sbtest::TempFolder dir;
+  const fs::path kept = dir.path() / "kept.json";
+  ASSERT_TRUE(engine::platform::WriteFileAtomically(kept, "old"));
+  // A folder in the file's place can't be replaced by a file.
+  const fs::path blocked = dir.path() / "blocked";
+  fs::create_directories(blocked / "inside");
+  engine::LogCapture log;
+  BackgroundWrites::Write(dir.path() / "missing" / "save.json", "new");
+  BackgroundWrites::Write(blocked, "new");
+  EXPECT_FALSE(BackgroundWrites::Flush());
+  ASSERT_EQ(log.entries().size(), 2u);
+  for (const auto& entry : log.entries()) {
+    EXPECT_EQ(entry.level, engine::LogLevel::Error);
+    EXPECT_EQ(entry.text.rfind("Cannot save data: ", 0), 0u) << entry.text;
+  }
+  EXPECT_NE(log.entries()[0].text.find((dir.path() / "missing").string()), std::string::npos);
+  EXPECT_NE(log.entries()[1].text.find(blocked.string()), std::string::npos);
+  EXPECT_TRUE(fs::is_directory(blocked / "inside"));
+  EXPECT_EQ(Slurp(kept), "old");
+  // Reported once: the next flush is clean.
+  EXPECT_TRUE(BackgroundWrites::Flush());
+}
+
+}  // namespace
