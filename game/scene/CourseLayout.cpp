@@ -719,6 +719,7 @@ engine::GameObject* BuildSectionPrefab(engine::AssetDb& assets, const SectionLay
   }
   static const char* const kKinds[] = {"ground",  "water", "planks",         "ramp",
                                        "jumpPad", "ledge", "movingPlatform", "decor"};
+  int64_t planks = 0;
   for (std::size_t i = 0; i < layout.pieces.size(); ++i) {
     const CoursePiece& p = layout.pieces[i];
     if (std::find_if(std::begin(kKinds), std::end(kKinds),
@@ -731,6 +732,15 @@ engine::GameObject* BuildSectionPrefab(engine::AssetDb& assets, const SectionLay
     }
     if (p.kind == "planks" && (p.count < 1 || p.rows < 1))
       return fail(i, "needs count and rows >= 1");
+    // Every plank is an object of its own: a count of millions would exhaust the memory.
+    if (p.kind == "planks") {
+      planks += static_cast<int64_t>(p.count) * p.rows;
+      if (planks > kMaxSectionPlanks) {
+        return fail(i, fmt::format("count x rows brings the section's planks to {}, more than the "
+                                   "{} a section may hold",
+                                   planks, kMaxSectionPlanks));
+      }
+    }
   }
 
   // A section named like one of the prefabs a course is built from would replace it: every

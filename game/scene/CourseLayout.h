@@ -100,6 +100,9 @@ struct CourseMetrics {
 // Builds the shared course assets (meshes, materials, textures) and the fixed prefabs: start
 // and end zones, the run-out end zone and its tile, the plank pickup, the runners, the boost.
 void BuildCoursePrefabs(engine::AssetDb& assets);
+// The most planks (count x rows over all its planks pieces) one section may lay out; the shipped
+// sections hold a few hundred.
+inline constexpr int64_t kMaxSectionPlanks = 4096;
 // A section prefab from its layout. Errors name `source` (the layout's file; "Section <name>"
 // when empty) and the JSON path of the piece; returns nullptr (and nothing is added) when the
 // layout is unusable.

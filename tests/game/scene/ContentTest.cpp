@@ -79,6 +79,40 @@ TEST(ShippedContentTest, ASectionNamedLikeACoursePrefabIsRefusedAndTheCourseKeep
   fs::remove_all(dir);
 }
 
+// Every plank is an object: a planks piece of 580 million (a fuzzed "count": 58e7) exhausted the
+// memory. Planks past the section's cap are refused with the piece's path; up to it they build.
+TEST(ShippedContentTest, ASectionOfMorePlanksThanTheCapIsRefused) {
+  engine::LogCapture log;
+  engine::Engine engine;
+  game::RegisterTypes();
+  ASSERT_EQ(game::LoadGameContent(engine, SB_CONTENT_DIR), 0);
+  auto layout = [](const std::string& name, int32_t count, int32_t rows) {
+    game::SectionLayout l;
+    l.section = name;
+    l.length = 20.0f;
+    l.width = 12.0f;
+    game::CoursePiece ground;
+    ground.kind = "ground";
+    ground.z = {0.0f, 20.0f};
+    game::CoursePiece planks;
+    planks.kind = "planks";
+    planks.z = {2.0f, 18.0f};
+    planks.x = {-4.0f, 4.0f};
+    planks.count = count;
+    planks.rows = rows;
+    l.pieces = {ground, planks, planks};  // two pieces: the cap is on their sum
+    return l;
+  };
+  const int32_t half = static_cast<int32_t>(game::kMaxSectionPlanks / 2);
+  EXPECT_NE(game::BuildSectionPrefab(engine.assets(), layout("AtTheCap", half, 1)), nullptr);
+  EXPECT_EQ(game::BuildSectionPrefab(engine.assets(), layout("OverTheCap", half + 1, 1)), nullptr);
+  EXPECT_TRUE(log.ContainsSubstring(engine::LogLevel::Error, "Section OverTheCap: /pieces/2:"));
+  EXPECT_EQ(game::BuildSectionPrefab(engine.assets(), layout("Huge", 580000000, 11)), nullptr);
+  EXPECT_TRUE(log.ContainsSubstring(engine::LogLevel::Error, "Section Huge: /pieces/1:"));
+  EXPECT_EQ(engine.assets().FindPrefab("OverTheCap"), nullptr);
+  EXPECT_EQ(engine.assets().FindPrefab("Huge"), nullptr);
+}
+
 // The level list ramps up: after the three levels that introduce the course, the mean
 // difficulty drawn grows from one stretch of levels to the next up to level 30, and afterwards
 // every difficulty keeps coming.
