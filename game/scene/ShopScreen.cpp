@@ -28,6 +28,7 @@
 #include "game/foundation/UIInputBlocker.h"
 #include "game/meta/PlayerSkinDef.h"
 #include "game/round/CoreDef.h"
+#include "game/round/CoreDefProvider.h"
 #include "game/scene/CourseLayout.h"
 #include "game/services/TextWrapper.h"
 #include "game/ui/ScreenBuilder.h"
@@ -218,7 +219,10 @@ UIShopScene& BuildStage(engine::Engine& engine, AppController& app, CoreDef* cor
   engine::Scene& scene = engine.scene();
   engine::AssetDb& assets = engine.assets();
   const int layer = CourseLayers::Preview;
-  engine::GameObject& root = scene.CreateGameObject("ShopStage");
+  // Under the round definitions' provider, like every runner, far from where the course is.
+  auto* provider = scene.FindObjectOfType<CoreDefProvider>(true);
+  engine::GameObject& root =
+      scene.CreateGameObject("ShopStage", provider != nullptr ? &provider->transform() : nullptr);
   root.SetLayer(layer);
   root.transform().SetPosition(kStagePosition);
 
@@ -237,7 +241,8 @@ UIShopScene& BuildStage(engine::Engine& engine, AppController& app, CoreDef* cor
   cam.isMainCamera = false;
 
   engine::GameObject& sun = scene.CreateGameObject("Light", &root.transform());
-  sun.transform().SetRotation(engine::Quat::Euler(40.0f, 155.0f, 0.0f));
+  // From above the camera's left shoulder, onto the runner's front.
+  sun.transform().SetRotation(engine::Quat::Euler(38.0f, 28.0f, 0.0f));
   auto& light = sun.AddComponent<engine::Light>();
   light.color = Color(1.0f, 0.97f, 0.92f);
   light.intensity = 0.95f;

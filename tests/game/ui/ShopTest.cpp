@@ -342,7 +342,7 @@ TEST_F(ShopTest, TheRandomSlotDrawsOrRefusesButNeverWearsNothing) {
 }
 
 // Each tab shows its rarity's skins after the random slot, in catalogue order; the open tab's
-// button is lit.
+// button is lit; a page without the worn skin selects nothing and shows no wear or buy button.
 TEST_F(ShopTest, EachTabListsItsRarityAndLightsItsButton) {
   for (auto& p : shop->characPanels) {
     UICharacPanel& panel = OpenShop(p->rarity);
@@ -353,6 +353,12 @@ TEST_F(ShopTest, EachTabListsItsRarityAndLightsItsButton) {
     ASSERT_EQ(panel.slots.size(), expected.size() + 1);
     EXPECT_FALSE(panel.slots[0]->skinDef);
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(panel.slots[i + 1]->skinDef.Get(), expected[i]);
+    // The worn skin (the default, a common one) is selected on its page; the other pages
+    // select nothing and offer nothing to wear or buy.
+    const bool wornHere = Skins().GetCurrent()->rarity == p->rarity;
+    EXPECT_EQ(panel.CurrentSelection() != nullptr, wornHere);
+    EXPECT_FALSE(Shown(*panel.applyButton));
+    EXPECT_FALSE(Shown(*panel.purchaseButton));
     for (auto& other : shop->characPanels) {
       EXPECT_EQ(other->buttonAnim->GetBool("On"), other.Get() == &panel);
       EXPECT_EQ(Shown(*other), other.Get() == &panel);
