@@ -24,7 +24,7 @@
 #include "game/meta/AppController.h"
 #include "game/round/CoreController.h"
 #include "game/scene/MainScene.h"
-#include "game/scene/MenuStandIn.h"
+#include "game/scene/EndScreens.h"
 #include "game/scene/ShopScreen.h"
 #include "game/scene/SkinThumbnails.h"
 #include "game/scene/CourseLayout.h"
@@ -35,6 +35,7 @@
 #include "game/ui/ScreenBuilder.h"
 #include "game/ui/UICoins.h"
 #include "game/ui/UICoreGame.h"
+#include "game/ui/UIGameOver.h"
 #include "game/ui/UIHud.h"
 #include "game/ui/UILevelSectionsProgression.h"
 #include "game/ui/UISection.h"
@@ -45,6 +46,8 @@
 #include "game/ui/UIRootController.h"
 #include "game/ui/UISettings.h"
 #include "game/ui/UIToggleOffGraphic.h"
+#include "game/ui/UITournamentRoundVictory.h"
+#include "game/ui/UIVictory.h"
 
 namespace game {
 
@@ -447,6 +450,10 @@ Interface BuildInterface(engine::Engine& engine) {
       });
     }
   }
+  const EndScreens end = BuildEndScreens(ui, canvas, assets, core);
+  made.victory = end.victory;
+  made.gameOver = end.gameOver;
+  made.tournamentRoundVictory = end.tournamentRoundVictory;
   UISettings& settings = BuildSettings(ui, canvas);
   UIMainMenu* mainMenu = nullptr;
   UIMainMenu* firstMenu = nullptr;
@@ -463,9 +470,15 @@ Interface BuildInterface(engine::Engine& engine) {
       SkinThumbnails::Build(scene, assets, *core->def, *app->metaDef, CourseLayers::Preview);
     }
   }
-  // The coins over every screen (the shop's too), and the settings popup above it all.
+  // Over the screens: the coin counter (the shop covers the whole screen and spends coins),
+  // the settings popup above both menus, and the coins won fly over everything to the counter
+  // (the HUD layer and the canvas share one space, so the flight's target keeps its place).
   coins.transform().SetAsLastSibling();
   settings.transform().SetAsLastSibling();
+  if (coins.poppingCont) {
+    coins.poppingCont->SetParent(&canvas, false);
+    coins.poppingCont->SetAsLastSibling();
+  }
 
   // The screens first, then the controllers that register them as they wake.
   engine::GameObject& root = canvas.gameObject();
@@ -479,13 +492,12 @@ Interface BuildInterface(engine::Engine& engine) {
   rootController.mainMenu = mainMenu;
   rootController.mainMenu1stLevel = firstMenu;
   rootController.coreGame = made.coreGame;
+  rootController.victory = made.victory;
+  rootController.gameOver = made.gameOver;
+  rootController.tournamentRoundVictory = made.tournamentRoundVictory;
   rootController.hud = &hud;
   made.root = &rootController;
   root.SetActive(true);
-  if (auto* standIn = scene.FindObjectOfType<MenuStandIn>(true);
-      standIn != nullptr && app != nullptr) {
-    standIn->menusShown = true;
-  }
   return made;
 }
 

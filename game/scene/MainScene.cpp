@@ -39,7 +39,6 @@
 #include "game/runners/InputController.h"
 #include "game/runners/RunnerTypes.h"
 #include "game/scene/CourseLayout.h"
-#include "game/scene/MenuStandIn.h"
 #include "game/scene/SkinLooks.h"
 #include "game/services/Ads.h"
 #include "game/services/LocaleFiles.h"
@@ -244,11 +243,6 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
   app.savedDataController = &saves;
   app.metaDef = assets.Find<MetaDef>("MetaDef");
   meta.AddComponent<AnalyticsController>().app = &app;
-  if (options.menuStandIn) {
-    auto& standIn = meta.AddComponent<MenuStandIn>();
-    standIn.app = &app;
-    standIn.core = &core;
-  }
   meta.SetActive(true);
 }
 

@@ -31,6 +31,7 @@
 #include "game/round/CoreDefProvider.h"
 #include "game/scene/CourseLayout.h"
 #include "game/services/TextWrapper.h"
+#include "game/ui/FreeCoinsRVButton.h"
 #include "game/ui/ScreenBuilder.h"
 #include "game/ui/UIAnimatorLooks.h"
 #include "game/ui/UICharacPanel.h"
@@ -326,6 +327,23 @@ UIShop& BuildShop(ScreenBuilder& ui, engine::RectTransform& canvas, engine::Engi
     if (self) self->Close();
   });
 
+  // Free coins for a rewarded video, beside the stage (the panels show it when a video is
+  // there to watch).
+  engine::Button& freeCoins = ui.Button(screen, "FreeCoins", Place::TopLeft({18, -200}, {210, 220}),
+                                        "free_coins", {.color = kGreen, .textSize = 44}, nullptr);
+  if (auto* label = freeCoins.transform().Find("Label")) {
+    auto* rt = label->gameObject().GetComponent<engine::RectTransform>();
+    rt->SetAnchors({0, 0.45f}, {1, 1});
+    rt->SetOffsetMin({10, 0});
+    rt->SetOffsetMax({-10, -6});
+  }
+  UIIncrementableCounter& freeAmount = PriceCounter(ui, freeCoins, Place::Bottom({-8, 26}, {170, 70}));
+  freeAmount.strFormat = "+{0}";
+  auto& rewarded = freeCoins.gameObject().AddComponent<FreeCoinsRVButton>();
+  rewarded.button = &freeCoins;
+  rewarded.cointsCounter = &freeAmount;
+  freeCoins.gameObject().SetActive(false);
+
   // The stage's picture, with the selection's name and a lock under it while it is locked.
   engine::Image& frame =
       ui.Panel(screen, "Preview", Place::Top({0, -180}, {600, 750}), "UI/Panel", kPanel);
@@ -398,6 +416,7 @@ UIShop& BuildShop(ScreenBuilder& ui, engine::RectTransform& canvas, engine::Engi
     panel.gachaCost = &PriceCounter(ui, gacha, Place::Bottom({-20, 22}, {220, 70}));
     panel.gachaButton = &gacha.gameObject();
     panel.gachaButtonAnim = &AnimatorOn(gacha.gameObject(), ShakeAnimator(assets));
+    panel.freeCoinsRVButton = &rewarded;
     screen.characPanels.emplace_back(&panel);
 
     engine::Ref<UIShop> shop(&screen);

@@ -5,6 +5,7 @@
 #include "engine/anim/AnimationEvents.h"
 #include "engine/core/Reflection.h"
 #include "game/foundation/UIInputBlocker.h"
+#include "game/ui/FreeCoinsRVButton.h"
 #include "game/ui/UIAlignToWorldPosition.h"
 #include "game/ui/UIAnimatorLooks.h"
 #include "game/ui/UICharacPanel.h"
@@ -18,6 +19,7 @@
 #include "game/ui/UILevelSectionsProgression.h"
 #include "game/ui/UISection.h"
 #include "game/ui/UIFakeVideoAd.h"
+#include "game/ui/UIGameOver.h"
 #include "game/ui/UIHoldButton.h"
 #include "game/ui/UIHud.h"
 #include "game/ui/UIIncrementableCounter.h"
@@ -27,12 +29,16 @@
 #include "game/ui/UIMenuBase.h"
 #include "game/ui/UIMenusController.h"
 #include "game/ui/UIMoveToTarget.h"
+#include "game/ui/UIRankedPlayer.h"
+#include "game/ui/UIRanking.h"
 #include "game/ui/UIRunnerLabels.h"
 #include "game/ui/UINonDrawingGraphic.h"
 #include "game/ui/UIRootController.h"
 #include "game/ui/UISettings.h"
 #include "game/ui/UIToggleOffGraphic.h"
 #include "game/ui/UITouchable.h"
+#include "game/ui/UITournamentRoundVictory.h"
+#include "game/ui/UIVictory.h"
 
 namespace game {
 
@@ -71,6 +77,12 @@ void RegisterUiTypes() {
   engine::RegisterType<UICharacPanel>("UICharacPanel");
   engine::RegisterType<UIShopScene>("UIShopScene");
   engine::RegisterType<UIShop>("UIShop");
+  engine::RegisterType<UIRanking>("UIRanking");
+  engine::RegisterType<UIRankedPlayer>("UIRankedPlayer");
+  engine::RegisterType<UIVictory>("UIVictory");
+  engine::RegisterType<UIGameOver>("UIGameOver");
+  engine::RegisterType<UITournamentRoundVictory>("UITournamentRoundVictory");
+  engine::RegisterType<FreeCoinsRVButton>("FreeCoinsRVButton");
 }
 
 }  // namespace game
