@@ -38,6 +38,7 @@
 #include "game/scene/MainInterface.h"
 #include "game/scene/MainScene.h"
 #include "game/scene/SkinThumbnails.h"
+#include "game/ui/FreeCoinsRVButton.h"
 #include "game/ui/UICharacPanel.h"
 #include "game/ui/UICharacSlot.h"
 #include "game/ui/UIMainMenu.h"
@@ -231,6 +232,7 @@ TEST_F(ShopTest, TheDrawLocksTheShopUntilItEndsAndPaysOnlyThen) {
   Tap(*panel.gachaButton);
   ASSERT_TRUE(panel.IsBusy());
   EXPECT_FALSE(panel.gachaButton->activeSelf());
+  EXPECT_FALSE(panel.freeCoinsRVButton->gameObject().activeSelf());
   const int64_t before = app->GetCurrencies();
   Step(6);
   int lit = 0;
@@ -269,6 +271,7 @@ TEST_F(ShopTest, TheDrawLocksTheShopUntilItEndsAndPaysOnlyThen) {
   EXPECT_TRUE(shop->worldScene->gachaCompleteFx->isPlaying());
   EXPECT_EQ(PreviewSkin(), won);
   EXPECT_TRUE(panel.gachaButton->activeSelf());  // skins are left to draw
+  EXPECT_EQ(panel.freeCoinsRVButton->gameObject().activeSelf(), panel.freeCoinsRVButton->CanShow());
 }
 
 // The confirmation checks again: the coins spent meanwhile, or the drawn skin owned meanwhile,
@@ -342,6 +345,7 @@ TEST_F(ShopTest, TheRandomSlotDrawsOrRefusesButNeverWearsNothing) {
   for (PlayerSkinDef* s : panel.GetSkinList()) Skins().SetUnlocked(*s);
   panel.Refresh(false);
   EXPECT_FALSE(panel.gachaButton->activeSelf());
+  EXPECT_FALSE(panel.freeCoinsRVButton->gameObject().activeSelf());
   SetCoins(5 * cost);
   PlayerSkinDef* now = Skins().GetCurrent();
   Tap(*random);
