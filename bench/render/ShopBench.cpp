@@ -3,11 +3,17 @@
 // camera drawing the turning runner into its texture every frame; and the skins' thumbnail
 // atlas (the shipped catalogue's 24 skins): building its stage and the frame that draws it.
 //
+// Where a GL context can be made, the atlas is also built on the GL back end (Mesa llvmpipe
+// here: software rasterising), with the course's camera off so the figure is the atlas's own,
+// waited to completion.
+//
 // Targets (this machine): the shop frame under 3 ms; the atlas under 100 ms.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -20,6 +26,9 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/gl/GlRenderBackend.h"
+#include "engine/window/Window.h"
 #include "game/meta/AppController.h"
 #include "game/meta/MetaDef.h"
 #include "game/round/CoreController.h"
@@ -91,9 +100,9 @@ void BM_ThumbnailAtlas_Build(benchmark::State& state) {
     state.ResumeTiming();
     game::SkinThumbnails* made = game::SkinThumbnails::Build(
         engine->scene(), engine->assets(), *core.def, *app.metaDef, game::CourseLayers::Preview);
+    skins = made != nullptr ? made->tiles : 0;  // the stage is gone after the frame
     engine->Step(kDt);  // draws every tile, then removes the stage
     state.PauseTiming();
-    skins = made != nullptr ? made->tiles : 0;
     engine.reset();
     state.ResumeTiming();
   }
@@ -121,5 +130,54 @@ void BM_MenuFrame_NoAtlas(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MenuFrame_NoAtlas)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+void BM_ThumbnailAtlas_Gl(benchmark::State& state) {
+  engine::Log::Configure(engine::LogLevel::Warning);
+  if (std::getenv("DISPLAY") == nullptr && std::getenv("SDL_VIDEODRIVER") == nullptr)
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  engine::WindowConfig config;
+  config.width = 540;
+  config.height = 960;
+  config.hidden = true;
+  config.vsync = false;
+  auto window = engine::Window::Create(config);
+  if (!window) {
+    state.SkipWithError("no window with a GL context here");
+    return;
+  }
+  auto gl = engine::CreateGlRenderBackend();
+  if (!gl->Init()) {
+    state.SkipWithError("the GL back end does not start here");
+    return;
+  }
+  engine::RenderBackend::SetCurrent(gl.get());
+  engine::Screen::SetSize(540, 960);
+  DataFolder data;
+  std::vector<uint8_t> texels;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto engine = std::make_unique<engine::Engine>();
+    game::RegisterTypes();
+    game::LoadGameContent(*engine, SB_CONTENT_DIR);
+    game::BuildMainScene(*engine, {.meta = true});
+    for (engine::Camera* c : engine->scene().FindObjectsOfType<engine::Camera>(true)) c->SetEnabled(false);
+    engine->RunFrames(2, kDt);
+    game::AppController& app = *game::FindAppController(*engine);
+    game::CoreController& core = *game::FindCoreController(*engine);
+    state.ResumeTiming();
+    game::SkinThumbnails::Build(engine->scene(), engine->assets(), *core.def, *app.metaDef,
+                                game::CourseLayers::Preview);
+    engine->Step(kDt);
+    int w = 0, h = 0;
+    if (auto* atlas = engine->assets().Find<engine::RenderTexture>("UI/SkinThumbnails"))
+      gl->ReadTexturePixels(*atlas, w, h, texels);  // waits for the GPU to finish
+    state.PauseTiming();
+    engine.reset();
+    state.ResumeTiming();
+  }
+  engine::RenderBackend::SetCurrent(nullptr);
+  gl->Shutdown();
+}
+BENCHMARK(BM_ThumbnailAtlas_Gl)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -488,9 +488,9 @@ Interface BuildInterface(engine::Engine& engine) {
       SkinThumbnails::Build(scene, assets, *core->def, *app->metaDef, CourseLayers::Preview);
     }
   }
-  // Over the screens: the coin counter over every screen (the shop's too), the settings popup
-  // above both menus, and the coins won fly over everything to the counter (the HUD layer and
-  // the canvas share one space, so the flight's target keeps its place).
+  // Over the screens: the coin counter (the shop covers the whole screen and spends coins),
+  // the settings popup above both menus, and the coins won fly over everything to the counter
+  // (the HUD layer and the canvas share one space, so the flight's target keeps its place).
   coins.transform().SetAsLastSibling();
   settings.transform().SetAsLastSibling();
   if (coins.poppingCont) {

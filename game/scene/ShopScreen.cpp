@@ -28,9 +28,11 @@
 #include "game/foundation/UIInputBlocker.h"
 #include "game/meta/PlayerSkinDef.h"
 #include "game/round/CoreDef.h"
+#include "game/round/CoreDefProvider.h"
 #include "game/scene/CourseLayout.h"
 #include "game/scene/GameAudio.h"
 #include "game/services/TextWrapper.h"
+#include "game/ui/FreeCoinsRVButton.h"
 #include "game/ui/ScreenBuilder.h"
 #include "game/ui/UIAnimatorLooks.h"
 #include "game/ui/UICharacPanel.h"
@@ -219,7 +221,10 @@ UIShopScene& BuildStage(engine::Engine& engine, AppController& app, CoreDef* cor
   engine::Scene& scene = engine.scene();
   engine::AssetDb& assets = engine.assets();
   const int layer = CourseLayers::Preview;
-  engine::GameObject& root = scene.CreateGameObject("ShopStage");
+  // Under the round definitions' provider, like every runner, far from where the course is.
+  auto* provider = scene.FindObjectOfType<CoreDefProvider>(true);
+  engine::GameObject& root =
+      scene.CreateGameObject("ShopStage", provider != nullptr ? &provider->transform() : nullptr);
   root.SetLayer(layer);
   root.transform().SetPosition(kStagePosition);
 
@@ -238,7 +243,8 @@ UIShopScene& BuildStage(engine::Engine& engine, AppController& app, CoreDef* cor
   cam.isMainCamera = false;
 
   engine::GameObject& sun = scene.CreateGameObject("Light", &root.transform());
-  sun.transform().SetRotation(engine::Quat::Euler(40.0f, 155.0f, 0.0f));
+  // From above the camera's left shoulder, onto the runner's front.
+  sun.transform().SetRotation(engine::Quat::Euler(38.0f, 28.0f, 0.0f));
   auto& light = sun.AddComponent<engine::Light>();
   light.color = Color(1.0f, 0.97f, 0.92f);
   light.intensity = 0.95f;
@@ -322,6 +328,23 @@ UIShop& BuildShop(ScreenBuilder& ui, engine::RectTransform& canvas, engine::Engi
     if (self) self->Close();
   });
 
+  // Free coins for a rewarded video, beside the stage (the panels show it when a video is
+  // there to watch).
+  engine::Button& freeCoins = ui.Button(screen, "FreeCoins", Place::TopLeft({18, -200}, {210, 220}),
+                                        "free_coins", {.color = kGreen, .textSize = 44}, nullptr);
+  if (auto* label = freeCoins.transform().Find("Label")) {
+    auto* rt = label->gameObject().GetComponent<engine::RectTransform>();
+    rt->SetAnchors({0, 0.45f}, {1, 1});
+    rt->SetOffsetMin({10, 0});
+    rt->SetOffsetMax({-10, -6});
+  }
+  UIIncrementableCounter& freeAmount = PriceCounter(ui, freeCoins, Place::Bottom({-8, 26}, {170, 70}));
+  freeAmount.strFormat = "+{0}";
+  auto& rewarded = freeCoins.gameObject().AddComponent<FreeCoinsRVButton>();
+  rewarded.button = &freeCoins;
+  rewarded.cointsCounter = &freeAmount;
+  freeCoins.gameObject().SetActive(false);
+
   // The stage's picture, with the selection's name and a lock under it while it is locked.
   engine::Image& frame =
       ui.Panel(screen, "Preview", Place::Top({0, -180}, {600, 750}), "UI/Panel", kPanel);
@@ -395,6 +418,7 @@ UIShop& BuildShop(ScreenBuilder& ui, engine::RectTransform& canvas, engine::Engi
     panel.gachaTickSFX = GameSound(assets, "gacha_tick");
     panel.gachaButton = &gacha.gameObject();
     panel.gachaButtonAnim = &AnimatorOn(gacha.gameObject(), ShakeAnimator(assets));
+    panel.freeCoinsRVButton = &rewarded;
     screen.characPanels.emplace_back(&panel);
 
     engine::Ref<UIShop> shop(&screen);

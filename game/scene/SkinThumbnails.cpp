@@ -19,6 +19,7 @@
 #include "game/meta/MetaDef.h"
 #include "game/meta/PlayerSkinDef.h"
 #include "game/round/CoreDef.h"
+#include "game/round/CoreDefProvider.h"
 #include "game/runners/Character.h"
 #include "game/runners/Player.h"
 
@@ -54,7 +55,10 @@ SkinThumbnails* SkinThumbnails::Build(engine::Scene& scene, engine::AssetDb& ass
                                                     cols * kTileSize, rows * kTileSize,
                                                     "UI/SkinThumbnails"));
 
-  engine::GameObject& stage = scene.CreateGameObject("SkinThumbnails");
+  // Under the round definitions' provider, like every runner.
+  auto* provider = scene.FindObjectOfType<CoreDefProvider>(true);
+  engine::GameObject& stage = scene.CreateGameObject(
+      "SkinThumbnails", provider != nullptr ? &provider->transform() : nullptr);
   stage.transform().SetPosition(kStageOrigin);
   stage.SetLayer(layer);
   // Built switched off: the runners' bodies and colliders are off before anything wakes.
@@ -64,7 +68,7 @@ SkinThumbnails* SkinThumbnails::Build(engine::Scene& scene, engine::AssetDb& ass
   self.tiles = count;
 
   engine::GameObject& sun = scene.CreateGameObject("Light", &stage.transform());
-  sun.transform().SetRotation(engine::Quat::Euler(35.0f, 150.0f, 0.0f));
+  sun.transform().SetRotation(engine::Quat::Euler(38.0f, 28.0f, 0.0f));  // onto their fronts
   auto& light = sun.AddComponent<engine::Light>();
   light.color = engine::Color(1.0f, 0.97f, 0.92f);
   light.intensity = 0.95f;
@@ -94,14 +98,15 @@ SkinThumbnails* SkinThumbnails::Build(engine::Scene& scene, engine::AssetDb& ass
 
     engine::GameObject& eye = scene.CreateGameObject("Camera", &spot.transform());
     eye.SetLayer(layer);
-    eye.transform().SetLocalPosition(engine::Vector3(0.0f, 1.45f, -3.1f));
-    eye.transform().SetLocalRotation(engine::Quat::Euler(12.0f, 0.0f, 0.0f));
+    // The whole runner (about 1.5 tall) fills most of the tile.
+    eye.transform().SetLocalPosition(engine::Vector3(0.0f, 0.85f, -2.9f));
+    eye.transform().SetLocalRotation(engine::Quat::Euler(4.0f, 0.0f, 0.0f));
     auto& cam = eye.AddComponent<engine::Camera>();
     cam.targetTexture = &atlas;
     cam.rect = {static_cast<float>(col) / static_cast<float>(cols),
                 static_cast<float>(row) / static_cast<float>(rows), 1.0f / static_cast<float>(cols),
                 1.0f / static_cast<float>(rows)};
-    cam.fieldOfView = 36.0f;
+    cam.fieldOfView = 34.0f;
     cam.nearClipPlane = 0.5f;
     cam.farClipPlane = 8.0f;
     cam.clearFlags = engine::CameraClearFlags::SolidColor;

@@ -8,6 +8,7 @@
 #include "game/meta/AppController.h"
 #include "game/meta/MetaDef.h"
 #include "game/meta/PlayerSkinController.h"
+#include "game/ui/FreeCoinsRVButton.h"
 
 namespace game {
 
@@ -31,6 +32,7 @@ std::vector<PlayerSkinDef*> UICharacPanel::GetSkinList() {
 
 void UICharacPanel::Setup(AppController& application) {
   UISkinsSubPanel::Setup(application);
+  if (freeCoinsRVButton) freeCoinsRVButton->Setup(&application);
 }
 
 void UICharacPanel::Refresh(bool full) {
@@ -43,7 +45,8 @@ void UICharacPanel::RefreshGachaButton() {
   if (!app) return;
   const bool anyLeft = !app->GetGachaPool(rarity).empty();
   if (gachaButton) gachaButton->SetActive(anyLeft);
-  if (freeCoinsRVButton) freeCoinsRVButton->SetActive(anyLeft);
+  if (freeCoinsRVButton)
+    freeCoinsRVButton->gameObject().SetActive(anyLeft && freeCoinsRVButton->CanShow());
   if (anyLeft && gachaCost) gachaCost->Init(app->GetGachaCost(rarity));
 }
 
@@ -74,7 +77,7 @@ void UICharacPanel::OnDisable() {
 
 engine::Routine UICharacPanel::Gacha(engine::Ref<PlayerSkinDef> result) {
   if (gachaButton) gachaButton->SetActive(false);
-  if (freeCoinsRVButton) freeCoinsRVButton->SetActive(false);
+  if (freeCoinsRVButton) freeCoinsRVButton->gameObject().SetActive(false);
   const GachaDef gacha = app->metaDef ? app->metaDef->gachaDef : GachaDef{};
   // Decoration only: the result is already drawn, so the hops use a generator of their own.
   SeededRandom random;

@@ -38,15 +38,17 @@ class GameObject;
 
 namespace game {
 
+class FreeCoinsRVButton;
+
 class UICharacPanel : public UISkinsSubPanel<PlayerSkinDef, PlayerSkinData, UICharacSlot> {
  public:
   PlayerSkinRarity rarity = PlayerSkinRarity::COMMON;
   engine::Ref<engine::GameObject> gachaButton;
   engine::Ref<engine::Animator> gachaButtonAnim;  // trigger "TooExpensive"
   engine::Ref<UIIncrementableCounter> gachaCost;
-  // The shop's free-coins video offer, hidden with the gacha button (while a draw plays and
-  // when nothing is left to draw).
-  engine::Ref<engine::GameObject> freeCoinsRVButton;
+  // The shop's free-coins video offer: shown with the gacha button when a video is there to
+  // watch, hidden while a draw plays and when nothing is left to draw.
+  engine::Ref<FreeCoinsRVButton> freeCoinsRVButton;
   engine::Event<> onGachaComplete;
   SFX gachaTickSFX;  // each hop of a draw's highlight, and its landing on the result
 

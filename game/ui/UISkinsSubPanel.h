@@ -165,7 +165,16 @@ class UISkinsSubPanel : public UISkinsSubPanelBase {
 
   virtual void RefreshSelection() {
     Slot* s = currentSelection_.Get();
-    if (s == nullptr) return;
+    if (s == nullptr) {
+      // Nothing of this page is selected (the worn skin is on another): nothing to wear or
+      // buy here, and the name is the worn skin's, which the stage shows.
+      if (applyButton) applyButton->gameObject().SetActive(false);
+      if (purchaseButton) purchaseButton->gameObject().SetActive(false);
+      if (lockedIcon) lockedIcon->SetActive(false);
+      Def* worn = GetController().GetCurrent();
+      if (selectionTitle) selectionTitle->SetText(worn != nullptr ? GetSkinTitle(*worn) : std::string());
+      return;
+    }
     Def* skin = s->skinDef.Get();
     // The random slot has no skin: nothing to wear or buy.
     const bool locked = skin != nullptr && !s->IsUnlocked();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <tuple>
@@ -22,6 +23,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/ui/Button.h"
@@ -37,6 +39,7 @@
 #include "game/scene/MainInterface.h"
 #include "game/scene/MainScene.h"
 #include "game/scene/SkinThumbnails.h"
+#include "game/ui/FreeCoinsRVButton.h"
 #include "game/ui/UICharacPanel.h"
 #include "game/ui/UICharacSlot.h"
 #include "game/ui/UIMainMenu.h"
@@ -44,6 +47,7 @@
 #include "game/ui/UIShop.h"
 #include "game/ui/UIShopScene.h"
 #include "support/EngineFixture.h"
+#include "support/HiddenGl.h"
 #include "tests/engine/platform/TempFolder.h"
 
 namespace {
@@ -59,7 +63,7 @@ class ShopTest : public sbtest::EngineTest {
   ~ShopTest() override { engine::Application::SetPersistentDataPath({}); }
 
   void SetUp() override {
-    engine::Screen::SetSize(540, 960);
+    engine::Screen::SetSize(screenWidth_, screenHeight_);
     engine::Input::Reset();
     game::RegisterTypes();
     game::LoadGameContent(engine_, SB_CONTENT_DIR);
@@ -68,7 +72,8 @@ class ShopTest : public sbtest::EngineTest {
     app = game::FindAppController(engine_);
     core = game::FindCoreController(engine_);
     ASSERT_NE(app, nullptr);
-    Step(30);  // past the menu's show animation
+    BeforeFirstFrame();
+    Step(settleFrames_);  // past the menu's show animation
     shop = ui.root->mainMenu1stLevel->shop.Get();
     ASSERT_NE(shop, nullptr);
   }
@@ -140,10 +145,15 @@ class ShopTest : public sbtest::EngineTest {
   }
 
   sbtest::TempFolder folder_;
+  int screenWidth_ = 540, screenHeight_ = 960;
+  int settleFrames_ = 30;
   game::Interface ui;
   game::AppController* app = nullptr;
   game::CoreController* core = nullptr;
   game::UIShop* shop = nullptr;
+
+  // Before the first frame.
+  virtual void BeforeFirstFrame() {}
 };
 
 // Select then buy, from each starting point: the coins, the lock, the buttons and the stage.
@@ -223,6 +233,7 @@ TEST_F(ShopTest, TheDrawLocksTheShopUntilItEndsAndPaysOnlyThen) {
   Tap(*panel.gachaButton);
   ASSERT_TRUE(panel.IsBusy());
   EXPECT_FALSE(panel.gachaButton->activeSelf());
+  EXPECT_FALSE(panel.freeCoinsRVButton->gameObject().activeSelf());
   const int64_t before = app->GetCurrencies();
   Step(6);
   int lit = 0;
@@ -261,6 +272,7 @@ TEST_F(ShopTest, TheDrawLocksTheShopUntilItEndsAndPaysOnlyThen) {
   EXPECT_TRUE(shop->worldScene->gachaCompleteFx->isPlaying());
   EXPECT_EQ(PreviewSkin(), won);
   EXPECT_TRUE(panel.gachaButton->activeSelf());  // skins are left to draw
+  EXPECT_EQ(panel.freeCoinsRVButton->gameObject().activeSelf(), panel.freeCoinsRVButton->CanShow());
 }
 
 // Each hop of the draw's highlight ticks, and so does its landing on the drawn skin.
@@ -356,6 +368,7 @@ TEST_F(ShopTest, TheRandomSlotDrawsOrRefusesButNeverWearsNothing) {
   for (PlayerSkinDef* s : panel.GetSkinList()) Skins().SetUnlocked(*s);
   panel.Refresh(false);
   EXPECT_FALSE(panel.gachaButton->activeSelf());
+  EXPECT_FALSE(panel.freeCoinsRVButton->gameObject().activeSelf());
   SetCoins(5 * cost);
   PlayerSkinDef* now = Skins().GetCurrent();
   Tap(*random);
@@ -365,7 +378,7 @@ TEST_F(ShopTest, TheRandomSlotDrawsOrRefusesButNeverWearsNothing) {
 }
 
 // Each tab shows its rarity's skins after the random slot, in catalogue order; the open tab's
-// button is lit.
+// button is lit; a page without the worn skin selects nothing and shows no wear or buy button.
 TEST_F(ShopTest, EachTabListsItsRarityAndLightsItsButton) {
   for (auto& p : shop->characPanels) {
     UICharacPanel& panel = OpenShop(p->rarity);
@@ -376,6 +389,12 @@ TEST_F(ShopTest, EachTabListsItsRarityAndLightsItsButton) {
     ASSERT_EQ(panel.slots.size(), expected.size() + 1);
     EXPECT_FALSE(panel.slots[0]->skinDef);
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(panel.slots[i + 1]->skinDef.Get(), expected[i]);
+    // The worn skin (the default, a common one) is selected on its page; the other pages
+    // select nothing and offer nothing to wear or buy.
+    const bool wornHere = Skins().GetCurrent()->rarity == p->rarity;
+    EXPECT_EQ(panel.CurrentSelection() != nullptr, wornHere);
+    EXPECT_FALSE(Shown(*panel.applyButton));
+    EXPECT_FALSE(Shown(*panel.purchaseButton));
     for (auto& other : shop->characPanels) {
       EXPECT_EQ(other->buttonAnim->GetBool("On"), other.Get() == &panel);
       EXPECT_EQ(Shown(*other), other.Get() == &panel);
@@ -467,6 +486,87 @@ TEST(ShopHeadless, AHeadlessSceneHasNoAtlas) {
   EXPECT_EQ(engine.assets().Find<engine::RenderTexture>("UI/SkinThumbnails"), nullptr);
   for (auto& s : game::FindAppController(engine)->metaDef->playerSkins) EXPECT_FALSE(s->thumbnail);
   engine::Application::SetPersistentDataPath({});
+}
+
+// The pictures for real, on the GL back end: every tile of the atlas holds a runner over the
+// tiles' background after the first frame, and the shop's stage shows the worn skin's runner
+// in the middle of its picture.
+class ShopGl : public ShopTest {
+ protected:
+  // A small window: the atlas and the stage's picture have sizes of their own, and the
+  // course behind the menu costs software rendering time per pixel.
+  ShopGl() {
+    screenWidth_ = 54;
+    screenHeight_ = 96;
+    settleFrames_ = 1;
+  }
+  static void SetUpTestSuite() { skipReason_ = sbtest::OpenHiddenGl(54, 96, window_, gl_); }
+  static void TearDownTestSuite() { sbtest::CloseHiddenGl(window_, gl_); }
+  void SetUp() override {
+    if (gl_ == nullptr) GTEST_SKIP() << skipReason_;
+    engine::RenderBackend::SetCurrent(gl_);
+    ShopTest::SetUp();
+  }
+  void BeforeFirstFrame() override {
+    // The course is software rendering time that these pictures do not need.
+    for (engine::Camera* c : engine_.scene().FindObjectsOfType<engine::Camera>(true)) {
+      if (c->targetTexture.Get() == nullptr) c->SetEnabled(false);
+    }
+  }
+  void TearDown() override {
+    engine::RenderBackend::SetCurrent(nullptr);
+    if (gl_ != nullptr) ShopTest::TearDown();
+  }
+  struct Texels {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    std::tuple<int, int, int> At(int x, int y) const {
+      const uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+      return {p[0], p[1], p[2]};
+    }
+    // Texels of the square [x, x + size) x [y, y + size) unlike `background`.
+    int Unlike(int x, int y, int size, std::tuple<int, int, int> background) const {
+      int n = 0;
+      for (int j = y; j < y + size; ++j) {
+        for (int i = x; i < x + size; ++i) {
+          const auto [r, g, b] = At(i, j);
+          const auto [br, bg, bb] = background;
+          n += std::abs(r - br) + std::abs(g - bg) + std::abs(b - bb) > 30 ? 1 : 0;
+        }
+      }
+      return n;
+    }
+  };
+  Texels Read(const engine::RenderTexture& t) {
+    Texels out;
+    EXPECT_TRUE(gl_->ReadTexturePixels(t, out.width, out.height, out.rgba));
+    return out;
+  }
+  static inline engine::Window* window_ = nullptr;
+  static inline engine::RenderBackend* gl_ = nullptr;
+  static inline const char* skipReason_ = "";
+};
+
+TEST_F(ShopGl, EveryTileAndTheStageShowARunner) {
+  auto* atlas = engine_.assets().Find<engine::RenderTexture>("UI/SkinThumbnails");
+  ASSERT_NE(atlas, nullptr);
+  const Texels tiles = Read(*atlas);
+  ASSERT_EQ(tiles.width, atlas->width());
+  for (PlayerSkinDef* s : Skins().GetDefList()) {
+    SCOPED_TRACE(s->name());
+    const engine::Rect r = s->thumbnail->rect;
+    const int x = static_cast<int>(r.x), y = static_cast<int>(r.y), size = static_cast<int>(r.width);
+    const auto background = tiles.At(x + 2, y + size - 3);  // the top-left corner: sky
+    EXPECT_EQ(tiles.Unlike(x, y + size - 10, 10, background), 0);
+    // The runner fills a good part of the tile's middle.
+    EXPECT_GT(tiles.Unlike(x + size / 3, y + size / 4, size / 3, background), size * size / 40);
+  }
+  OpenShop(PlayerSkinRarity::COMMON);
+  auto* preview = engine_.assets().Find<engine::RenderTexture>("Shop/Preview");
+  ASSERT_NE(preview, nullptr);
+  const Texels stage = Read(*preview);
+  const auto sky = stage.At(4, stage.height - 5);
+  EXPECT_GT(stage.Unlike(stage.width / 2 - 30, stage.height / 2 - 30, 60, sky), 600);
 }
 
 }  // namespace
