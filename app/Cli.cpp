@@ -31,9 +31,12 @@
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/window/FrameLoop.h"
 #include "engine/window/Window.h"
+#include "game/meta/AppController.h"
+#include "game/round/CoreController.h"
 #include "game/scene/ContentCheck.h"
 #include "game/scene/MainInterface.h"
 #include "game/scene/MainScene.h"
+#include "game/scene/PlayerAutopilot.h"
 #include "game/scene/RoundSim.h"
 #include "game/scene/TestSection.h"
 #include "game/services/LocalPublisherSdk.h"
@@ -64,6 +67,7 @@ struct Options {
   bool levelGiven = false;
   bool seedGiven = false;
   std::string section;  // with --level: play this section whatever the level draws
+  bool autopilot = false;
 };
 
 // The content folder that ships beside the program, else the repository's.
@@ -133,10 +137,22 @@ int BuildScene(engine::Engine& engine, const Options& options, const fs::path& c
           options.seedGiven ? std::optional<int32_t>(options.seed) : std::nullopt,
           /*countdown=*/!screens);
     } else {
-      // The game: the saved level warms up behind the main menu. Until the end-of-round
-      // screens exist, a stand-in plays their part.
-      game::BuildMainScene(engine, {.meta = true, .menuStandIn = screens});
+      // The game: the saved level warms up behind the main menu.
+      game::BuildMainScene(engine, {.meta = true});
+      if (options.seedGiven) {
+        // The saved level's first course, and its runners' looks, from the seed.
+        game::CoreController* core = game::FindCoreController(engine);
+        game::AppController* app = game::FindAppController(engine);
+        if (core != nullptr && app != nullptr) {
+          core->ForceSeed(app->GetPlayerLevel(), options.seed);
+          core->SeedCosmetics(options.seed);
+        }
+      }
       if (screens) game::BuildInterface(engine);
+    }
+    if (options.autopilot) {
+      engine.scene().CreateGameObject("Autopilot").AddComponent<game::PlayerAutopilot>().core =
+          game::FindCoreController(engine);
     }
   }
   if (!options.inputScript.empty()) {
@@ -429,10 +445,13 @@ int RunCli(const std::vector<std::string>& args) {
   app.add_option("--level", options.level,
                  "Warm up this level (0 is the first), then run the round: countdown and start")
       ->check(WholeNumber(0, std::numeric_limits<int64_t>::max(), "levels"));
-  app.add_option("--seed", options.seed, "Seed of the level's course (default: drawn)")
+  app.add_option("--seed", options.seed,
+                 "Seed of the course of --level, or of the saved level's first round (default: "
+                 "drawn)")
       ->check(WholeNumber(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
-                          "seeds"))
-      ->needs("--level");
+                          "seeds"));
+  app.add_flag("--autopilot", options.autopilot,
+               "The player's runner steers itself, as in sim (demos, recorded runs)");
   app.add_option("--section", options.section,
                  "With --level: play this section (Section_Meadow, ...) whatever the level draws")
       ->needs("--level");

@@ -77,8 +77,15 @@ bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& s
         return fail("tap <x> <y> <time>");
       }
       adds.emplace_back([&script, at, time] { script.Tap(0, at, time); });
+    } else if (kind == "clock") {
+      std::string which;
+      if (!(words >> which) || (words >> rest) || (which != "game" && which != "real")) {
+        return fail("clock <game|real>");
+      }
+      const bool real = which == "real";
+      adds.emplace_back([&script, real] { script.realTime = real; });
     } else {
-      return fail("key, drag or tap");
+      return fail("key, drag, tap or clock");
     }
   }
   for (auto& add : adds) add();

@@ -6,6 +6,8 @@
 //                                # escape, enter, space, f1)
 //   drag 270 400 330 400 6 0.4   # finger from (270, 400) to (330, 400) at 6 s over 0.4 s
 //   tap 270 800 9                # pixels, origin at the bottom left
+//   clock real                   # times count real seconds instead (a slowed or paused game
+//                                # does not stretch them); for the whole script
 
 #include <cstddef>
 #include <filesystem>

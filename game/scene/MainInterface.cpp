@@ -25,12 +25,13 @@
 #include "game/round/CoreController.h"
 #include "game/scene/AmbianceBar.h"
 #include "game/scene/MainScene.h"
-#include "game/scene/MenuStandIn.h"
+#include "game/scene/EndScreens.h"
 #include "game/services/TextWrapper.h"
 #include "game/ui/ScreenBuilder.h"
 #include "game/ui/UIAmbiancesProgression.h"
 #include "game/ui/UICoins.h"
 #include "game/ui/UICoreGame.h"
+#include "game/ui/UIGameOver.h"
 #include "game/ui/UIHud.h"
 #include "game/ui/UILevelSectionsProgression.h"
 #include "game/ui/UISection.h"
@@ -41,6 +42,8 @@
 #include "game/ui/UIRootController.h"
 #include "game/ui/UISettings.h"
 #include "game/ui/UIToggleOffGraphic.h"
+#include "game/ui/UITournamentRoundVictory.h"
+#include "game/ui/UIVictory.h"
 
 namespace game {
 
@@ -442,6 +445,10 @@ Interface BuildInterface(engine::Engine& engine) {
       });
     }
   }
+  const EndScreens end = BuildEndScreens(ui, canvas, assets, core);
+  made.victory = end.victory;
+  made.gameOver = end.gameOver;
+  made.tournamentRoundVictory = end.tournamentRoundVictory;
   UISettings& settings = BuildSettings(ui, canvas);
   UIMainMenu* mainMenu = nullptr;
   UIMainMenu* firstMenu = nullptr;
@@ -449,8 +456,14 @@ Interface BuildInterface(engine::Engine& engine) {
     mainMenu = &BuildMainMenu(ui, canvas, "MainMenu", false, settings, assets);
     firstMenu = &BuildMainMenu(ui, canvas, "MainMenu1stLevel", true, settings, assets);
   }
-  // Over the screens: the settings popup draws above both menus.
+  // Over the screens: the settings popup draws above both menus, and the coins won fly over
+  // everything to the counter (the HUD layer and the canvas share one space, so the flight's
+  // target keeps its place).
   settings.transform().SetAsLastSibling();
+  if (coins.poppingCont) {
+    coins.poppingCont->SetParent(&canvas, false);
+    coins.poppingCont->SetAsLastSibling();
+  }
 
   // The screens first, then the controllers that register them as they wake.
   engine::GameObject& root = canvas.gameObject();
@@ -464,13 +477,12 @@ Interface BuildInterface(engine::Engine& engine) {
   rootController.mainMenu = mainMenu;
   rootController.mainMenu1stLevel = firstMenu;
   rootController.coreGame = made.coreGame;
+  rootController.victory = made.victory;
+  rootController.gameOver = made.gameOver;
+  rootController.tournamentRoundVictory = made.tournamentRoundVictory;
   rootController.hud = &hud;
   made.root = &rootController;
   root.SetActive(true);
-  if (auto* standIn = scene.FindObjectOfType<MenuStandIn>(true);
-      standIn != nullptr && app != nullptr) {
-    standIn->menusShown = true;
-  }
   return made;
 }
 

@@ -43,7 +43,6 @@
 #include "game/runners/RunnerTypes.h"
 #include "game/scene/AmbianceLooks.h"
 #include "game/scene/CourseLayout.h"
-#include "game/scene/MenuStandIn.h"
 #include "game/scene/SkinLooks.h"
 #include "game/services/Ads.h"
 #include "game/services/LocaleFiles.h"
@@ -264,11 +263,6 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
   app.savedDataController = &saves;
   app.metaDef = assets.Find<MetaDef>("MetaDef");
   meta.AddComponent<AnalyticsController>().app = &app;
-  if (options.menuStandIn) {
-    auto& standIn = meta.AddComponent<MenuStandIn>();
-    standIn.app = &app;
-    standIn.core = &core;
-  }
   meta.SetActive(true);
 }
 

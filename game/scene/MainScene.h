@@ -28,8 +28,6 @@ struct MainSceneOptions {
   // The meta game (save, application controller, settings, analytics, ads). Without it the
   // scene reads and writes none of the player's files and nothing warms up by itself.
   bool meta = false;
-  // With the meta game: MenuStandIn plays the menus' part (play, end of round).
-  bool menuStandIn = false;
 };
 
 // Registers every reflected game type and names the physics layers; before content loads.

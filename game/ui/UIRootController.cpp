@@ -5,10 +5,13 @@
 #include "game/meta/AppController.h"
 #include "game/round/CoreController.h"
 #include "game/ui/UICoreGame.h"
+#include "game/ui/UIGameOver.h"
 #include "game/ui/UIHud.h"
 #include "game/ui/UIMainMenu.h"
 #include "game/ui/UIMenu.h"
 #include "game/ui/UIMenusController.h"
+#include "game/ui/UITournamentRoundVictory.h"
+#include "game/ui/UIVictory.h"
 
 namespace game {
 

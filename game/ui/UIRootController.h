@@ -19,10 +19,13 @@ namespace game {
 class AppController;
 class CoreController;
 class UICoreGame;
+class UIGameOver;
 class UIHud;
 class UIMainMenu;
 class UIMenuBase;
 class UIMenusController;
+class UITournamentRoundVictory;
+class UIVictory;
 
 class UIRootController : public engine::Behaviour {
  public:
@@ -31,9 +34,9 @@ class UIRootController : public engine::Behaviour {
   engine::Ref<UIMainMenu> mainMenu;
   engine::Ref<UIMainMenu> mainMenu1stLevel;
   engine::Ref<UICoreGame> coreGame;
-  engine::Ref<UIMenuBase> gameOver;
-  engine::Ref<UIMenuBase> victory;
-  engine::Ref<UIMenuBase> tournamentRoundVictory;
+  engine::Ref<UIGameOver> gameOver;
+  engine::Ref<UIVictory> victory;
+  engine::Ref<UITournamentRoundVictory> tournamentRoundVictory;
   engine::Ref<UIHud> hud;
 
   void ShowMainMenu();

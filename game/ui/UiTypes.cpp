@@ -5,6 +5,7 @@
 #include "engine/anim/AnimationEvents.h"
 #include "engine/core/Reflection.h"
 #include "game/foundation/UIInputBlocker.h"
+#include "game/ui/FreeCoinsRVButton.h"
 #include "game/ui/UIAlignToWorldPosition.h"
 #include "game/ui/UIAlignToWorldTarget.h"
 #include "game/ui/UIBestScorePanel.h"
@@ -13,6 +14,7 @@
 #include "game/ui/UILevelSectionsProgression.h"
 #include "game/ui/UISection.h"
 #include "game/ui/UIFakeVideoAd.h"
+#include "game/ui/UIGameOver.h"
 #include "game/ui/UIHoldButton.h"
 #include "game/ui/UIHud.h"
 #include "game/ui/UIIncrementableCounter.h"
@@ -24,12 +26,16 @@
 #include "game/ui/UIMenuBase.h"
 #include "game/ui/UIMenusController.h"
 #include "game/ui/UIMoveToTarget.h"
+#include "game/ui/UIRankedPlayer.h"
+#include "game/ui/UIRanking.h"
 #include "game/ui/UIRunnerLabels.h"
 #include "game/ui/UINonDrawingGraphic.h"
 #include "game/ui/UIRootController.h"
 #include "game/ui/UISettings.h"
 #include "game/ui/UIToggleOffGraphic.h"
 #include "game/ui/UITouchable.h"
+#include "game/ui/UITournamentRoundVictory.h"
+#include "game/ui/UIVictory.h"
 
 namespace game {
 
@@ -64,6 +70,12 @@ void RegisterUiTypes() {
   // A hide clip may end the hiding itself with an event.
   engine::AnimationEvents::Register<UIMenuBase>("DisableNow", &UIMenuBase::DisableNow);
   engine::RegisterType<UIFakeVideoAd>("UIFakeVideoAd");
+  engine::RegisterType<UIRanking>("UIRanking");
+  engine::RegisterType<UIRankedPlayer>("UIRankedPlayer");
+  engine::RegisterType<UIVictory>("UIVictory");
+  engine::RegisterType<UIGameOver>("UIGameOver");
+  engine::RegisterType<UITournamentRoundVictory>("UITournamentRoundVictory");
+  engine::RegisterType<FreeCoinsRVButton>("FreeCoinsRVButton");
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 
 #include "app/InputScript.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "support/EngineFixture.h"
@@ -59,6 +60,20 @@ TEST_F(InputScriptTest, AGoodScriptPlaysItsKeysAtTheirTimes) {
   EXPECT_TRUE(script.finished());
 }
 
+TEST_F(InputScriptTest, OnTheRealClockASlowedGameDoesNotStretchTheScript) {
+  const auto file = Write("clock real\nkey right 0.5 0.5\n");
+  engine::ScriptedInput& script = Script();
+  std::string error;
+  ASSERT_TRUE(stackbridge::LoadInputScript(file, script, error)) << error;
+  EXPECT_TRUE(script.realTime);
+  engine::Time::SetTimeScale(0.1f);
+  Step(40);  // two thirds of a second of real time, a fifteenth of game time
+  EXPECT_TRUE(engine::Input::GetKey(engine::KeyCode::RightArrow));
+  Step(40);
+  EXPECT_FALSE(engine::Input::GetKey(engine::KeyCode::RightArrow)) << "released on time too";
+  engine::Time::SetTimeScale(1.0f);
+}
+
 TEST_F(InputScriptTest, ABadLineNamesTheFileAndLineAndAddsNothing) {
   const struct {
     const char* text;
@@ -69,7 +84,8 @@ TEST_F(InputScriptTest, ABadLineNamesTheFileAndLineAndAddsNothing) {
       {"key left -1 1", "expected key <left|right|a|d|escape|enter|space|f1> <time> <hold>"},
       {"drag 1 2 3 4 5 0", "expected drag <x0> <y0> <x1> <y1> <time> <duration>"},
       {"tap 1 2 3 4", "expected tap <x> <y> <time>"},
-      {"jump 1", "expected key, drag or tap"},
+      {"jump 1", "expected key, drag, tap or clock"},
+      {"clock fast", "expected clock <game|real>"},
       {"key left nan 1", "expected key <left|right|a|d|escape|enter|space|f1> <time> <hold>"},
       {"key left 1 inf", "expected key <left|right|a|d|escape|enter|space|f1> <time> <hold>"},
       {"tap nan 2 3", "expected tap <x> <y> <time>"},
