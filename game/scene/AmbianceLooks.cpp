@@ -251,7 +251,7 @@ void BuildDecorations(engine::AssetDb& assets) {
 void BuildAmbianceAssets(engine::AssetDb& assets) {
   // Ground textures, white-ish so an ambiance's colour tints them.
   Texture(assets, "Ambiance/Tex/Sand", tf::Tiles(256, 4, Hex(0xFFF1DA), Hex(0xE8CFAE), 0.05f, 3));
-  Texture(assets, "Ambiance/Tex/Boards", tf::WoodGrain(128, 128, Hex(0xFFF4E6), Hex(0xB08C6C), 5));
+  Texture(assets, "Ambiance/Tex/Boards", tf::WoodGrain(128, 128, Hex(0xFFF4E6), Hex(0xD2B494), 5));
   Texture(assets, "Ambiance/Tex/Cobbles",
           tf::Tiles(256, 6, Hex(0xE4E8F2), Hex(0x8C92A6), 0.14f, 9));
   Texture(assets, "Ambiance/Tex/Leaves", tf::Noise(256, 8, Hex(0xFFFFFF), Hex(0xC8A070), 4));

@@ -11,8 +11,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/round/CoreController.h"
+#include "game/scene/AmbianceBar.h"
 #include "game/services/TextWrapper.h"
 #include "game/ui/ScreenBuilder.h"
+#include "game/ui/UIAmbiancesProgression.h"
 #include "game/ui/UIGameOver.h"
 #include "game/ui/UIIncrementableCounter.h"
 #include "game/ui/UIIncrementableGauge.h"
@@ -222,9 +224,10 @@ UIVictory& BuildVictory(ScreenBuilder& ui, engine::RectTransform& canvas, engine
   screen.best = &best.gameObject();
 
   screen.ranking = &BuildRanking(ui, screen, Place::Top({0, -680}, {880, 520}), assets);
-  // Kept free for the ambiance bar.
   screen.ambianceProgressionCont =
       &ui.Node(screen, "AmbianceProgression", Place::Bottom({0, 560}, {900, 150}));
+  screen.ambianceProgression =
+      &BuildAmbiancesProgression(ui, *screen.ambianceProgressionCont, Place::Fill(), assets);
 
   engine::Button& mult = ui.Button(screen, "CollectMult", Place::Bottom({0, 300}, {760, 210}),
                                    Plain(""), {.color = kGreen, .textSize = 76}, [self] {
@@ -308,6 +311,8 @@ UITournamentRoundVictory& BuildTournamentRound(ScreenBuilder& ui, engine::RectTr
   screen.ranking = &ranking;
   screen.ambianceProgressionCont =
       &ui.Node(screen, "AmbianceProgression", Place::Bottom({0, 390}, {900, 140}));
+  screen.ambianceProgression =
+      &BuildAmbiancesProgression(ui, *screen.ambianceProgressionCont, Place::Fill(), assets);
   ui.Button(screen, "Continue", Place::Bottom({0, 170}, {720, 200}), "next_round",
             {.color = kGreen, .textSize = 80}, [self] {
               if (self) self->Continue();

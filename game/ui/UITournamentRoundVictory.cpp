@@ -10,6 +10,7 @@
 #include "game/round/RankingController.h"
 #include "game/services/PublisherSdk.h"
 #include "game/services/TextWrapper.h"
+#include "game/ui/UIAmbiancesProgression.h"
 #include "game/ui/UIRanking.h"
 #include "game/ui/UIUtil.h"
 
@@ -21,6 +22,7 @@ void UITournamentRoundVictory::Reflect(engine::Fields<UITournamentRoundVictory>&
   f("roundNumber", &UITournamentRoundVictory::roundNumber);
   f("ranking", &UITournamentRoundVictory::ranking);
   f("ambianceProgressionCont", &UITournamentRoundVictory::ambianceProgressionCont);
+  f("ambianceProgression", &UITournamentRoundVictory::ambianceProgression);
   f("coreController", &UITournamentRoundVictory::coreController);
   f("interstitialTimeout", &UITournamentRoundVictory::interstitialTimeout);
 }
@@ -30,6 +32,7 @@ void UITournamentRoundVictory::Show() {
   exitWait_.Cancel();
   leaving_ = false;
   continueNext_ = false;
+  if (ambianceProgression) ambianceProgression->Refresh();  // no growth: the level goes on
   if (!coreController) return;
   if (rank) rank->SetText(UIUtil::AddOrdinal(coreController->GetPlayerRank()));
   if (ranking) {

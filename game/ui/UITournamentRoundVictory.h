@@ -5,8 +5,8 @@
 // through an interstitial (its wait closes on the answer or after interstitialTimeout) and
 // then prepares the next round, whose countdown brings the HUD back.
 //
-// The node named "AmbianceProgression" (ambianceProgressionCont) is kept free for the
-// ambiance bar.
+// The node named "AmbianceProgression" (ambianceProgressionCont) holds the ambiance bar
+// (ambianceProgression), refreshed on every showing.
 
 #include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
@@ -21,6 +21,7 @@ namespace game {
 
 class CoreController;
 class TextWrapper;
+class UIAmbiancesProgression;
 class UIRanking;
 
 class UITournamentRoundVictory : public UIMenu {
@@ -29,6 +30,7 @@ class UITournamentRoundVictory : public UIMenu {
   engine::Ref<TextWrapper> roundNumber;
   engine::Ref<UIRanking> ranking;
   engine::Ref<engine::RectTransform> ambianceProgressionCont;  // the ambiance bar's place
+  engine::Ref<UIAmbiancesProgression> ambianceProgression;
   engine::Ref<CoreController> coreController;
   float interstitialTimeout = 10.0f;  // seconds of real time an interstitial is awaited
 

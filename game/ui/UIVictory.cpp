@@ -13,6 +13,7 @@
 #include "game/services/PublisherSdk.h"
 #include "game/services/TextWrapper.h"
 #include "game/ui/UIIncrementableCounter.h"
+#include "game/ui/UIAmbiancesProgression.h"
 #include "game/ui/UIRanking.h"
 #include "game/ui/UIUtil.h"
 
@@ -32,6 +33,7 @@ void UIVictory::Reflect(engine::Fields<UIVictory>& f) {
   f("collectDuration", &UIVictory::collectDuration);
   f("ranking", &UIVictory::ranking);
   f("ambianceProgressionCont", &UIVictory::ambianceProgressionCont);
+  f("ambianceProgression", &UIVictory::ambianceProgression);
   f("coreController", &UIVictory::coreController);
   f("videoTimeout", &UIVictory::videoTimeout);
   f("interstitialTimeout", &UIVictory::interstitialTimeout);
@@ -108,6 +110,10 @@ void UIVictory::Show() {
     currentMult = mult;
     if (collectMultCurrencies) collectMultCurrencies->Init(static_cast<int64_t>(mult) * won);
     if (collectMultiplier) collectMultiplier->Init(mult);
+  }
+  if (ambianceProgression) {
+    ambianceProgression->Refresh();
+    ambianceProgression->Victory();
   }
 }
 

@@ -18,8 +18,8 @@
 // controller's onBestScoreChanged during the round): a score that only equals an older best
 // earns no badge.
 //
-// The node named "AmbianceProgression" (ambianceProgressionCont) is kept free for the
-// ambiance bar.
+// The node named "AmbianceProgression" (ambianceProgressionCont) holds the ambiance bar
+// (ambianceProgression), refreshed on every showing and grown by the level just won.
 
 #include <cstdint>
 #include <optional>
@@ -41,6 +41,7 @@ namespace game {
 class CoreController;
 class TextWrapper;
 class UIIncrementableCounter;
+class UIAmbiancesProgression;
 class UIRanking;
 
 class UIVictory : public UIMenu {
@@ -57,6 +58,7 @@ class UIVictory : public UIMenu {
   float collectDuration = 1.5f;  // seconds of real time while the coins fly
   engine::Ref<UIRanking> ranking;
   engine::Ref<engine::RectTransform> ambianceProgressionCont;  // the ambiance bar's place
+  engine::Ref<UIAmbiancesProgression> ambianceProgression;
   engine::Ref<CoreController> coreController;  // the round that was won
   float videoTimeout = 90.0f;         // seconds of real time a video answer is awaited
   float interstitialTimeout = 10.0f;  // the same for an interstitial

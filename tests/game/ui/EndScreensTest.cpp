@@ -18,6 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Button.h"
 #include "game/meta/ABFeaturesController.h"
+#include "game/meta/AmbianceController.h"
 #include "game/meta/AppController.h"
 #include "game/meta/MetaDef.h"
 #include "game/round/CoreController.h"
@@ -33,6 +34,7 @@
 #include "game/services/PublisherSdk.h"
 #include "game/services/TextWrapper.h"
 #include "game/ui/FreeCoinsRVButton.h"
+#include "game/ui/UIAmbiancesProgression.h"
 #include "game/ui/UICoreGame.h"
 #include "game/ui/UIFakeVideoAd.h"
 #include "game/ui/UIGameOver.h"
@@ -263,6 +265,28 @@ TEST_F(EndScreensTest, VictoryCountsTheScoreUpAndCollectingPaysOnceThenGoesBackT
   StepSeconds(0.3f);
   EXPECT_TRUE(AtMainMenu());
   EXPECT_EQ(app->GetCurrencies(), before + 80);
+}
+
+// The victory screen's ambiance bar grows by the level just won; its "new world" badge shows
+// only when the next level opens the next ambiance.
+TEST_F(EndScreensTest, VictoryGrowsTheAmbianceBarAndMarksTheLastLevelOfAnAmbiance) {
+  Build();
+  auto ambiance = game::AmbianceController::Instance();
+  ASSERT_TRUE(ambiance);
+  ASSERT_EQ(ambiance->changeAmbianceSectionCount, 3);
+  StartRace();
+  Win(10, 1);
+  game::UIVictory& v = *ui.victory;
+  ASSERT_TRUE(v.ambianceProgression);
+  EXPECT_FLOAT_EQ(v.ambianceProgression->progression->targetValue, 1.0f / 3.0f);
+  EXPECT_FALSE(Shown(v.ambianceProgression->unlockObject));
+  EXPECT_EQ(v.ambianceProgression->levelStart->text(), "1");
+  EXPECT_EQ(v.ambianceProgression->levelEnd->text(), "4");
+  // With one level per ambiance, every won level opens the next one.
+  ambiance->changeAmbianceSectionCount = 1;
+  v.Show();
+  EXPECT_FLOAT_EQ(v.ambianceProgression->progression->targetValue, 1.0f);
+  EXPECT_TRUE(Shown(v.ambianceProgression->unlockObject));
 }
 
 TEST_F(EndScreensTest, MultiplyingPaysOnlyForAWatchedVideoAndOnlyOnce) {
