@@ -343,9 +343,10 @@ void FieldEditor(const FieldInfo& f, void* object) {
       break;
     }
     default: {
+      // Long values are cut to their first 200 characters.
       const std::string text = j.dump();
-      ImGui::TextWrapped("%s: %s", label,
-                         text.size() > 200 ? (text.substr(0, 200) + "...").c_str() : text.c_str());
+      const int shown = static_cast<int>(std::min<std::size_t>(text.size(), 200));
+      ImGui::TextWrapped("%s: %.*s%s", label, shown, text.c_str(), text.size() > 200 ? "..." : "");
       break;
     }
   }
