@@ -12,6 +12,7 @@
 #include "engine/audio/AudioSettings.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Scene.h"
+#include "game/round/CoreController.h"
 #include "game/runners/BridgeCreator.h"
 #include "game/runners/Character.h"
 #include "game/runners/Player.h"
@@ -51,6 +52,8 @@ class AudioCaptureTest : public EngineTest {
     EXPECT_TRUE(audio.backend().rendersToMemory());
     h.frequency = audio.outputFrequency();
     audio.StartCapture();
+    // The looks and delays drawn for the runners too, so the round repeats exactly.
+    game::FindCoreController(engine_)->SeedCosmetics(1);
     EXPECT_TRUE(game::StartHeadlessRound(engine_, 0, 1));
     auto* player = scene().FindObjectOfType<game::Player>(true);
     EXPECT_NE(player, nullptr);
