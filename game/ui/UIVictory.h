@@ -57,7 +57,7 @@ class UIVictory : public UIMenu {
   float collectDuration = 1.5f;  // seconds of real time while the coins fly
   engine::Ref<UIRanking> ranking;
   engine::Ref<engine::RectTransform> ambianceProgressionCont;  // the ambiance bar's place
-  engine::Ref<CoreController> coreController;  // the round that was won
+  engine::Ref<CoreController> coreController;                  // the round that was won
   float videoTimeout = 90.0f;         // seconds of real time a video answer is awaited
   float interstitialTimeout = 10.0f;  // the same for an interstitial
 
