@@ -100,7 +100,8 @@ engine::AnimatorController& RankedPlayerAnimator(engine::AssetDb& assets) {
 // on the right the coins won (or the tournament badge). Pinned to the top of the list and
 // stretched to its right edge; the list moves it down and sets its left edge.
 UIRankedPlayer& RankedPlayerPrefab(engine::AssetDb& assets) {
-  if (auto* made = assets.FindPrefab("UI/RankedPlayer")) return *made->GetComponent<UIRankedPlayer>();
+  if (auto* made = assets.FindPrefab("UI/RankedPlayer"))
+    return *made->GetComponent<UIRankedPlayer>();
   ScreenBuilder ui(assets.prefabScene(), assets);
   engine::GameObject& go = assets.CreatePrefab("UI/RankedPlayer");
   auto& root = go.AddComponent<engine::RectTransform>();
@@ -118,11 +119,10 @@ UIRankedPlayer& RankedPlayerPrefab(engine::AssetDb& assets) {
   engine::Image& icon =
       ui.Panel(root, "Colour", Place::Left({150, 0}, {74, 74}), "UI/Circle", Color::white);
   slot.characIcon = &icon;
-  engine::Image& crown =
-      ui.Panel(icon, "Crown", Place::Top({0, 40}, {70, 52}), "UI/Crown", kGold);
+  engine::Image& crown = ui.Panel(icon, "Crown", Place::Top({0, 40}, {70, 52}), "UI/Crown", kGold);
   slot.crown = &crown.gameObject();
   slot.nameText = &ui.Label(root, "Name", Place::Fill(242, 0, 230, 0), Plain(""),
-                        TextStyle::Title(48).Align(TextAnchor::MiddleLeft).Fit());
+                            TextStyle::Title(48).Align(TextAnchor::MiddleLeft).Fit());
 
   engine::RectTransform& coins = ui.Node(root, "Coins", Place::Right({-20, 0}, {210, 90}));
   ui.Panel(coins, "Icon", Place::Left({0, 0}, {64, 64}), "UI/Coin", Color::white);
@@ -138,8 +138,7 @@ UIRankedPlayer& RankedPlayerPrefab(engine::AssetDb& assets) {
   slot.disqualified =
       &ui.Panel(root, "Disqualified", Place::Right({-40, 0}, {80, 80}), "UI/Cross", kRed)
            .gameObject();
-  engine::Image& you =
-      ui.Panel(root, "You", Place::Left({-70, 0}, {64, 64}), "UI/Arrow", kGold);
+  engine::Image& you = ui.Panel(root, "You", Place::Left({-70, 0}, {64, 64}), "UI/Arrow", kGold);
   you.gameObject().SetActive(false);
   slot.anim = &AnimatorOn(go, RankedPlayerAnimator(assets));
   go.SetActive(false);
@@ -204,10 +203,9 @@ UIVictory& BuildVictory(ScreenBuilder& ui, engine::RectTransform& canvas, engine
 
   engine::Image& levelBadge =
       ui.Panel(screen, "Level", Place::Top({-230, -450}, {400, 100}), "UI/PanelSmall", kOrange);
-  screen.levelCounter =
-      &CounterOn(ui.Label(levelBadge, "Text", Place::Fill(12, 4, 12, 0), Plain(""),
-                          TextStyle::Title(56).NoOutline().Fit()),
-                 "level", 0.1f);
+  screen.levelCounter = &CounterOn(ui.Label(levelBadge, "Text", Place::Fill(12, 4, 12, 0),
+                                            Plain(""), TextStyle::Title(56).NoOutline().Fit()),
+                                   "level", 0.1f);
   engine::Image& scorePanel =
       ui.Panel(screen, "Score", Place::Top({230, -450}, {400, 100}), "UI/PanelSmall", kShade);
   ui.Label(scorePanel, "Caption", Place::Fill(20, 0, 200, 0), "score",
@@ -238,8 +236,8 @@ UIVictory& BuildVictory(ScreenBuilder& ui, engine::RectTransform& canvas, engine
     screen.collectMultiplier = &CounterOn(*label, "claim_multiplied", 0.15f);
   }
   screen.collectMultCurrencies = &CoinsOnButton(ui, mult, 210.0f);
-  engine::Button& plain = ui.Button(screen, "Collect", Place::Bottom({0, 110}, {560, 160}),
-                                    "claim", {.color = kBlue, .textSize = 58}, [self] {
+  engine::Button& plain = ui.Button(screen, "Collect", Place::Bottom({0, 110}, {560, 160}), "claim",
+                                    {.color = kBlue, .textSize = 58}, [self] {
                                       if (self) self->CollectAndContinue();
                                     });
   screen.collectButton = &plain.gameObject();
@@ -288,7 +286,8 @@ UIGameOver& BuildGameOver(ScreenBuilder& ui, engine::RectTransform& canvas, Core
 
 UITournamentRoundVictory& BuildTournamentRound(ScreenBuilder& ui, engine::RectTransform& canvas,
                                                engine::AssetDb& assets, CoreController* core) {
-  auto& screen = ui.Screen<UITournamentRoundVictory>(canvas, "TournamentRoundVictory", Place::Fill());
+  auto& screen =
+      ui.Screen<UITournamentRoundVictory>(canvas, "TournamentRoundVictory", Place::Fill());
   screen.coreController = core;
   engine::Ref<UITournamentRoundVictory> self(&screen);
   TextStyle title = TextStyle::Title(110).Fit();

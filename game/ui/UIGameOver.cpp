@@ -30,9 +30,9 @@ void UIGameOver::Show() {
   leaving_ = false;
   quitNext_ = false;
   showTime = engine::Time::unscaledTime();
-  const CoreDef* def =
-      coreController ? (coreController->def ? coreController->def.Get() : coreController->GetCoreDef())
-                     : nullptr;
+  const CoreDef* def = coreController ? (coreController->def ? coreController->def.Get()
+                                                             : coreController->GetCoreDef())
+                                      : nullptr;
   duration = def != nullptr ? def->maxRespawnDuration : 0.0f;
   // No authoring environment runs this game: the offer needs a video to show.
   const bool offer = coreController && !coreController->RespawnDone() && duration > 0.0f &&
@@ -98,12 +98,12 @@ void UIGameOver::Quit() {
   videoWait_.Cancel();
   engine::Time::SetTimeScale(1.0f);
   engine::Ref<UIGameOver> self(this);
-  PublisherSdk::Current().ShowInterstitial(
-      exitWait_.BeginInterstitial(interstitialTimeout,
-                                  [self](bool, bool) {
-                                    if (self) self->quitNext_ = true;
-                                  }),
-      /*ignoreConditions=*/false, "");
+  PublisherSdk::Current().ShowInterstitial(exitWait_.BeginInterstitial(interstitialTimeout,
+                                                                       [self](bool, bool) {
+                                                                         if (self)
+                                                                           self->quitNext_ = true;
+                                                                       }),
+                                           /*ignoreConditions=*/false, "");
 }
 
 }  // namespace game

@@ -39,9 +39,14 @@ void UIRankedPlayer::Reflect(engine::Fields<UIRankedPlayer>& f) {
 }
 
 namespace {
-void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
-  if (go && go->activeSelf() != on) go->SetActive(on);
+void SetActive(engine::GameObject* go, bool on) {
+  if (go != nullptr && go->activeSelf() != on) go->SetActive(on);
 }
+template <class C>
+void SetActive(const engine::Ref<C>& c, bool on) {
+  if (c) SetActive(&c->gameObject(), on);
+}
+void SetActive(const engine::Ref<engine::GameObject>& go, bool on) { SetActive(go.Get(), on); }
 }  // namespace
 
 Character* UIRankedPlayer::Player() const { return player_.Get(); }
@@ -87,20 +92,15 @@ void UIRankedPlayer::Refresh(float yDelta, const engine::Vector3& scale, float h
   SetActive(qualified, badges && isQualified);
   SetActive(disqualified, badges && !isQualified);
   // A badge takes the coins' place.
-  if (coins) SetActive(engine::Ref<engine::GameObject>(&coins->gameObject()), !badges);
-  if (dead) {
-    if (rank) SetActive(engine::Ref<engine::GameObject>(&rank->gameObject()), false);
-    if (deadIcon) SetActive(engine::Ref<engine::GameObject>(&deadIcon->gameObject()), true);
-  } else {
-    if (deadIcon) SetActive(engine::Ref<engine::GameObject>(&deadIcon->gameObject()), false);
-    if (rank) {
-      SetActive(engine::Ref<engine::GameObject>(&rank->gameObject()), true);
-      const std::string ordinal = UIUtil::AddOrdinal(place);
-      if (rank->text() != ordinal) rank->SetText(ordinal);
-      rank->AutoFind();
-      if (!rank->uiTexts.empty() && rank->uiTexts.front()) {
-        rank->uiTexts.front()->color = spec.fontColor;
-      }
+  SetActive(coins, !badges);
+  SetActive(deadIcon, dead);
+  SetActive(rank, !dead);
+  if (!dead && rank) {
+    const std::string ordinal = UIUtil::AddOrdinal(place);
+    if (rank->text() != ordinal) rank->SetText(ordinal);
+    rank->AutoFind();
+    if (!rank->uiTexts.empty() && rank->uiTexts.front()) {
+      rank->uiTexts.front()->color = spec.fontColor;
     }
   }
   SetActive(crown, place == 1);
@@ -112,7 +112,9 @@ void UIRankedPlayer::Update() {
   if (rectTransform) {
     const engine::Vector2 at = rectTransform->anchoredPosition();
     const engine::Vector2 to(targetPos.x, targetPos.y);
-    if (at != to) rectTransform->SetAnchoredPosition(engine::Vec2::MoveTowards(at, to, moveSpeed * dt));
+    if (at != to) {
+      rectTransform->SetAnchoredPosition(engine::Vec2::MoveTowards(at, to, moveSpeed * dt));
+    }
   }
   const engine::Vector3 scale = transform().localScale();
   if (scale != targetScale) {

@@ -110,9 +110,8 @@ void UIRanking::Refresh() {
     const bool smaller = static_cast<int64_t>(a) >= smallerSlotsIdx;
     const float height = smaller ? smallerSlotsHeight : slotsHeight;
     const float step = smaller ? smallerDeltaY : deltaY;
-    const bool shown =
-        tournament || ((rank.Finished() || rank.Dead()) &&
-                       (static_cast<int64_t>(a) < maxSlots || slot.human()));
+    const bool shown = tournament || ((rank.Finished() || rank.Dead()) &&
+                                      (static_cast<int64_t>(a) < maxSlots || slot.human()));
     slot.Refresh(y, engine::Vector3(shown ? 1.0f : 0.0f), height, rank.Dead(),
                  ranking != nullptr && ranking->IsQualified(&rank), lastRound);
     y += shown ? step : deltaYInvisible;

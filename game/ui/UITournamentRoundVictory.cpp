@@ -51,12 +51,13 @@ void UITournamentRoundVictory::Continue() {
   if (leaving_) return;
   leaving_ = true;
   engine::Ref<UITournamentRoundVictory> self(this);
-  PublisherSdk::Current().ShowInterstitial(
-      exitWait_.BeginInterstitial(interstitialTimeout,
-                                  [self](bool, bool) {
-                                    if (self) self->continueNext_ = true;
-                                  }),
-      /*ignoreConditions=*/false, "");
+  PublisherSdk::Current().ShowInterstitial(exitWait_.BeginInterstitial(interstitialTimeout,
+                                                                       [self](bool, bool) {
+                                                                         if (self)
+                                                                           self->continueNext_ =
+                                                                               true;
+                                                                       }),
+                                           /*ignoreConditions=*/false, "");
 }
 
 void UITournamentRoundVictory::Update() {

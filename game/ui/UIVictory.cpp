@@ -81,9 +81,9 @@ void UIVictory::Show() {
   collecting_ = false;
   left_ = false;
   leaveNext_ = false;
-  const int64_t score =
-      coreController && coreController->scoreController ? coreController->scoreController->Score
-                                                        : 0;
+  const int64_t score = coreController && coreController->scoreController
+                            ? coreController->scoreController->Score
+                            : 0;
   if (scoreCounter) {
     scoreCounter->Init(0);
     scoreCounter->SetTargetValue(score);
@@ -146,7 +146,8 @@ void UIVictory::MultiplyCollectAndContinue() {
   if (multiplier < 2) return;  // the offer ran out
   engine::Ref<UIVictory> self(this);
   appController->ShowRewardedVideo(
-      "multiplyCoins", videoWait_.Begin(videoTimeout, [self, multiplier](bool answered, bool watched) {
+      "multiplyCoins",
+      videoWait_.Begin(videoTimeout, [self, multiplier](bool answered, bool watched) {
         if (self && answered && watched) self->OnMultiplyWatched(multiplier);
       }));
 }
@@ -181,12 +182,12 @@ engine::Routine UIVictory::Exit(bool withInterstitial) {
   engine::Ref<UIVictory> self(this);
   // The answer may come at once, from inside this call: the screen leaves on its next frame,
   // never from within the SDK's callback.
-  PublisherSdk::Current().ShowInterstitial(
-      exitWait_.BeginInterstitial(interstitialTimeout,
-                                  [self](bool, bool) {
-                                    if (self) self->leaveNext_ = true;
-                                  }),
-      /*ignoreConditions=*/false, "");
+  PublisherSdk::Current().ShowInterstitial(exitWait_.BeginInterstitial(interstitialTimeout,
+                                                                       [self](bool, bool) {
+                                                                         if (self)
+                                                                           self->leaveNext_ = true;
+                                                                       }),
+                                           /*ignoreConditions=*/false, "");
 }
 
 void UIVictory::Leave() {
