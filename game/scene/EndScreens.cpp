@@ -14,6 +14,7 @@
 #include "game/scene/AmbianceBar.h"
 #include "game/services/TextWrapper.h"
 #include "game/ui/ScreenBuilder.h"
+#include "game/ui/UIMenuAnimations.h"
 #include "game/ui/UIAmbiancesProgression.h"
 #include "game/ui/UIGameOver.h"
 #include "game/ui/UIIncrementableCounter.h"
@@ -56,22 +57,8 @@ engine::AnimatorController& RankingAnimator(engine::AssetDb& assets) {
   engine::AnimationClip& small = ScaleClip(assets, "UI/RankingSmall", 0.7f);
   engine::AnimationClip& medium = ScaleClip(assets, "UI/RankingMedium", 0.85f);
   engine::AnimationClip& big = ScaleClip(assets, "UI/RankingBig", 1.0f);
-  auto controller = std::make_unique<engine::AnimatorController>("UI/RankingAnimator");
-  controller->AddParameter("Big", engine::AnimatorControllerParameterType::Bool);
-  controller->AddParameter("Medium", engine::AnimatorControllerParameterType::Bool);
-  controller->AddState("Small", &small);
-  controller->AddState("Medium", &medium);
-  controller->AddState("Big", &big);
-  for (const char* from : {"Small", "Medium"}) {
-    controller->AddTransition(from, "Big").When("Big").Duration(0.2f);
-  }
-  for (const char* from : {"Small", "Big"}) {
-    controller->AddTransition(from, "Medium").When("Medium").WhenNot("Big").Duration(0.2f);
-  }
-  for (const char* from : {"Medium", "Big"}) {
-    controller->AddTransition(from, "Small").WhenNot("Medium").WhenNot("Big").Duration(0.2f);
-  }
-  return assets.Add("UI/RankingAnimator", std::move(controller));
+  return TwoFlagAnimator(assets, "UI/RankingAnimator", {"Big", "Big", &big},
+                         {"Medium", "Medium", &medium}, {"Small", nullptr, &small}, 0.2f);
 }
 
 // The player's own slot: an arrow beside it that pulses ("human").

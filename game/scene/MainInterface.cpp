@@ -32,6 +32,7 @@
 #include "game/scene/CourseLayout.h"
 #include "game/round/CoreDef.h"
 #include "game/meta/MetaDef.h"
+#include "game/ui/UIMenuAnimations.h"
 #include "game/ui/UIShop.h"
 #include "game/services/RatingManager.h"
 #include "game/services/TextWrapper.h"
@@ -197,22 +198,8 @@ engine::AnimatorController& SectionAnimator(engine::AssetDb& assets) {
   engine::AnimationClip& pending = state("UI/SectionPending", 0.0f, 1.0f);
   engine::AnimationClip& current = state("UI/SectionCurrent", 0.55f, 1.35f);
   engine::AnimationClip& complete = state("UI/SectionComplete", 1.0f, 1.0f);
-  auto controller = std::make_unique<engine::AnimatorController>("UI/SectionAnimator");
-  controller->AddParameter("Current", engine::AnimatorControllerParameterType::Bool);
-  controller->AddParameter("Complete", engine::AnimatorControllerParameterType::Bool);
-  controller->AddState("Pending", &pending);
-  controller->AddState("Current", &current);
-  controller->AddState("Complete", &complete);
-  for (const char* from : {"Pending", "Complete"}) {
-    controller->AddTransition(from, "Current").When("Current").Duration(0.0f);
-  }
-  for (const char* from : {"Pending", "Current"}) {
-    controller->AddTransition(from, "Complete").When("Complete").WhenNot("Current").Duration(0.0f);
-  }
-  for (const char* from : {"Current", "Complete"}) {
-    controller->AddTransition(from, "Pending").WhenNot("Current").WhenNot("Complete").Duration(0.0f);
-  }
-  return assets.Add("UI/SectionAnimator", std::move(controller));
+  return TwoFlagAnimator(assets, "UI/SectionAnimator", {"Current", "Current", &current},
+                         {"Complete", "Complete", &complete}, {"Pending", nullptr, &pending}, 0.0f);
 }
 
 // One marker: a segment of the bar that fills, and (for a marker that closes a level) the

@@ -44,4 +44,32 @@ engine::AnimatorController& MenuAnimatorController(engine::AssetDb& assets) {
   return assets.Add(kMenuAnimatorName, std::move(controller));
 }
 
+engine::AnimatorController& TwoFlagAnimator(engine::AssetDb& assets, const char* name,
+                                            FlagLook first, FlagLook second, FlagLook rest,
+                                            float duration) {
+  if (auto* made = assets.Find<engine::AnimatorController>(name)) return *made;
+  auto controller = std::make_unique<engine::AnimatorController>(name);
+  controller->AddParameter(first.flag, engine::AnimatorControllerParameterType::Bool);
+  controller->AddParameter(second.flag, engine::AnimatorControllerParameterType::Bool);
+  controller->AddState(rest.state, rest.clip);
+  controller->AddState(first.state, first.clip);
+  controller->AddState(second.state, second.clip);
+  for (const char* from : {rest.state, second.state}) {
+    controller->AddTransition(from, first.state).When(first.flag).Duration(duration);
+  }
+  for (const char* from : {rest.state, first.state}) {
+    controller->AddTransition(from, second.state)
+        .When(second.flag)
+        .WhenNot(first.flag)
+        .Duration(duration);
+  }
+  for (const char* from : {first.state, second.state}) {
+    controller->AddTransition(from, rest.state)
+        .WhenNot(first.flag)
+        .WhenNot(second.flag)
+        .Duration(duration);
+  }
+  return assets.Add(name, std::move(controller));
+}
+
 }  // namespace game

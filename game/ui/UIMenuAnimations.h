@@ -6,6 +6,7 @@
 // menu's own CanvasGroup alpha and scale.
 
 namespace engine {
+class AnimationClip;
 class AnimatorController;
 class AssetDb;
 }  // namespace engine
@@ -15,5 +16,20 @@ namespace game {
 inline constexpr const char* kMenuAnimatorName = "UI/MenuAnimator";
 
 engine::AnimatorController& MenuAnimatorController(engine::AssetDb& assets);
+
+// One look of a widget that two bools choose between: the state's name, the bool that selects
+// it (none for the rest look) and its clip.
+struct FlagLook {
+  const char* state;
+  const char* flag;
+  engine::AnimationClip* clip;
+};
+
+// An animator of three looks ("name", made once per asset database): `first` while its bool is
+// on, else `second` while its bool is on, else `rest`, the default. Each change blends over
+// `duration` seconds.
+engine::AnimatorController& TwoFlagAnimator(engine::AssetDb& assets, const char* name,
+                                            FlagLook first, FlagLook second, FlagLook rest,
+                                            float duration);
 
 }  // namespace game

@@ -97,17 +97,18 @@ TEST_F(AudioCaptureTest, PickupsAndLaidPlanksAreHeardInTheFrameTheyHappen) {
                                  [](float a, float b) { return std::abs(a) < std::abs(b); }));
   EXPECT_GT(peak, 0.05f) << "not silent";
 
-  // A few events each, checked where they happen and, to show the check tells them apart,
-  // five frames too early, where it should mostly fail.
-  std::vector<int> events(h.pickups.begin(), h.pickups.begin() + 3);
-  events.insert(events.end(), h.lays.begin(), h.lays.begin() + 3);
-  int early = 0;
+  // Every event, checked where it happens and, to show the check tells them apart, five
+  // frames too early, where it should mostly fail. (Which frames the events fall on varies a
+  // little from run to run with the runners' own timing, so the control is a proportion.)
+  std::vector<int> events(h.pickups.begin(), h.pickups.end());
+  events.insert(events.end(), h.lays.begin(), h.lays.end());
+  std::size_t early = 0;
   for (int f : events) {
     EXPECT_TRUE(Onset(h, f)) << "no sound starts in frame " << f << " (energy " << Energy(h, f)
                              << " after " << Energy(h, f - 1) << ")";
     early += Onset(h, f - 5) ? 1 : 0;
   }
-  EXPECT_LE(early, 2) << "sounds start everywhere: the onsets prove nothing";
+  EXPECT_LE(early * 3, events.size()) << "sounds start everywhere: the onsets prove nothing";
 }
 
 TEST_F(AudioCaptureTest, WithTheSoundOffTheMixIsDigitalSilence) {
