@@ -36,13 +36,6 @@ namespace {
 const Color kSlotBack(0.05f, 0.08f, 0.2f, 0.62f);
 const Color kRed(0.92f, 0.26f, 0.24f);
 
-engine::Animator& AnimatorOn(engine::GameObject& go, engine::AnimatorController& controller) {
-  auto& animator = go.AddComponent<engine::Animator>();
-  animator.runtimeAnimatorController = &controller;
-  animator.updateMode = engine::AnimatorUpdateMode::UnscaledTime;
-  return animator;
-}
-
 engine::AnimationClip& ScaleClip(engine::AssetDb& assets, const char* name, float scale) {
   auto clip = std::make_unique<engine::AnimationClip>(name);
   const auto curve = engine::AnimationCurve::EaseInOut(0, scale, 0.2f, scale);

@@ -121,13 +121,6 @@ engine::AnimatorController& MessageAnimator(engine::AssetDb& assets) {
   return assets.Add("UI/MessageAnimator", std::move(controller));
 }
 
-engine::Animator& AnimatorOn(engine::GameObject& go, engine::AnimatorController& controller) {
-  auto& animator = go.AddComponent<engine::Animator>();
-  animator.runtimeAnimatorController = &controller;
-  animator.updateMode = engine::AnimatorUpdateMode::UnscaledTime;
-  return animator;
-}
-
 engine::RectTransform& PrefabRoot(engine::AssetDb& assets, const char* name, Vector2 size) {
   engine::GameObject& root = assets.CreatePrefab(name);
   auto& rt = root.AddComponent<engine::RectTransform>();

@@ -34,6 +34,7 @@
 #include "game/services/TextWrapper.h"
 #include "game/ui/FreeCoinsRVButton.h"
 #include "game/ui/ScreenBuilder.h"
+#include "game/ui/UIMenuAnimations.h"
 #include "game/ui/UIAnimatorLooks.h"
 #include "game/ui/UICharacPanel.h"
 #include "game/ui/UICharacSlot.h"
@@ -108,13 +109,6 @@ engine::AnimatorController& StandAnimator(engine::AssetDb& assets) {
   auto& reset = controller->AddAnyStateTransition("Turn").When("Reset").When("Rotate").Duration(0.0f);
   reset.canTransitionToSelf = true;
   return assets.Add(name, std::move(controller));
-}
-
-engine::Animator& AnimatorOn(engine::GameObject& go, engine::AnimatorController& controller) {
-  auto& animator = go.AddComponent<engine::Animator>();
-  animator.runtimeAnimatorController = &controller;
-  animator.updateMode = engine::AnimatorUpdateMode::UnscaledTime;
-  return animator;
 }
 
 // One cell of the grid: the thumbnail in a frame that turns gold when selected, a lock with

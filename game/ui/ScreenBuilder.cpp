@@ -292,11 +292,7 @@ engine::GameObject& ScreenBuilder::ScreenNode(engine::Component& parent, const s
 }
 
 void ScreenBuilder::Animate(UIMenuBase& menu) {
-  auto& animator = menu.gameObject().AddComponent<engine::Animator>();
-  animator.runtimeAnimatorController = &MenuAnimatorController(assets_);
-  // Menus move on real time: a paused game still opens its screens.
-  animator.updateMode = engine::AnimatorUpdateMode::UnscaledTime;
-  menu.animator = &animator;
+  menu.animator = &AnimatorOn(menu.gameObject(), MenuAnimatorController(assets_));
 }
 
 namespace {

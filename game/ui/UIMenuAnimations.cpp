@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "engine/anim/AnimationClip.h"
+#include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/AssetDb.h"
+#include "engine/core/GameObject.h"
 
 namespace game {
 
@@ -42,6 +44,13 @@ engine::AnimatorController& MenuAnimatorController(engine::AssetDb& assets) {
   controller->AddAnyStateTransition("Shown").When("Show").Duration(0.0f);
   controller->AddAnyStateTransition("Hidden").When("Hide").Duration(0.0f);
   return assets.Add(kMenuAnimatorName, std::move(controller));
+}
+
+engine::Animator& AnimatorOn(engine::GameObject& go, engine::AnimatorController& controller) {
+  auto& animator = go.AddComponent<engine::Animator>();
+  animator.runtimeAnimatorController = &controller;
+  animator.updateMode = engine::AnimatorUpdateMode::UnscaledTime;
+  return animator;
 }
 
 engine::AnimatorController& TwoFlagAnimator(engine::AssetDb& assets, const char* name,

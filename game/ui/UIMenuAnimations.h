@@ -6,9 +6,11 @@
 // menu's own CanvasGroup alpha and scale.
 
 namespace engine {
+class Animator;
 class AnimationClip;
 class AnimatorController;
 class AssetDb;
+class GameObject;
 }  // namespace engine
 
 namespace game {
@@ -16,6 +18,10 @@ namespace game {
 inline constexpr const char* kMenuAnimatorName = "UI/MenuAnimator";
 
 engine::AnimatorController& MenuAnimatorController(engine::AssetDb& assets);
+
+// An animator on `go` playing `controller` on real time, as every piece of the interface moves:
+// a paused or slowed game still animates its screens.
+engine::Animator& AnimatorOn(engine::GameObject& go, engine::AnimatorController& controller);
 
 // One look of a widget that two bools choose between: the state's name, the bool that selects
 // it (none for the rest look) and its clip.

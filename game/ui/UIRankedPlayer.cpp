@@ -73,9 +73,9 @@ void UIRankedPlayer::Refresh(float yDelta, const engine::Vector3& scale, float h
   targetScale = scale;
   const int32_t place = rank_ ? rank_->Rank : 0;
   static const RankDef kNoRank{};
-  const RankDef& spec = coreDef ? coreDef->GetRankSpec(place) : kNoRank;
+  const RankDef& rankDef = coreDef ? coreDef->GetRankSpec(place) : kNoRank;
   if (rectTransform) {
-    const float left = 1.0f - engine::Mathf::Lerp(minSizeRatio, 1.0f, spec.uiSlotRatio);
+    const float left = 1.0f - engine::Mathf::Lerp(minSizeRatio, 1.0f, rankDef.uiSlotRatio);
     if (rectTransform->anchorMin().x != left) {
       rectTransform->SetAnchorMin({left, rectTransform->anchorMin().y});
     }
@@ -100,7 +100,7 @@ void UIRankedPlayer::Refresh(float yDelta, const engine::Vector3& scale, float h
     if (rank->text() != ordinal) rank->SetText(ordinal);
     rank->AutoFind();
     if (!rank->uiTexts.empty() && rank->uiTexts.front()) {
-      rank->uiTexts.front()->color = spec.fontColor;
+      rank->uiTexts.front()->color = rankDef.fontColor;
     }
   }
   SetActive(crown, place == 1);
