@@ -456,6 +456,9 @@ AI* CoreController::CreateOneAi(PlayerSkinDef* skin, const engine::Color& color,
 }
 
 void CoreController::StartCounter() {
+  engine::Log::Info(fmt::format("Countdown of level {}: the player wears {}", currentLevelIdx,
+                                playerSkinDef ? playerSkinDef->name() : std::string("no skin")),
+                    this);
   onGameStarted.Invoke();
   GameStateMachine.SetState(&GS_WARMUP_COUNTER);
   float delay = 0.0f;

@@ -254,13 +254,14 @@ class SimTap : public engine::Behaviour {
 
 }  // namespace
 
-std::vector<SimRound> SimulateCareer(engine::Engine& engine, int32_t rounds, int32_t firstSeed,
-                                     const SimSettings& settings,
-                                     const std::function<void(const SimRound&)>& onRound) {
-  std::vector<SimRound> played;
+CareerSummary SimulateCareer(engine::Engine& engine, int32_t rounds, int32_t firstSeed,
+                             const SimSettings& settings,
+                             const std::function<void(const SimRound&)>& onRound) {
+  CareerSummary summary;
   CoreController* core = FindCoreController(engine);
   AppController* app = FindAppController(engine);
-  if (core == nullptr || app == nullptr) return played;
+  if (core == nullptr || app == nullptr) return summary;
+  summary.played = true;
   engine::Ref<SimTap> tapper(&engine.scene().CreateGameObject("SimTap").AddComponent<SimTap>());
   auto tap = [&engine, &settings, tapper](std::function<void()> action) {
     tapper->action = std::move(action);
@@ -299,10 +300,11 @@ std::vector<SimRound> SimulateCareer(engine::Engine& engine, int32_t rounds, int
     career.coins = app->GetCurrencies();
     career.bestScore = app->GetBestScore();
     round.career = career;
+    ++summary.rounds;
+    if (round.Ended()) ++summary.ended;
     if (onRound) onRound(round);
-    played.push_back(std::move(round));
   }
-  return played;
+  return summary;
 }
 
 std::string FormatRound(const SimRound& round) {
