@@ -434,6 +434,29 @@ TEST_F(EndScreensTest, AScreenWaitingOnTheSdkIsFreedByTheTimeoutAndLateAnswersAr
   EXPECT_EQ(app->GetCurrencies(), before + 20);
 }
 
+// Back to the menu the level is built again at once: the end screen leaving is gone in that
+// same frame, never drawn over the new course, while the menu fades in.
+TEST_F(EndScreensTest, BackAtTheMenuTheEndScreenIsGoneOnTheFrameTheLevelIsRebuilt) {
+  Build();
+  for (const bool won : {true, false}) {
+    SCOPED_TRACE(won ? "victory" : "game over");
+    StartRace();
+    if (won) {
+      Win(10, 1);
+    } else {
+      Player().Die();
+      Step();
+    }
+    game::UIMenu& screen = won ? static_cast<game::UIMenu&>(*ui.victory) : *ui.gameOver;
+    StepSeconds(0.5f);
+    ASSERT_TRUE(Shown(screen));
+    app->Quit();
+    EXPECT_FALSE(Shown(screen));
+    EXPECT_TRUE(AtMainMenu());
+    Step(30);
+  }
+}
+
 // ---- the game-over screen ----
 
 TEST_F(EndScreensTest, GameOverOffersAReviveInSlowMotionOnARealTimeTimer) {
