@@ -7,11 +7,14 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <regex>
+#include <string>
 #include <unistd.h>
 #include <variant>
+#include <vector>
 
 #include "app/AudioDemo.h"
 #include "app/CliChecks.h"
@@ -105,6 +108,13 @@ void PrintContentErrors(const game::ContentReport& report, const fs::path& conte
                report.Summary(contentDir).c_str(), contentDir.string().c_str());
 }
 
+// The screenshots an input script asked for in the frame under way (its shot lines), saved
+// at the frame's end.
+std::vector<std::string>& ScriptShots() {
+  static std::vector<std::string> names;
+  return names;
+}
+
 // Loads and checks the content into `engine`; false (errors printed) when the game can't run
 // with it.
 bool LoadContentOrExplain(engine::Engine& engine, const fs::path& contentDir) {
@@ -180,7 +190,10 @@ int BuildScene(engine::Engine& engine, const Options& options, const fs::path& c
     // A script's focus and minimise lines stand for the window's own reports of them.
     const ScriptApplication application{
         .focus = [&engine](bool focused) { engine.SetFocused(focused); },
-        .minimise = [&engine](bool minimised) { engine.SetPaused(minimised); }};
+        .minimise = [&engine](bool minimised) { engine.SetPaused(minimised); },
+        .screenshot = options.screenshot.empty()
+                          ? std::function<void(const std::string&)>()
+                          : [](const std::string& name) { ScriptShots().push_back(name); }};
     if (!LoadInputScript(options.inputScript, script, error, application)) {
       std::fprintf(stderr, "stackbridge: %s\n", error.c_str());
       return 2;
@@ -492,22 +505,31 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
         loop.maxFrames =
             std::max(loop.maxFrames, *std::max_element(options.shots.begin(), options.shots.end()));
       }
-      loop.afterFrame = [&](uint64_t frame) {
-        const bool listed =
-            std::find(options.shots.begin(), options.shots.end(), frame) != options.shots.end();
-        if (options.shots.empty() ? frame != loop.maxFrames : !listed) return;
+      // One file per listed frame (FILE-<frame>.png) or the last frame (FILE), and one per
+      // shot line of the input script (FILE-<name>.png).
+      auto save = [&](const std::string& suffix, uint64_t frame) {
         fs::path file = options.screenshot;
-        if (!options.shots.empty()) {
+        if (!suffix.empty()) {
           file.replace_filename(
-              fmt::format("{}-{}{}", file.stem().string(), frame, file.extension().string()));
+              fmt::format("{}-{}{}", file.stem().string(), suffix, file.extension().string()));
         }
         int w = 0, h = 0;
         std::vector<uint8_t> pixels;
-        saved = gl->ReadPixels(w, h, pixels) && engine::WritePng(file.string(), w, h, pixels);
-        if (saved) {
+        const bool written =
+            gl->ReadPixels(w, h, pixels) && engine::WritePng(file.string(), w, h, pixels);
+        if (written) {
           std::printf("screenshot: %s (%dx%d, frame %llu)\n", file.string().c_str(), w, h,
                       static_cast<unsigned long long>(frame));
         }
+        saved = saved || written;
+      };
+      loop.afterFrame = [&, save](uint64_t frame) {
+        for (const std::string& name : ScriptShots()) save(name, frame);
+        ScriptShots().clear();
+        const bool listed =
+            std::find(options.shots.begin(), options.shots.end(), frame) != options.shots.end();
+        if (options.shots.empty() ? frame != loop.maxFrames : !listed) return;
+        save(options.shots.empty() ? std::string() : std::to_string(frame), frame);
       };
     }
     if (options.demo.empty() && !options.levelGiven) {
