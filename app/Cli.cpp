@@ -458,11 +458,20 @@ void AddDebugLineSources() {
 // at the horizon, so that the menu's first frame follows it without a flash.
 constexpr engine::Color kFirstFrameColor(0.80f, 0.91f, 1.0f, 1.0f);
 
-// Draws one plain frame into the window at once, so that it opens filled rather than black
-// or garbage while the game builds. It also has the driver make what every later frame
-// needs whatever it draws (the overlay's program, the copy to the window), which a software
-// driver compiles on first use.
-void ShowFirstFrame(engine::RenderBackend& gl, engine::Window& window) {
+// The window opens filled rather than black or garbage: one plain frame is shown as soon as
+// it has a context, before the renderer's programs are compiled.
+void ShowFirstFrame(engine::Window& window) {
+  engine::GlClearWindow(kFirstFrameColor.r, kFirstFrameColor.g, kFirstFrameColor.b);
+  window.SwapBuffers();
+  engine::Log::Info(fmt::format("Window shown: first frame {:.0f} ms after start",
+                                engine::Application::secondsSinceProcessStart() * 1000.0));
+}
+
+// Draws a frame like the first one into the renderer's own target without showing it, while
+// the scene may still be building: a software driver compiles what every frame needs
+// whatever it draws (the overlay's program, the copy to the window) on first use, and does
+// it here rather than in the menu's first frame.
+void WarmUpRenderer(engine::RenderBackend& gl, const engine::Window& window) {
   const int w = window.drawableWidth(), h = window.drawableHeight();
   gl.BeginFrame(w, h);
   engine::UiBatch backdrop;
@@ -470,9 +479,6 @@ void ShowFirstFrame(engine::RenderBackend& gl, engine::Window& window) {
                    {0.0f, 0.0f, 1.0f, 1.0f}, kFirstFrameColor);
   gl.SubmitOverlay(backdrop);
   gl.EndFrame();
-  window.SwapBuffers();
-  engine::Log::Info(fmt::format("Window shown: first frame {:.0f} ms after start",
-                                engine::Application::secondsSinceProcessStart() * 1000.0));
 }
 
 int RunWindowed(const Options& options, const fs::path& contentDir) {
@@ -488,9 +494,13 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
   // side touches no SDL, GL or Screen state until it is joined; the window reports its size
   // to Screen after that.
   engine::Engine engine;
-  std::future<int> built = std::async(std::launch::async, [&engine, &options, &contentDir] {
-    return BuildScene(engine, options, contentDir);
-  });
+  const auto msSinceStart = [] { return engine::Application::secondsSinceProcessStart() * 1000.0; };
+  std::future<int> built =
+      std::async(std::launch::async, [&engine, &options, &contentDir, &msSinceStart] {
+        const int code = BuildScene(engine, options, contentDir);
+        engine::Log::Debug(fmt::format("Start-up: scene built at {:.0f} ms", msSinceStart()));
+        return code;
+      });
 
   engine::WindowConfig config;
   std::sscanf(options.window.c_str(), "%dx%d", &config.width, &config.height);
@@ -504,6 +514,7 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
                  "--headless, or under xvfb-run -a for screenshots.\n");
     return 1;
   }
+  ShowFirstFrame(*window);
   auto gl = engine::CreateGlRenderBackend(
       {window->isGles() ? engine::GlFlavour::Es30 : engine::GlFlavour::Desktop33});
   if (!gl->Init()) {
@@ -513,7 +524,8 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
                  "with --headless.\n");
     return 1;
   }
-  ShowFirstFrame(*gl, *window);
+  WarmUpRenderer(*gl, *window);
+  engine::Log::Debug(fmt::format("Start-up: renderer ready at {:.0f} ms", msSinceStart()));
   int code = built.get();
   window->ReportScreenSize();
   engine::RenderBackend::SetCurrent(gl.get());

@@ -146,6 +146,22 @@ std::unique_ptr<AudioClip> AudioClip::Create(std::string name, int channels, int
       new AudioClip(std::move(name), channels, frequency, std::move(interleaved)));
 }
 
+std::unique_ptr<AudioClip> AudioClip::Generated(std::string name, int channels, int frequency,
+                                                std::function<std::vector<float>()> make) {
+  auto clip = Create(std::move(name), channels, frequency, {});
+  if (clip) clip->source_ = std::move(make);
+  return clip;
+}
+
+void AudioClip::MakeSamples() const {
+  // Taken first, so that a fill that asks for the clip's length sees an empty clip rather
+  // than making it again.
+  std::function<std::vector<float>()> make = std::move(source_);
+  source_ = nullptr;
+  data_ = make();
+  data_.resize(data_.size() / static_cast<std::size_t>(channels_) * channels_);
+}
+
 std::unique_ptr<AudioClip> AudioClip::LoadFromMemory(std::string name,
                                                      std::span<const uint8_t> bytes,
                                                      std::string& error) {
@@ -190,14 +206,14 @@ std::unique_ptr<AudioClip> AudioClip::LoadFromFile(const fs::path& path) {
 
 bool AudioClip::GetData(std::span<float> out, int offsetSamples) const {
   const std::size_t start = static_cast<std::size_t>(offsetSamples) * channels_;
-  if (offsetSamples < 0 || start + out.size() > data_.size()) return false;
+  if (offsetSamples < 0 || start + out.size() > data().size()) return false;
   std::copy_n(data_.begin() + static_cast<std::ptrdiff_t>(start), out.size(), out.begin());
   return true;
 }
 
 bool AudioClip::SetData(std::span<const float> in, int offsetSamples) {
   const std::size_t start = static_cast<std::size_t>(offsetSamples) * channels_;
-  if (offsetSamples < 0 || start + in.size() > data_.size()) return false;
+  if (offsetSamples < 0 || start + in.size() > data().size()) return false;
   std::copy(in.begin(), in.end(), data_.begin() + static_cast<std::ptrdiff_t>(start));
   ++version_;
   return true;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -27,6 +28,12 @@ class AudioClip : public Object {
   // `interleaved` holds frames * channels samples in -1..1. Channels 1 or 2, frequency > 0.
   static std::unique_ptr<AudioClip> Create(std::string name, int channels, int frequency,
                                            std::vector<float> interleaved);
+  // A clip whose samples are made when first needed: `make` (which must hold copies of what
+  // it reads) gives the interleaved samples the first time anything asks for them or for
+  // the clip's length, so a clip that is never played is never made. nullptr (and an error)
+  // for channel counts or rates that Create refuses.
+  static std::unique_ptr<AudioClip> Generated(std::string name, int channels, int frequency,
+                                              std::function<std::vector<float>()> make);
   // Named after the file's stem.
   static std::unique_ptr<AudioClip> LoadFromFile(const std::filesystem::path& path);
   // Decodes WAV or Ogg Vorbis bytes (told apart by their header). On failure: nullptr and
@@ -37,10 +44,15 @@ class AudioClip : public Object {
   int channels() const { return channels_; }
   int frequency() const { return frequency_; }
   // Sample frames: samples per channel, not the total over all channels.
-  int samples() const { return static_cast<int>(data_.size()) / channels_; }
+  int samples() const { return static_cast<int>(data().size()) / channels_; }
   // Seconds.
   float length() const { return static_cast<float>(samples()) / static_cast<float>(frequency_); }
-  const std::vector<float>& data() const { return data_; }
+  const std::vector<float>& data() const {
+    if (source_) MakeSamples();
+    return data_;
+  }
+  // False while a generated clip's samples are still to be made.
+  bool samplesMade() const { return !source_; }
 
   // Copies samples starting at frame `offsetSamples`; false when out of range.
   bool GetData(std::span<float> out, int offsetSamples) const;
@@ -50,9 +62,12 @@ class AudioClip : public Object {
 
  private:
   AudioClip(std::string name, int channels, int frequency, std::vector<float> data);
+  void MakeSamples() const;
   int channels_;
   int frequency_;
-  std::vector<float> data_;
+  // Made on first use when source_ is set (see Generated).
+  mutable std::vector<float> data_;
+  mutable std::function<std::vector<float>()> source_;
   uint64_t version_ = 1;
 };
 

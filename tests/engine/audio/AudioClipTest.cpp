@@ -191,4 +191,37 @@ TEST(AudioClipTest, ClipsFromSamplesCheckTheirShape) {
   EXPECT_FALSE(clip->GetData(out, 1));
 }
 
+// A generated clip is mixed on the first question about its samples or its length, once,
+// and then reads like any other; a shape Create refuses is refused up front.
+TEST(AudioClipTest, GeneratedClipsAreMadeOnFirstUseOnly) {
+  int made = 0;
+  auto clip = AudioClip::Generated("loop", 2, 48000, [&made] {
+    ++made;
+    return std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f, 0.5f};
+  });
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->channels(), 2);
+  EXPECT_EQ(clip->frequency(), 48000);
+  EXPECT_FALSE(clip->samplesMade());
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(clip->samples(), 2) << "a half frame is dropped, as by Create";
+  EXPECT_TRUE(clip->samplesMade());
+  std::vector<float> out(2);
+  EXPECT_TRUE(clip->GetData(out, 1));
+  EXPECT_EQ(out, (std::vector<float>{0.3f, 0.4f}));
+  EXPECT_FLOAT_EQ(clip->length(), 2.0f / 48000.0f);
+  EXPECT_EQ(made, 1);
+
+  // Writing first makes it too, and the write lands on the made samples.
+  auto written = AudioClip::Generated("w", 1, 8000, [] { return std::vector<float>(4, 0.0f); });
+  ASSERT_NE(written, nullptr);
+  const std::vector<float> one = {1.0f};
+  EXPECT_TRUE(written->SetData(one, 3));
+  EXPECT_EQ(written->data(), (std::vector<float>{0.0f, 0.0f, 0.0f, 1.0f}));
+
+  engine::LogCapture log;
+  EXPECT_EQ(AudioClip::Generated("bad", 3, 48000, [] { return std::vector<float>{}; }), nullptr);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+}
+
 }  // namespace
