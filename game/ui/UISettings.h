@@ -1,6 +1,8 @@
 #pragma once
-// UISettings: the settings popup over the main menu: sound, vibration, the privacy button
-// and the version line. The privacy button shows only when the publisher SDK answers that
+// UISettings: the settings popup over the main menu: sound, vibration, the language, the
+// privacy button and the version line. The language row steps through the game's languages
+// (ChangeLanguage(+1) the next one, -1 the one before, round the list); the choice shows at
+// once and is kept for the next starts. The privacy button shows only when the publisher SDK answers that
 // consent rules apply to the player (it keeps its state until the answer comes).
 
 #include "engine/core/FieldsFwd.h"
@@ -29,6 +31,7 @@ class UISettings : public UIMenu {
   void ShowGdpr();
   void ToggleVibrate(bool on);
   void ToggleAudio(bool on);
+  void ChangeLanguage(int step);
 
   static void Reflect(engine::Fields<UISettings>& f);
 };
