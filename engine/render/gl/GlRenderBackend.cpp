@@ -29,6 +29,13 @@ std::string GlContextDescription() {
          (renderer != nullptr ? renderer : "?");
 }
 
+void GlClearWindow(float r, float g, float b) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);  // a clear honours the scissor box (not the viewport)
+  glClearColor(r, g, b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
 namespace {
 
 constexpr GLuint kInstanceAttrib = 4;  // mat4 in attributes 4..7
