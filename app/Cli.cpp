@@ -77,6 +77,7 @@ struct Options {
   std::string section;  // with --level: play this section whatever the level draws
   std::string audioCapture;  // WAV file of everything mixed
   std::string sound;         // "on" or "off": the sound setting for this run; empty: as saved
+  std::string quality;       // "low" or "high": the render quality for this run; empty: chosen
   bool autopilot = false;
   std::string debugPassword;  // the developer menu's, for this run
 };
@@ -464,14 +465,20 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
                  "--headless, or under xvfb-run -a for screenshots.\n");
     return 1;
   }
+  // The run's flag, else the player's setting, else what suits the renderer.
+  const std::string renderer = engine::GlContextDescription();
+  const engine::RenderQualityChoice quality = engine::ChooseRenderQuality(
+      renderer, engine::ParseRenderQuality(options.quality), engine::StoredRenderQuality());
   auto gl = engine::CreateGlRenderBackend(
-      {window->isGles() ? engine::GlFlavour::Es30 : engine::GlFlavour::Desktop33});
+      {.flavour = window->isGles() ? engine::GlFlavour::Es30 : engine::GlFlavour::Desktop33,
+       .quality = quality.level});
   if (!gl->Init()) {
     std::fprintf(stderr,
                  "stackbridge: the OpenGL renderer can't start (the log above says why). Run "
                  "with --headless.\n");
     return 1;
   }
+  engine::Log::Info(engine::DescribeRenderQualityChoice(quality, renderer));
   engine::RenderBackend::SetCurrent(gl.get());
   AddDebugLineSources();
   // A played window is heard; a screenshot run mixes silently, and a captured one into memory
@@ -617,6 +624,10 @@ int RunCli(const std::vector<std::string>& args) {
   app.add_option("--sound", options.sound,
                  "on or off: sound and music for this run instead of the saved setting")
       ->check(CLI::IsMember({"on", "off"}));
+  app.add_option("--quality", options.quality,
+                 "low or high: the render quality for this run instead of the saved setting "
+                 "(default: low on a software renderer, high elsewhere)")
+      ->check(CLI::IsMember({"low", "high"}));
   app.add_option("--input-script", options.inputScript,
                  "Play timed keys, touches, typed text and window events from this file (see "
                  "app/InputScript.h)")

@@ -258,7 +258,9 @@ void RenderWorld::CollectEnvironment(const Camera& camera) {
   l.intensity = light->intensity;
   l.shadows = light->shadows != LightShadows::None && light->shadowStrength > 0.0f &&
               light->shadowDistance > 0.0f;
-  l.softShadows = light->shadows == LightShadows::Soft;
+  const RenderQualityProfile quality = ProfileOf(backend().quality());
+  l.softShadows = light->shadows == LightShadows::Soft && quality.softShadows;
+  l.shadowMapSize = quality.shadowMapSize;
   l.shadowStrength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
   l.shadowBias = light->shadowBias;
   if (!l.shadows) return;
@@ -281,7 +283,7 @@ void RenderWorld::CollectEnvironment(const Camera& camera) {
   const Vector3 dir = l.direction;
   const Vector3 up =
       std::abs(dir.y) > 0.99f ? Vector3(0.0f, 0.0f, 1.0f) : Vector3(0.0f, 1.0f, 0.0f);
-  const float texel = 2.0f * radius / static_cast<float>(kShadowMapSize);
+  const float texel = 2.0f * radius / static_cast<float>(l.shadowMapSize);
   Matrix4x4 lightView = glm::lookAtLH(Vector3(0.0f), dir, up);
   Vector3 lc = Vector3(lightView * Vector4(centre, 1.0f));
   lc.x = std::floor(lc.x / texel) * texel;

@@ -37,11 +37,12 @@ constexpr uint64_t kEvictAfterFrames = 300;
 
 class Program {
  public:
-  bool Build(const gl::ShaderSource& source, GlFlavour flavour) {
-    const std::string header =
-        flavour == GlFlavour::Es30
-            ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-            : "#version 330 core\n";
+  // `vertexLighting`: the low quality level's variant (light and fog per vertex).
+  bool Build(const gl::ShaderSource& source, GlFlavour flavour, bool vertexLighting = false) {
+    std::string header = flavour == GlFlavour::Es30
+                             ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                             : "#version 330 core\n";
+    if (vertexLighting) header += "#define SB_VERTEX_LIGHTING 1\n";
     GLuint vs = Compile(GL_VERTEX_SHADER, header + source.vertex, source.name);
     GLuint fs = Compile(GL_FRAGMENT_SHADER, header + source.fragment, source.name);
     if (vs == 0 || fs == 0) {
@@ -113,6 +114,28 @@ class Program {
   std::unordered_map<const char*, GLint> locations_;
 };
 
+// The programs whose source differs between quality levels.
+struct LevelPrograms {
+  Program lit, water, particles;
+  bool built = false;
+
+  bool Build(GlFlavour flavour, bool vertexLighting) {
+    built = lit.Build(gl::kLitShader, flavour, vertexLighting) &&
+            water.Build(gl::kWaterShader, flavour, vertexLighting) &&
+            particles.Build(gl::kParticleShader, flavour, vertexLighting);
+    if (!built) Destroy();
+    return built;
+  }
+  void Destroy() {
+    lit.Destroy();
+    water.Destroy();
+    particles.Destroy();
+    built = false;
+  }
+};
+
+int LevelIndex(RenderQuality q) { return q == RenderQuality::Low ? 0 : 1; }
+
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   uint64_t version = 0;
@@ -140,6 +163,7 @@ class GlRenderBackend final : public RenderBackend {
 
   const char* name() const override { return "gl"; }
   bool Init() override;
+  void SetQuality(RenderQuality quality) override { quality_ = quality; }
   void Shutdown() override;
   void BeginFrame(int width, int height) override;
   void Submit(const FramePacket& packet) override;
@@ -166,11 +190,18 @@ class GlRenderBackend final : public RenderBackend {
   void DrawLines(const FramePacket& p);
   void BindInstances(std::size_t firstByte);
   void Evict();
+  // Sets the targets, the shadow map and the programs up for quality_. False (and quality_
+  // back to the level in use) when that level's programs do not build.
+  bool ApplyQuality();
+  LevelPrograms& programs() { return levels_[LevelIndex(applied_)]; }
 
   GlBackendOptions options_;
   bool ready_ = false;
   bool initialized_ = false;
-  Program lit_, water_, particles_, sky_, shadow_, lines_;
+  LevelPrograms levels_[2];
+  RenderQuality applied_ = RenderQuality::High;
+  bool appliedOnce_ = false;
+  Program sky_, shadow_, lines_;
   gl::GlUiPass ui_;
   std::unordered_map<int, GpuMesh> meshes_;
   std::unordered_map<int, GpuTexture> textures_;
@@ -184,6 +215,8 @@ class GlRenderBackend final : public RenderBackend {
   GLuint lineVao_ = 0, lineVbo_ = 0;
   GLuint skyVao_ = 0, skyVbo_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  int shadowSize_ = 0;
+  int maxSamples_ = 0;
   GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
   GLuint resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0;
   int samples_ = 0;
@@ -207,9 +240,9 @@ bool GlRenderBackend::Init() {
   if (es) options_.flavour = GlFlavour::Es30;
   initialized_ = true;
   const GlFlavour f = options_.flavour;
-  if (!lit_.Build(gl::kLitShader, f) || !water_.Build(gl::kWaterShader, f) ||
-      !particles_.Build(gl::kParticleShader, f) || !sky_.Build(gl::kSkyShader, f) ||
-      !shadow_.Build(gl::kShadowShader, f) || !lines_.Build(gl::kLineShader, f) || !ui_.Init(f)) {
+  quality_ = options_.quality;
+  if (!sky_.Build(gl::kSkyShader, f) || !shadow_.Build(gl::kShadowShader, f) ||
+      !lines_.Build(gl::kLineShader, f) || !ui_.Init(f)) {
     Shutdown();
     return false;
   }
@@ -283,10 +316,12 @@ bool GlRenderBackend::Init() {
                         reinterpret_cast<void*>(6 * sizeof(float)));
   glBindVertexArray(0);
 
-  // Shadow map: a depth texture compared in the shader (hardware 2x2 filtering per tap).
+  // Shadow map: a depth texture compared in the shader (hardware 2x2 filtering per tap), as
+  // large as the quality level asks.
   glGenTextures(1, &shadowTex_);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+  shadowSize_ = ProfileOf(quality_).shadowMapSize;
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
                GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -309,10 +344,11 @@ bool GlRenderBackend::Init() {
   hasDefaultFramebuffer_ =
       glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_UNDEFINED;
 
-  GLint maxSamples = 0;
-  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  samples_ =
-      options_.msaaSamples > 1 ? std::min(options_.msaaSamples, static_cast<int>(maxSamples)) : 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+  if (!ApplyQuality()) {
+    Shutdown();
+    return false;
+  }
 
   const GLenum err = glGetError();
   if (err != GL_NO_ERROR) {
@@ -321,8 +357,38 @@ bool GlRenderBackend::Init() {
     return false;
   }
   ready_ = true;
-  Log::Info("Renderer: " + GlContextDescription() +
-            (samples_ > 1 ? ", " + std::to_string(samples_) + "x MSAA" : std::string()));
+  Log::Debug("GL: " + GlContextDescription() + ", " + RenderQualityName(applied_) + " quality" +
+             (samples_ > 1 ? ", " + std::to_string(samples_) + "x MSAA" : std::string()));
+  return true;
+}
+
+bool GlRenderBackend::ApplyQuality() {
+  if (appliedOnce_ && quality_ == applied_) return true;
+  LevelPrograms& wanted = levels_[LevelIndex(quality_)];
+  if (!wanted.built && !wanted.Build(options_.flavour, ProfileOf(quality_).perVertexLighting)) {
+    Log::Error(std::string("GL: the ") + RenderQualityName(quality_) +
+               " quality programs do not build; staying at " + RenderQualityName(applied_));
+    quality_ = applied_;
+    return appliedOnce_;
+  }
+  const RenderQualityProfile profile = ProfileOf(quality_);
+  applied_ = quality_;
+  appliedOnce_ = true;
+  const int msaa = std::min(profile.msaaSamples, options_.msaaSamples);
+  const int samples = msaa > 1 ? std::min(msaa, maxSamples_) : 0;
+  if (samples != samples_) {
+    samples_ = samples;
+    if (width_ > 0) MakeTargets(width_, height_);
+  }
+  if (profile.shadowMapSize != shadowSize_) {
+    shadowSize_ = profile.shadowMapSize;
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+  }
   return true;
 }
 
@@ -356,9 +422,9 @@ void GlRenderBackend::Shutdown() {
   particleVao_ = lineVao_ = skyVao_ = 0;
   white_ = black_ = shadowTex_ = shadowFbo_ = 0;
   instanceCapacity_ = particleQuadCapacity_ = 0;
-  lit_.Destroy();
-  water_.Destroy();
-  particles_.Destroy();
+  for (LevelPrograms& level : levels_) level.Destroy();
+  appliedOnce_ = false;
+  shadowSize_ = samples_ = 0;
   sky_.Destroy();
   shadow_.Destroy();
   lines_.Destroy();
@@ -430,6 +496,7 @@ void GlRenderBackend::BeginFrame(int width, int height) {
   frameDone_ = false;
   ++frame_;
   if (!ready_) return;
+  ApplyQuality();
   if (width != width_ || height != height_) MakeTargets(width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 1 ? msaaFbo_ : resolveFbo_);
 }
@@ -552,10 +619,13 @@ void GlRenderBackend::SetFrameUniforms(const FramePacket& p) {
   const LightData& l = p.light;
   const Vector3 lightColor =
       l.enabled ? Vector3(l.color.r, l.color.g, l.color.b) * l.intensity : Vector3(0.0f);
-  const float texel = 1.0f / static_cast<float>(kShadowMapSize);
+  const float texel = 1.0f / static_cast<float>(shadowSize_);
+  // The view matrix's depth row: world position -> depth along the camera's view.
+  const Vector4 viewDepth(p.view[0][2], p.view[1][2], p.view[2][2], p.view[3][2]);
   // Shadow lookups move off the surface by about one and a half texels of the light's box.
   const float boxSize = l.shadows ? 2.0f / l.shadowViewProjection[0][0] : 0.0f;
-  for (Program* prog : {&lit_, &water_}) {
+  LevelPrograms& level = programs();
+  for (Program* prog : {&level.lit, &level.water}) {
     prog->Use();
     prog->Set("uViewProj", viewProj);
     prog->Set("uLightViewProj", l.shadowViewProjection);
@@ -566,7 +636,7 @@ void GlRenderBackend::SetFrameUniforms(const FramePacket& p) {
               Vector3(p.ambientEquator.r, p.ambientEquator.g, p.ambientEquator.b));
     prog->Set("uAmbientGround", Vector3(p.ambientGround.r, p.ambientGround.g, p.ambientGround.b));
     prog->Set("uShadowOn", l.shadows ? 1.0f : 0.0f);
-    prog->Set("uShadowSoft", l.softShadows ? 1.0f : 0.0f);
+    prog->Set("uShadowSoft", l.softShadows && ProfileOf(applied_).softShadows ? 1.0f : 0.0f);
     prog->Set("uShadowStrength", l.shadowStrength);
     prog->Set("uShadowTexel", texel);
     prog->Set("uShadowNormalOffset", boxSize * texel * 1.5f + l.shadowBias);
@@ -575,14 +645,17 @@ void GlRenderBackend::SetFrameUniforms(const FramePacket& p) {
     prog->Set("uCameraPos", p.cameraPosition);
     prog->Set("uFogColor", Vector3(p.fogColor.r, p.fogColor.g, p.fogColor.b));
     prog->Set("uFog", Vector3(p.fogStart, p.fogEnd, p.fog ? 1.0f : 0.0f));
+    prog->Set("uViewDepth", viewDepth);
     prog->Set("uTime", p.time);
   }
-  particles_.Use();
-  particles_.Set("uViewProj", viewProj);
-  particles_.Set("uMainTex", 0);
-  particles_.Set("uCameraPos", p.cameraPosition);
-  particles_.Set("uFogColor", Vector3(p.fogColor.r, p.fogColor.g, p.fogColor.b));
-  particles_.Set("uFog", Vector3(p.fogStart, p.fogEnd, p.fog ? 1.0f : 0.0f));
+  Program& particles = level.particles;
+  particles.Use();
+  particles.Set("uViewProj", viewProj);
+  particles.Set("uMainTex", 0);
+  particles.Set("uCameraPos", p.cameraPosition);
+  particles.Set("uFogColor", Vector3(p.fogColor.r, p.fogColor.g, p.fogColor.b));
+  particles.Set("uFog", Vector3(p.fogStart, p.fogEnd, p.fog ? 1.0f : 0.0f));
+  particles.Set("uViewDepth", viewDepth);
   lines_.Use();
   lines_.Set("uViewProj", viewProj);
   shadow_.Use();
@@ -595,7 +668,7 @@ void GlRenderBackend::SetFrameUniforms(const FramePacket& p) {
 
 void GlRenderBackend::DrawShadowPass(const FramePacket& p) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glViewport(0, 0, shadowSize_, shadowSize_);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
@@ -627,7 +700,7 @@ void GlRenderBackend::DrawMesh(const FramePacket& p, const MeshDraw& d) {
   if (d.mesh == nullptr || d.material == nullptr || d.subMesh >= d.mesh->subMeshCount()) return;
   const Material& m = *d.material;
   const Shader& shader = m.shader();
-  Program& prog = shader.program == ShaderProgram::Water ? water_ : lit_;
+  Program& prog = shader.program == ShaderProgram::Water ? programs().water : programs().lit;
   prog.Use();
   const Vector2 scale = m.mainTextureScale(), offset = m.mainTextureOffset();
   prog.Set("uMainTexST", Vector4(scale.x, scale.y, offset.x, offset.y));
@@ -697,11 +770,12 @@ void GlRenderBackend::DrawParticles(const FramePacket& p, const ParticleDraw& d)
   if (d.material == nullptr || d.quadCount == 0) return;
   const Material& m = *d.material;
   const Shader& shader = m.shader();
-  particles_.Use();
+  Program& particles = programs().particles;
+  particles.Use();
   const Vector2 scale = m.mainTextureScale(), offset = m.mainTextureOffset();
-  particles_.Set("uMainTexST", Vector4(scale.x, scale.y, offset.x, offset.y));
-  particles_.Set("uTint", m.HasProperty("_TintColor") ? m.GetColor("_TintColor") : m.color());
-  particles_.Set("uAdditive", shader.blend == BlendMode::Additive ? 1.0f : 0.0f);
+  particles.Set("uMainTexST", Vector4(scale.x, scale.y, offset.x, offset.y));
+  particles.Set("uTint", m.HasProperty("_TintColor") ? m.GetColor("_TintColor") : m.color());
+  particles.Set("uAdditive", shader.blend == BlendMode::Additive ? 1.0f : 0.0f);
   BindTexture(0, m.mainTexture(), true);
   SetBlend(shader.blend == BlendMode::Opaque ? BlendMode::AlphaBlend : shader.blend);
   glDepthMask(GL_FALSE);
