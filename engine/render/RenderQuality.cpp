@@ -31,8 +31,12 @@ std::optional<RenderQuality> ParseRenderQuality(std::string_view text) {
 
 RenderQualityProfile ProfileOf(RenderQuality quality) {
   if (quality == RenderQuality::Low) {
-    return {
-        .msaaSamples = 0, .shadowMapSize = 1024, .softShadows = false, .perVertexLighting = true};
+    return {.msaaSamples = 0,
+            .shadowMapSize = 1024,
+            .softShadows = false,
+            .perVertexLighting = true,
+            .sceneScale = 0.75f,
+            .shadowDistanceScale = 0.6f};
   }
   return {};
 }

@@ -32,6 +32,11 @@ struct RenderQualityProfile {
   int shadowMapSize = 2048;        // texels per side
   bool softShadows = true;         // 3x3 taps where the light asks for soft shadows; else one
   bool perVertexLighting = false;  // light and fog per vertex, shadows still per pixel
+  // Side of the 3D view against the frame's (1: full size); a smaller view is scaled up
+  // smoothly, and the interface still draws at full size over it.
+  float sceneScale = 1.0f;
+  // Of the sun's shadow distance: nearer shadows need fewer casters drawn into the map.
+  float shadowDistanceScale = 1.0f;
 };
 RenderQualityProfile ProfileOf(RenderQuality quality);
 

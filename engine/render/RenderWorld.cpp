@@ -214,10 +214,12 @@ const FramePacket& RenderWorld::BuildPacket(const Camera& camera, int width, int
   const Rect pr = camera.pixelRect();
   const RenderTexture* target = camera.targetTexture.Get();
   // The camera's rectangle is in its target's pixels; the frame drawn may be of another size.
-  const float sx = static_cast<float>(width) /
-                   static_cast<float>(std::max(1, target != nullptr ? target->width() : Screen::width()));
-  const float sy = static_cast<float>(height) /
-                   static_cast<float>(std::max(1, target != nullptr ? target->height() : Screen::height()));
+  const float sx =
+      static_cast<float>(width) /
+      static_cast<float>(std::max(1, target != nullptr ? target->width() : Screen::width()));
+  const float sy =
+      static_cast<float>(height) /
+      static_cast<float>(std::max(1, target != nullptr ? target->height() : Screen::height()));
   packet_.target = target;
   packet_.viewport = {pr.x * sx, pr.y * sy, pr.width * sx, pr.height * sy};
   packet_.view = camera.worldToCameraMatrix();
@@ -269,7 +271,8 @@ void RenderWorld::CollectEnvironment(const Camera& camera) {
   // shadow distance; its centre snaps to whole texels so shadows do not crawl as the camera
   // moves.
   const float nearD = camera.nearClipPlane;
-  const float farD = std::min(camera.farClipPlane, light->shadowDistance);
+  const float farD =
+      std::min(camera.farClipPlane, light->shadowDistance * quality.shadowDistanceScale);
   Vector3 corners[8];
   for (int i = 0; i < 8; ++i) {
     corners[i] = camera.ViewportToWorldPoint(

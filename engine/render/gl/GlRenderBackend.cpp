@@ -178,6 +178,11 @@ class GlRenderBackend final : public RenderBackend {
   static void DestroyTarget(GpuTarget& t);
   bool MakeTargets(int width, int height);
   void DestroyTargets();
+  // The framebuffer screen cameras draw into now: the smaller scene target while it is in use
+  // this frame, else the frame's own (multisampled or not).
+  GLuint ScreenFbo() const;
+  // Scales the scene target's picture up into the frame, once per frame, before the overlay.
+  void ResolveScene();
   GpuMesh* Upload(const Mesh& mesh);
   GLuint TextureOf(const Texture2D* texture, bool whiteDefault);
   void BindTexture(int unit, const Texture2D* texture, bool whiteDefault);
@@ -219,6 +224,12 @@ class GlRenderBackend final : public RenderBackend {
   int maxSamples_ = 0;
   GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
   GLuint resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0;
+  // Where the levels that draw the 3D view at less than full size draw it (single-sampled),
+  // scaled up into the frame before the overlay draws at full size.
+  GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  int sceneWidth_ = 0, sceneHeight_ = 0;
+  float sceneScale_ = 1.0f;
+  bool sceneDrawn_ = false, sceneResolved_ = false;
   int samples_ = 0;
   int width_ = 0, height_ = 0;
   bool clearedThisFrame_ = false;
@@ -376,8 +387,10 @@ bool GlRenderBackend::ApplyQuality() {
   appliedOnce_ = true;
   const int msaa = std::min(profile.msaaSamples, options_.msaaSamples);
   const int samples = msaa > 1 ? std::min(msaa, maxSamples_) : 0;
-  if (samples != samples_) {
+  const float scale = samples > 1 ? 1.0f : std::clamp(profile.sceneScale, 0.25f, 1.0f);
+  if (samples != samples_ || scale != sceneScale_) {
     samples_ = samples;
+    sceneScale_ = scale;
     if (width_ > 0) MakeTargets(width_, height_);
   }
   if (profile.shadowMapSize != shadowSize_) {
@@ -434,17 +447,19 @@ void GlRenderBackend::Shutdown() {
 }
 
 void GlRenderBackend::DestroyTargets() {
-  const GLuint fbos[] = {msaaFbo_, resolveFbo_};
+  const GLuint fbos[] = {msaaFbo_, resolveFbo_, sceneFbo_};
   for (GLuint f : fbos) {
     if (f != 0) glDeleteFramebuffers(1, &f);
   }
-  const GLuint rbs[] = {msaaColor_, msaaDepth_, resolveDepth_};
+  const GLuint rbs[] = {msaaColor_, msaaDepth_, resolveDepth_, sceneDepth_};
   for (GLuint r : rbs) {
     if (r != 0) glDeleteRenderbuffers(1, &r);
   }
   if (resolveColor_ != 0) glDeleteTextures(1, &resolveColor_);
+  if (sceneColor_ != 0) glDeleteTextures(1, &sceneColor_);
   msaaFbo_ = resolveFbo_ = msaaColor_ = msaaDepth_ = resolveDepth_ = resolveColor_ = 0;
-  width_ = height_ = 0;
+  sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
+  width_ = height_ = sceneWidth_ = sceneHeight_ = 0;
 }
 
 bool GlRenderBackend::MakeTargets(int width, int height) {
@@ -478,6 +493,24 @@ bool GlRenderBackend::MakeTargets(int width, int height) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
     ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   }
+  if (sceneScale_ < 1.0f) {
+    sceneWidth_ = std::max(1, static_cast<int>(std::lround(width * sceneScale_)));
+    sceneHeight_ = std::max(1, static_cast<int>(std::lround(height * sceneScale_)));
+    glGenTextures(1, &sceneColor_);
+    glBindTexture(GL_TEXTURE_2D, sceneColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sceneWidth_, sceneHeight_, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenRenderbuffers(1, &sceneDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, sceneWidth_, sceneHeight_);
+    glGenFramebuffers(1, &sceneFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!ok) {
     Log::Error("GL: can't make a " + std::to_string(width) + "x" + std::to_string(height) +
@@ -490,9 +523,26 @@ bool GlRenderBackend::MakeTargets(int width, int height) {
   return true;
 }
 
+GLuint GlRenderBackend::ScreenFbo() const {
+  if (sceneFbo_ != 0 && !sceneResolved_) return sceneFbo_;
+  return samples_ > 1 ? msaaFbo_ : resolveFbo_;
+}
+
+void GlRenderBackend::ResolveScene() {
+  if (sceneFbo_ == 0 || sceneResolved_) return;
+  sceneResolved_ = true;
+  if (!sceneDrawn_) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+  glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                    GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+}
+
 void GlRenderBackend::BeginFrame(int width, int height) {
   stats_ = FrameStats{};
   clearedThisFrame_ = false;
+  sceneDrawn_ = sceneResolved_ = false;
   frameDone_ = false;
   ++frame_;
   if (!ready_) return;
@@ -823,8 +873,16 @@ void GlRenderBackend::Submit(const FramePacket& p) {
     if (target == nullptr) return;
     target->drawn = true;
   }
-  drawFbo_ = target != nullptr ? target->fbo : (samples_ > 1 ? msaaFbo_ : resolveFbo_);
+  drawFbo_ = target != nullptr ? target->fbo : ScreenFbo();
   glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+  // A screen camera's viewport in the pixels of what it draws into.
+  Rect viewport = p.viewport;
+  if (target == nullptr && drawFbo_ == sceneFbo_) {
+    sceneDrawn_ = true;
+    const float sx = static_cast<float>(sceneWidth_) / static_cast<float>(width_);
+    const float sy = static_cast<float>(sceneHeight_) / static_cast<float>(height_);
+    viewport = Rect{viewport.x * sx, viewport.y * sy, viewport.width * sx, viewport.height * sy};
+  }
   ++stats_.cameras;
   if (target != nullptr) ++stats_.textureCameras;
   // Every model matrix of the packet, then the shadow casters', in one stream.
@@ -850,9 +908,9 @@ void GlRenderBackend::Submit(const FramePacket& p) {
 
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  const GLint vx = static_cast<GLint>(p.viewport.x), vy = static_cast<GLint>(p.viewport.y);
-  const GLsizei vw = static_cast<GLsizei>(p.viewport.width);
-  const GLsizei vh = static_cast<GLsizei>(p.viewport.height);
+  const GLint vx = static_cast<GLint>(viewport.x), vy = static_cast<GLint>(viewport.y);
+  const GLsizei vw = static_cast<GLsizei>(viewport.width);
+  const GLsizei vh = static_cast<GLsizei>(viewport.height);
   glViewport(vx, vy, vw, vh);
   glEnable(GL_SCISSOR_TEST);
   glScissor(vx, vy, vw, vh);
@@ -888,7 +946,7 @@ void GlRenderBackend::Submit(const FramePacket& p) {
   glBindVertexArray(0);
   if (target != nullptr) {
     // Back to the frame: the overlay and the next screen camera draw there.
-    drawFbo_ = samples_ > 1 ? msaaFbo_ : resolveFbo_;
+    drawFbo_ = ScreenFbo();
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
   }
 }
@@ -971,6 +1029,7 @@ bool GlRenderBackend::ReadTexturePixels(const RenderTexture& texture, int& width
 
 void GlRenderBackend::SubmitOverlay(const UiBatch& batch) {
   if (!ready_ || width_ == 0) return;
+  ResolveScene();
   const int calls =
       ui_.Draw(batch, width_, height_, [this](const Texture2D* t) { return TextureOf(t, true); });
   stats_.drawCalls += calls;
@@ -980,6 +1039,7 @@ void GlRenderBackend::SubmitOverlay(const UiBatch& batch) {
 
 void GlRenderBackend::EndFrame() {
   if (!ready_ || width_ == 0) return;
+  ResolveScene();
   if (samples_ > 1) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);

@@ -88,7 +88,15 @@ const char* kLitVS = SB_INSTANCED_INPUTS SB_LIGHTING_GLSL
     "void main() {\n"
     "  vec4 world = aModel * vec4(aPos, 1.0);\n"
     "  vWorldPos = world.xyz;\n"
+    "#ifdef SB_VERTEX_LIGHTING\n"
+    /* The inverse transpose of a rotation and scale, without inverting: each axis's normal */
+    /* component divided by that axis's squared scale. */
+    "  mat3 m = mat3(aModel);\n"
+    "  vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));\n"
+    "  vNormal = normalize(m * (aNormal / s2));\n"
+    "#else\n"
     "  vNormal = normalize(transpose(inverse(mat3(aModel))) * aNormal);\n"
+    "#endif\n"
     "  vUV = aUV * uMainTexST.xy + uMainTexST.zw;\n"
     "  vColor = aColor;\n"
     "  vShadowPos = uLightViewProj * vec4(world.xyz + vNormal * uShadowNormalOffset, 1.0);\n"

@@ -1,7 +1,8 @@
 // Both render quality levels on the GL back end against real pixels: each level's programs
-// build and draw light, shadows, fog, water and particles alike; the low level draws without
-// multisampling; a change of level takes effect at the next frame, and the low level's
-// programs also run on an OpenGL ES context. Skipped where no GL context can be made.
+// build and draw light, shadows, fog, water and particles alike; the low level draws the 3D
+// view smaller under a full-size interface; a change of level takes effect at the next frame,
+// and the low level's programs also run on an OpenGL ES context. Skipped where no GL context can be
+// made.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderQuality.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/UiBatch.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/window/Window.h"
 #include "support/HiddenGl.h"
@@ -79,14 +81,6 @@ class GlQuality : public sbtest::RenderTest {
     auto& light = sun.AddComponent<engine::Light>();
     light.intensity = intensity;
     return light;
-  }
-  // Pixels that are neither the background (black) nor the box (white): multisampled edges.
-  int EdgeShades() const {
-    int n = 0;
-    for (std::size_t i = 0; i < pixels_.size(); i += 4) {
-      if (pixels_[i] > 8 && pixels_[i] < 247) ++n;
-    }
-    return n;
   }
 
   static inline engine::Window* window_ = nullptr;
@@ -189,24 +183,58 @@ TEST_F(GlQuality, WaterAndFoggedParticlesLookAlikeAtBothLevels) {
   ExpectNear(sparkPx[0], sparkPx[1], 16);
 }
 
-// An unlit white box turned 30 degrees over black: multisampled edges have shades between
-// the two, single-sampled ones none. The level changes at the next frame, and back.
-TEST_F(GlQuality, TheLowLevelDrawsWithoutMultisamplingFromTheNextFrame) {
+// One-pixel white columns over black, seen by an orthographic camera at one unit a pixel:
+// the high level draws them as they are; the low level draws the 3D view smaller and scales
+// it up, so they blur into greys, while the interface over it stays sharp to the pixel. The
+// level changes at the next frame, and back.
+struct Square : engine::UiOverlaySource {
+  void BuildOverlay(int, int, engine::UiBatch& out) override {
+    out.AddQuad(nullptr, {}, {10, 10, 20, 20}, {0, 0, 1, 1}, Color::red);
+  }
+};
+
+TEST_F(GlQuality, TheLowLevelDrawsTheViewSmallerAndTheInterfaceAtFullSize) {
   engine::Camera& cam = MakeCamera({0, 0, -5});
+  cam.orthographic = true;
+  cam.orthographicSize = kSize / 2.0f;
   cam.clearFlags = engine::CameraClearFlags::SolidColor;
   cam.backgroundColor = Color::black;
-  auto& box = Keep(engine::MeshFactory::Box({2, 2, 0.1f}));
-  MakeRenderer(box, Mat("Unlit", Color::white), {0, 0, 0})
-      .transform()
-      .SetRotation(engine::Quat::Euler(0, 0, 30));
+  auto& column = Keep(engine::MeshFactory::Box({1, static_cast<float>(kSize), 0.1f}));
+  Material& white = Mat("Unlit", Color::white);
+  for (int i = 0; i < kSize / 2; ++i) {
+    MakeRenderer(column, white, {-kSize / 2.0f + 0.5f + 2.0f * i, 0, 0});
+  }
+  Square square;
+  world().AddOverlay(square);
+  // Greys along a row across the columns, away from the square.
+  auto greys = [&] {
+    int n = 0;
+    const std::size_t row = static_cast<std::size_t>(kSize * 3 / 4) * kSize;
+    for (int x = 0; x < kSize; ++x) {
+      const uint8_t v = pixels_[(row + static_cast<std::size_t>(x)) * 4];
+      if (v > 20 && v < 235) ++n;
+    }
+    return n;
+  };
+  // The square covers pixels 10..29 both ways: red to its edge, no red beside it.
+  auto squareIsSharp = [&] {
+    auto px = [&](int x, int y) { return &pixels_[(static_cast<std::size_t>(y) * kSize + x) * 4]; };
+    bool sharp = true;
+    for (int x : {10, 29}) sharp = sharp && px(x, 15)[0] == 255 && px(x, 15)[1] == 0;
+    for (int x : {9, 30}) sharp = sharp && px(x, 15)[0] == px(x, 15)[1];
+    return sharp;
+  };
   Frame();
-  EXPECT_GT(EdgeShades(), 40);
+  EXPECT_LE(greys(), 2);
+  EXPECT_TRUE(squareIsSharp());
   gl_->SetQuality(RenderQuality::Low);
   Frame();
-  EXPECT_EQ(EdgeShades(), 0);
+  EXPECT_GT(greys(), kSize / 4);
+  EXPECT_TRUE(squareIsSharp());
   gl_->SetQuality(RenderQuality::High);
   Frame();
-  EXPECT_GT(EdgeShades(), 40);
+  EXPECT_LE(greys(), 2);
+  world().RemoveOverlay(square);
 }
 
 // The low level's programs (which read light and fog uniforms in the vertex stage) on ES.
