@@ -82,6 +82,7 @@ struct Options {
   std::string section;  // with --level: play this section whatever the level draws
   std::string audioCapture;  // WAV file of everything mixed
   std::string sound;         // "on" or "off": the sound setting for this run; empty: as saved
+  std::string quality;       // "low" or "high": the render quality for this run; empty: chosen
   bool autopilot = false;
   std::string debugPassword;  // the developer menu's, for this run
 };
@@ -526,8 +527,16 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
     return 1;
   }
   ShowFirstFrame(*window);
+  // The run's flag, else the player's setting, else what suits the renderer. The setting is
+  // in the preferences, which the scene's thread reads: the renderer starts on the flag or
+  // the renderer's default and takes the setting once the scene is built.
+  const std::string renderer = engine::GlContextDescription();
+  const std::optional<engine::RenderQuality> qualityFlag = engine::ParseRenderQuality(options.quality);
+  engine::RenderQualityChoice quality =
+      engine::ChooseRenderQuality(renderer, qualityFlag, std::nullopt);
   auto gl = engine::CreateGlRenderBackend(
-      {window->isGles() ? engine::GlFlavour::Es30 : engine::GlFlavour::Desktop33});
+      {.flavour = window->isGles() ? engine::GlFlavour::Es30 : engine::GlFlavour::Desktop33,
+       .quality = quality.level});
   if (!gl->Init()) {
     built.wait();
     std::fprintf(stderr,
@@ -539,6 +548,9 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
   engine::Log::Debug(fmt::format("Start-up: renderer ready at {:.0f} ms", msSinceStart()));
   int code = built.get();
   window->ReportScreenSize();
+  quality = engine::ChooseRenderQuality(renderer, qualityFlag, engine::StoredRenderQuality());
+  gl->SetQuality(quality.level);
+  engine::Log::Info(engine::DescribeRenderQualityChoice(quality, renderer));
   engine::RenderBackend::SetCurrent(gl.get());
   // A scene that can't be built (broken content, a broken input script) still shuts the
   // renderer down below.
@@ -687,6 +699,10 @@ int RunCli(const std::vector<std::string>& args) {
   app.add_option("--sound", options.sound,
                  "on or off: sound and music for this run instead of the saved setting")
       ->check(CLI::IsMember({"on", "off"}));
+  app.add_option("--quality", options.quality,
+                 "low or high: the render quality for this run instead of the saved setting "
+                 "(default: low on a software renderer, high elsewhere)")
+      ->check(CLI::IsMember({"low", "high"}));
   app.add_option("--input-script", options.inputScript,
                  "Play timed keys, touches, typed text and window events from this file (see "
                  "app/InputScript.h)")
