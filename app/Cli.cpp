@@ -253,7 +253,7 @@ int RunCareer(const SimOptions& sim, const fs::path& contentDir) {
   SimOutput out(sim.rounds, sim.json);
   int32_t done = 0;
   out.Progress(done);
-  const std::vector<game::SimRound> rounds =
+  const game::CareerSummary career =
       game::SimulateCareer(engine, sim.rounds, sim.seed, {}, [&](const game::SimRound& round) {
         // A round's line means its result is on the disk.
         engine::platform::BackgroundWrites::Flush();
@@ -263,7 +263,7 @@ int RunCareer(const SimOptions& sim, const fs::path& contentDir) {
   engine.Quit();
   engine::PlayerPrefs::Save();
   engine::platform::BackgroundWrites::Flush();
-  if (rounds.empty()) {
+  if (!career.played) {
     out.ClearBar();
     std::fprintf(stderr,
                  "stackbridge: the scene has no application controller to play a career "
@@ -271,9 +271,7 @@ int RunCareer(const SimOptions& sim, const fs::path& contentDir) {
     return 1;
   }
   out.Finish();
-  const bool allEnded =
-      std::all_of(rounds.begin(), rounds.end(), [](const game::SimRound& r) { return r.Ended(); });
-  return allEnded ? 0 : 1;
+  return career.AllEnded() ? 0 : 1;
 }
 
 // Whole rounds headless, one fresh engine each: seeds seed, seed + 1, ... Prints each round's

@@ -3,11 +3,15 @@
 #include <fmt/core.h>
 
 #include <cmath>
+#include <algorithm>
+#include <cctype>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <vector>
 
 #include "engine/core/FileRead.h"
+#include "engine/core/Log.h"
 #include "engine/input/ScriptedInput.h"
 
 namespace stackbridge {
@@ -15,6 +19,17 @@ namespace stackbridge {
 namespace {
 
 bool Finite(float a, float b) { return std::isfinite(a) && std::isfinite(b); }
+
+// Whether a line holding `text` was logged since the last call that answered true (or since
+// the capture began); an answer of true forgets what was logged before.
+bool LoggedSince(engine::LogCapture& log, const std::string& text) {
+  const auto& lines = log.entries();
+  const bool found = std::any_of(lines.begin(), lines.end(), [&](const engine::LogEntry& e) {
+    return e.text.find(text) != std::string::npos;
+  });
+  if (found) log.Clear();
+  return found;
+}
 
 }  // namespace
 
@@ -28,6 +43,15 @@ bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& s
   }
   std::istringstream in(text);
   std::vector<std::function<void()>> adds;  // applied only when every line parsed
+  // After a wait, times count from the moment it ended: `base` is where the current stretch
+  // starts on the script's clock, `end` where its last event ends.
+  float base = 0.0f;
+  float end = 0.0f;
+  auto at = [&](float time, float lasting = 0.0f) {
+    end = std::max(end, base + time + lasting);
+    return base + time;
+  };
+  std::shared_ptr<engine::LogCapture> log;  // what the waits read, from the script's loading on
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
@@ -41,8 +65,8 @@ bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& s
     std::string rest;
     if (kind == "key") {
       std::string name;
-      float at = 0.0f, hold = 0.0f;
-      if (!(words >> name >> at >> hold) || (words >> rest) || !Finite(at, hold) || at < 0.0f ||
+      float when = 0.0f, hold = 0.0f;
+      if (!(words >> name >> when >> hold) || (words >> rest) || !Finite(when, hold) || when < 0.0f ||
           hold < 0.0f) {
         return fail("key <left|right|a|d|escape|enter|space|f1> <time> <hold>");
       }
@@ -58,32 +82,33 @@ bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& s
       if (key == engine::KeyCode::None) {
         return fail("a key of left, right, a, d, escape, enter, space or f1");
       }
-      adds.emplace_back([&script, key, at, hold] { script.Key(key, at, hold); });
+      adds.emplace_back([&script, key, t = at(when, hold), hold] { script.Key(key, t, hold); });
     } else if (kind == "drag") {
       engine::Vector2 from, to;
-      float at = 0.0f, duration = 0.0f;
-      if (!(words >> from.x >> from.y >> to.x >> to.y >> at >> duration) || (words >> rest) ||
-          !Finite(at, duration) || !Finite(from.x, from.y) || !Finite(to.x, to.y) || at < 0.0f ||
+      float when = 0.0f, duration = 0.0f;
+      if (!(words >> from.x >> from.y >> to.x >> to.y >> when >> duration) || (words >> rest) ||
+          !Finite(when, duration) || !Finite(from.x, from.y) || !Finite(to.x, to.y) || when < 0.0f ||
           duration <= 0.0f) {
         return fail("drag <x0> <y0> <x1> <y1> <time> <duration>");
       }
-      adds.emplace_back(
-          [&script, from, to, at, duration] { script.Drag(0, from, to, at, duration); });
+      adds.emplace_back([&script, from, to, t = at(when, duration), duration] {
+        script.Drag(0, from, to, t, duration);
+      });
     } else if (kind == "tap") {
-      engine::Vector2 at;
+      engine::Vector2 where;
       float time = 0.0f;
-      if (!(words >> at.x >> at.y >> time) || (words >> rest) || !Finite(at.x, at.y) ||
+      if (!(words >> where.x >> where.y >> time) || (words >> rest) || !Finite(where.x, where.y) ||
           !std::isfinite(time) || time < 0.0f) {
         return fail("tap <x> <y> <time>");
       }
-      adds.emplace_back([&script, at, time] { script.Tap(0, at, time); });
+      adds.emplace_back([&script, where, t = at(time)] { script.Tap(0, where, t); });
     } else if (kind == "close") {
       float time = 0.0f;
       if (!(words >> time) || (words >> rest) || !std::isfinite(time) || time < 0.0f) {
         return fail("close <time>");
       }
       adds.emplace_back(
-          [&script, time] { script.Add(time, engine::InputEvent::CloseRequest()); });
+          [&script, t = at(time)] { script.Add(t, engine::InputEvent::CloseRequest()); });
     } else if (kind == "clock") {
       std::string which;
       if (!(words >> which) || (words >> rest) || (which != "game" && which != "real")) {
@@ -97,8 +122,8 @@ bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& s
       if (!(words >> typed >> time) || (words >> rest) || !std::isfinite(time) || time < 0.0f) {
         return fail("type <text> <time>");
       }
-      adds.emplace_back([&script, typed, time] {
-        script.Add(time, engine::InputEvent::Typed(typed));
+      adds.emplace_back([&script, typed, t = at(time)] {
+        script.Add(t, engine::InputEvent::Typed(typed));
       });
     } else if (kind == "focus") {
       std::string change;
@@ -109,8 +134,8 @@ bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& s
       }
       if (!application.focus) return fail("no focus events here (they need the game's window)");
       const bool focused = change == "gained";
-      adds.emplace_back([&script, focus = application.focus, focused, time] {
-        script.Call(time, [focus, focused] { focus(focused); });
+      adds.emplace_back([&script, focus = application.focus, focused, t = at(time)] {
+        script.Call(t, [focus, focused] { focus(focused); });
       });
     } else if (kind == "minimise" || kind == "restore") {
       float time = 0.0f;
@@ -121,11 +146,24 @@ bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& s
         return fail("no minimise events here (they need the game's window)");
       }
       const bool minimised = kind == "minimise";
-      adds.emplace_back([&script, minimise = application.minimise, minimised, time] {
-        script.Call(time, [minimise, minimised] { minimise(minimised); });
+      adds.emplace_back([&script, minimise = application.minimise, minimised, t = at(time)] {
+        script.Call(t, [minimise, minimised] { minimise(minimised); });
+      });
+    } else if (kind == "wait") {
+      std::string awaited;
+      std::getline(words >> std::ws, awaited);
+      while (!awaited.empty() && std::isspace(static_cast<unsigned char>(awaited.back()))) {
+        awaited.pop_back();
+      }
+      if (awaited.empty()) return fail("wait <text of a log line>");
+      if (!log) log = std::make_shared<engine::LogCapture>(/*quiet=*/false);
+      const float gate = end;
+      base = end = gate;
+      adds.emplace_back([&script, log, awaited, gate] {
+        script.Gate(gate, [log, awaited] { return LoggedSince(*log, awaited); });
       });
     } else {
-      return fail("key, drag, tap, close, clock, type, focus, minimise or restore");
+      return fail("key, drag, tap, close, clock, type, focus, minimise, restore or wait");
     }
   }
   for (auto& add : adds) add();

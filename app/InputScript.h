@@ -13,6 +13,10 @@
 //   focus lost 12                # the window loses (or, "gained", gets back) the focus
 //   minimise 14                  # the window is minimised, and restored again:
 //   restore 16                   # (a script that pauses the game needs "clock real")
+//   wait VICTORY                 # holds until a log line holding the text (the rest of the
+//                                # line) is written after the previous wait ended (or the
+//                                # script was loaded); it waits from the end of the events
+//                                # above it, and the times below it count from its end
 
 #include <cstddef>
 #include <filesystem>

@@ -60,7 +60,12 @@ for target in "${targets[@]}"; do
     pids+=($!)
   done
   failed=0
-  for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+  for pid in "${pids[@]}"; do
+    wait "$pid" || failed=1
+    # The scratch folder of the worker (files a loader read), kept by a crash as well: the
+    # crash's input is the artifact, not this folder.
+    rm -rf "${TMPDIR:-/tmp}/sb_fuzz_$pid"
+  done
   seconds=$(($(date +%s) - start))
   total=$(cat "$fuzz/logs/$target"-*.log |
             sed -n 's/^stat::number_of_executed_units: *//p' | awk '{s += $1} END {print s + 0}')

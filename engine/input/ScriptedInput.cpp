@@ -11,12 +11,17 @@ void ScriptedInput::Add(float time, const InputEvent& event) {
   // Appended now and sorted once before the next play: inserting each event at its place
   // made a long script quadratic to load.
   if (!events_.empty() && time < events_.back().time) unsorted_ = true;
-  events_.push_back(Timed{time, event, {}});
+  events_.push_back(Timed{time, event, {}, {}});
 }
 
 void ScriptedInput::Call(float time, std::function<void()> action) {
   if (!events_.empty() && time < events_.back().time) unsorted_ = true;
-  events_.push_back(Timed{time, {}, std::move(action)});
+  events_.push_back(Timed{time, {}, std::move(action), {}});
+}
+
+void ScriptedInput::Gate(float time, std::function<bool()> open) {
+  if (!events_.empty() && time < events_.back().time) unsorted_ = true;
+  events_.push_back(Timed{time, {}, {}, std::move(open)});
 }
 
 void ScriptedInput::Tap(int pointer, Vector2 at, float time) {
@@ -48,7 +53,18 @@ void ScriptedInput::Update() {
     unsorted_ = false;
   }
   elapsed_ += realTime ? Time::unscaledDeltaTime() : Time::deltaTime();
+  holding_ = false;
   while (next_ < events_.size() && events_[next_].time <= elapsed_ + 1e-6f) {
+    if (events_[next_].gate) {
+      if (!events_[next_].gate()) {
+        // Held: the clock stays at the gate until it opens.
+        elapsed_ = events_[next_].time;
+        holding_ = true;
+        break;
+      }
+      ++next_;
+      continue;
+    }
     // Moved out first: an action may add events (and grow the list) while it runs.
     Timed due = std::move(events_[next_]);
     ++next_;

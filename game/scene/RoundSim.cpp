@@ -19,7 +19,6 @@
 #include "engine/math/Quat.h"
 #include "game/meta/AppController.h"
 #include "game/round/CoreController.h"
-#include "game/round/GlobalRandom.h"
 #include "game/round/RankData.h"
 #include "game/round/Section.h"
 #include "game/round/WinHandler.h"
@@ -230,8 +229,7 @@ SimRound SimulateRound(engine::Engine& engine, int64_t level, int32_t seed,
   }
   const uint64_t firstFrame = engine::Time::frameCount();
   const float warmupAt = engine::Time::time();
-  // The cosmetic generator follows the seed too, so a round repeats exactly.
-  GlobalRandom() = SeededRandom(seed);
+  // The cosmetic generators follow the seed too, so a round repeats exactly.
   core->SeedCosmetics(seed);
   core->ForceSeed(level, seed);
   core->Warmup(level, "Player", 0);
@@ -256,13 +254,14 @@ class SimTap : public engine::Behaviour {
 
 }  // namespace
 
-std::vector<SimRound> SimulateCareer(engine::Engine& engine, int32_t rounds, int32_t firstSeed,
-                                     const SimSettings& settings,
-                                     const std::function<void(const SimRound&)>& onRound) {
-  std::vector<SimRound> played;
+CareerSummary SimulateCareer(engine::Engine& engine, int32_t rounds, int32_t firstSeed,
+                             const SimSettings& settings,
+                             const std::function<void(const SimRound&)>& onRound) {
+  CareerSummary summary;
   CoreController* core = FindCoreController(engine);
   AppController* app = FindAppController(engine);
-  if (core == nullptr || app == nullptr) return played;
+  if (core == nullptr || app == nullptr) return summary;
+  summary.played = true;
   engine::Ref<SimTap> tapper(&engine.scene().CreateGameObject("SimTap").AddComponent<SimTap>());
   auto tap = [&engine, &settings, tapper](std::function<void()> action) {
     tapper->action = std::move(action);
@@ -274,7 +273,6 @@ std::vector<SimRound> SimulateCareer(engine::Engine& engine, int32_t rounds, int
     const int64_t level = app->GetPlayerLevel();
     const uint64_t firstFrame = engine::Time::frameCount();
     const float warmupAt = engine::Time::time();
-    GlobalRandom() = SeededRandom(seed);
     core->SeedCosmetics(seed);
     std::function<void()> start = [&tap, app] { tap([app] { app->Go(); }); };
     if (nextTournamentRound) {
@@ -302,10 +300,11 @@ std::vector<SimRound> SimulateCareer(engine::Engine& engine, int32_t rounds, int
     career.coins = app->GetCurrencies();
     career.bestScore = app->GetBestScore();
     round.career = career;
+    ++summary.rounds;
+    if (round.Ended()) ++summary.ended;
     if (onRound) onRound(round);
-    played.push_back(std::move(round));
   }
-  return played;
+  return summary;
 }
 
 std::string FormatRound(const SimRound& round) {

@@ -81,13 +81,22 @@ struct SimRound {
 SimRound SimulateRound(engine::Engine& engine, int64_t level, int32_t seed,
                        const SimSettings& settings);
 
+// What a career leaves once its rounds have been heard: the counts, not the rounds, so a
+// career of any length holds no more than one round at a time (the save is on the disk).
+struct CareerSummary {
+  bool played = false;  // false: the scene has no application or core controller
+  int32_t rounds = 0;   // rounds played
+  int32_t ended = 0;    // of them, rounds that ended in won or game over
+  bool AllEnded() const { return ended == rounds; }
+};
+
 // Plays `rounds` rounds on from the saved level through the scene's application controller
 // (a scene built with the meta game, before its first frame), as a player who never watches an
 // ad would: play, race, take the coins of a won round, back to the menu. Round i is played with
-// seed firstSeed + i. onRound hears each round as it ends.
-std::vector<SimRound> SimulateCareer(engine::Engine& engine, int32_t rounds, int32_t firstSeed,
-                                     const SimSettings& settings,
-                                     const std::function<void(const SimRound&)>& onRound);
+// seed firstSeed + i. onRound hears each round as it ends; the round is dropped after it.
+CareerSummary SimulateCareer(engine::Engine& engine, int32_t rounds, int32_t firstSeed,
+                             const SimSettings& settings,
+                             const std::function<void(const SimRound&)>& onRound);
 
 // One block of text per round: the header line and the ranking table.
 std::string FormatRound(const SimRound& round);

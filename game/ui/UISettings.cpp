@@ -1,5 +1,7 @@
 #include "game/ui/UISettings.h"
 
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
@@ -8,6 +10,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/foundation/VersionUtils.h"
 #include "game/meta/AppSettings.h"
+#include "game/services/LocalizationManager.h"
 #include "game/services/PublisherSdk.h"
 #include "game/services/TextWrapper.h"
 
@@ -66,6 +69,23 @@ void UISettings::ToggleVibrate(bool on) {
 
 void UISettings::ToggleAudio(bool on) {
   if (auto s = AppSettings::Instance()) s->SetAudioEnabled(on);
+}
+
+void UISettings::ChangeLanguage(int step) {
+  auto manager = LocalizationManager::Instance();
+  if (!manager || !manager->localesList) return;
+  std::vector<LocaleDef*> locales;
+  for (const auto& locale : manager->localesList->locales) {
+    if (LocaleDef* def = locale.Get()) locales.push_back(def);
+  }
+  if (locales.empty()) return;
+  const auto count = static_cast<int>(locales.size());
+  int at = 0;
+  for (int i = 0; i < count; ++i) {
+    if (locales[static_cast<std::size_t>(i)] == manager->CurrentLocale()) at = i;
+  }
+  const int next = ((at + step) % count + count) % count;
+  manager->ChooseLanguage(locales[static_cast<std::size_t>(next)]->language);
 }
 
 void UISettings::ToggleQuality(bool high) {

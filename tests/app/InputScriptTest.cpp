@@ -12,6 +12,7 @@
 
 #include "app/InputScript.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
@@ -87,7 +88,9 @@ TEST_F(InputScriptTest, ABadLineNamesTheFileAndLineAndAddsNothing) {
       {"key left -1 1", "expected key <left|right|a|d|escape|enter|space|f1> <time> <hold>"},
       {"drag 1 2 3 4 5 0", "expected drag <x0> <y0> <x1> <y1> <time> <duration>"},
       {"tap 1 2 3 4", "expected tap <x> <y> <time>"},
-      {"jump 1", "expected key, drag, tap, close, clock, type, focus, minimise or restore"},
+      {"jump 1", "expected key, drag, tap, close, clock, type, focus, minimise, restore or wait"},
+      {"wait", "expected wait <text of a log line>"},
+      {"wait    # only a comment", "expected wait <text of a log line>"},
       {"clock wall", "expected clock <game|real>"},
       {"close", "expected close <time>"},
       {"close -1", "expected close <time>"},
@@ -182,6 +185,40 @@ TEST_F(InputScriptTest, TypedTextAndWindowEventsPlayOnRealTime) {
   }
   EXPECT_EQ(typed, "deck");
   EXPECT_EQ(seen, (std::vector<std::string>{"blur", "minimise", "restore", "focus"}));
+  EXPECT_TRUE(script.finished());
+}
+
+// A wait holds the script from the end of the events above it until a log line holding its
+// text comes; the times below it count from there. A line logged before the previous wait
+// ended does not open the next one.
+TEST_F(InputScriptTest, AWaitHoldsTheScriptUntilItsLogLineAndTheTimesAfterItCountFromThere) {
+  const auto file = Write("key right 0.5 0.5\nwait Round won (level 3)\nkey left 1 0.5\n"
+                          "wait Menu shown\nkey d 0.5 1\n");
+  engine::ScriptedInput& script = Script();
+  std::string error;
+  ASSERT_TRUE(stackbridge::LoadInputScript(file, script, error)) << error;
+  auto pressed = [](engine::KeyCode key) { return engine::Input::GetKey(key); };
+  Step(120);  // 2 s: the right arrow came and went, the wait holds
+  EXPECT_TRUE(script.holding());
+  engine::Log::Info("Menu shown");  // not yet the awaited line: remembered for the next wait
+  engine::Log::Info("Round won (level 2)");
+  Step(120);
+  EXPECT_FALSE(pressed(engine::KeyCode::LeftArrow));
+  EXPECT_TRUE(script.holding());
+  engine::Log::Info("VICTORY: Round won (level 3), 5th");
+  Step(54);  // 0.9 s after the line
+  EXPECT_FALSE(script.holding());
+  EXPECT_FALSE(pressed(engine::KeyCode::LeftArrow));
+  Step(12);
+  EXPECT_TRUE(pressed(engine::KeyCode::LeftArrow)) << "1 s after the awaited line";
+  Step(120);
+  EXPECT_FALSE(pressed(engine::KeyCode::LeftArrow));
+  EXPECT_FALSE(pressed(engine::KeyCode::D)) << "the early \"Menu shown\" was forgotten";
+  EXPECT_TRUE(script.holding());
+  engine::Log::Info("Menu shown");
+  Step(36);
+  EXPECT_TRUE(pressed(engine::KeyCode::D));
+  Step(66);
   EXPECT_TRUE(script.finished());
 }
 

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MipChain.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
@@ -194,6 +195,9 @@ class GlRenderBackend final : public RenderBackend {
   void DrawParticles(const FramePacket& p, const ParticleDraw& d);
   void DrawLines(const FramePacket& p);
   void BindInstances(std::size_t firstByte);
+  // The generated textures a packet draws with whose pixels are still to be made, made at
+  // once on worker threads rather than one after another as the draws upload them.
+  void MakeNewTextures(const FramePacket& p);
   void Evict();
   // Sets the targets, the shadow map and the programs up for quality_. False (and quality_
   // back to the level in use) when that level's programs do not build.
@@ -237,6 +241,7 @@ class GlRenderBackend final : public RenderBackend {
   bool frameDone_ = false;
   uint64_t frame_ = 0;
   std::vector<float> scratch_;
+  std::vector<const Texture2D*> pending_;  // MakeNewTextures' list, kept for its capacity
 };
 
 bool GlRenderBackend::Init() {
@@ -619,7 +624,18 @@ GLuint GlRenderBackend::TextureOf(const Texture2D* texture, bool whiteDefault) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
                GL_UNSIGNED_BYTE, texture->pixels().data());
   const bool mips = texture->mipmaps && texture->filterMode != FilterMode::Point;
-  if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+  if (mips) {
+    // Made here rather than by glGenerateMipmap: a software driver compiles and runs a blit
+    // for that, which costs more than the whole chain of box filters.
+    MipLevel level = HalveRgba8(texture->width(), texture->height(), texture->pixels().data());
+    for (GLint i = 1; !level.rgba.empty(); ++i) {
+      glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, level.width, level.height, 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, level.rgba.data());
+      level = HalveRgba8(level.width, level.height, level.rgba.data());
+    }
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mips ? 1000 : 0);
   GLint minFilter = GL_NEAREST, magFilter = GL_NEAREST;
   if (texture->filterMode != FilterMode::Point) {
     magFilter = GL_LINEAR;
@@ -873,6 +889,7 @@ void GlRenderBackend::Submit(const FramePacket& p) {
     if (target == nullptr) return;
     target->drawn = true;
   }
+  MakeNewTextures(p);
   drawFbo_ = target != nullptr ? target->fbo : ScreenFbo();
   glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
   // A screen camera's viewport in the pixels of what it draws into.
@@ -1027,8 +1044,29 @@ bool GlRenderBackend::ReadTexturePixels(const RenderTexture& texture, int& width
   return glGetError() == GL_NO_ERROR;
 }
 
+void GlRenderBackend::MakeNewTextures(const FramePacket& p) {
+  pending_.clear();
+  const auto add = [this](const Material* m) {
+    if (m == nullptr) return;
+    for (const auto& t : m->textures()) {
+      const Texture2D* texture = t.texture.Get();
+      if (texture != nullptr && !texture->pixelsMade()) pending_.push_back(texture);
+    }
+  };
+  if (p.drawsSky()) add(p.skybox);
+  for (const MeshDraw& d : p.opaque) add(d.material);
+  for (const MeshDraw& d : p.transparent) add(d.material);
+  for (const ParticleDraw& d : p.particles) add(d.material);
+  Texture2D::MakePixelsInParallel(pending_);
+}
+
 void GlRenderBackend::SubmitOverlay(const UiBatch& batch) {
   if (!ready_ || width_ == 0) return;
+  pending_.clear();
+  for (const UiDrawCommand& c : batch.commands) {
+    if (c.texture != nullptr && !c.texture->pixelsMade()) pending_.push_back(c.texture);
+  }
+  Texture2D::MakePixelsInParallel(pending_);
   ResolveScene();
   const int calls =
       ui_.Draw(batch, width_, height_, [this](const Texture2D* t) { return TextureOf(t, true); });

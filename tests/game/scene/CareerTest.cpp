@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/Reflection.h"
 #include "engine/platform/Application.h"
@@ -27,11 +29,15 @@ TEST_F(CareerTest, TheSaveHoldsTheLevelCoinsAndBestScoreTheRoundsReached) {
   game::LocalPublisherSdk::Default().SetCohortOverride(std::string("Control"));
   ASSERT_EQ(game::LoadGameContent(engine_, SB_CONTENT_DIR), 0);
   game::BuildMainScene(engine_, {.meta = true});
-  int heard = 0;
-  const auto rounds =
-      game::SimulateCareer(engine_, 2, 1, {}, [&](const game::SimRound&) { ++heard; });
+  std::vector<game::SimRound> rounds;
+  const game::CareerSummary career = game::SimulateCareer(
+      engine_, 2, 1, {}, [&](const game::SimRound& round) { rounds.push_back(round); });
   ASSERT_EQ(rounds.size(), 2u);
-  EXPECT_EQ(heard, 2);
+  EXPECT_TRUE(career.played);
+  EXPECT_EQ(career.rounds, 2);
+  EXPECT_EQ(career.ended, static_cast<int32_t>(std::count_if(
+                              rounds.begin(), rounds.end(),
+                              [](const game::SimRound& r) { return r.Ended(); })));
 
   int64_t won = 0, coins = 0;
   for (const game::SimRound& r : rounds) {
@@ -76,6 +82,18 @@ TEST_F(CareerTest, TheSaveHoldsTheLevelCoinsAndBestScoreTheRoundsReached) {
   }
   EXPECT_EQ(starts, 2);
   EXPECT_EQ(finishes, 2);
+}
+
+TEST_F(CareerTest, ASceneWithoutTheMetaGameHasNoCareerToPlay) {
+  game::RegisterTypes();
+  ASSERT_EQ(game::LoadGameContent(engine_, SB_CONTENT_DIR), 0);
+  game::BuildMainScene(engine_);
+  int heard = 0;
+  const game::CareerSummary career =
+      game::SimulateCareer(engine_, 3, 1, {}, [&](const game::SimRound&) { ++heard; });
+  EXPECT_FALSE(career.played);
+  EXPECT_EQ(career.rounds, 0);
+  EXPECT_EQ(heard, 0);
 }
 
 // The scene's localisation follows the device's language (or --lang): the first warm-up names

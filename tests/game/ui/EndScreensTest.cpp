@@ -41,6 +41,7 @@
 #include "game/ui/UIIncrementableCounter.h"
 #include "game/ui/UIIncrementableGauge.h"
 #include "game/ui/UIMainMenu.h"
+#include "game/ui/UIPause.h"
 #include "game/ui/UIRankedPlayer.h"
 #include "game/ui/UIRanking.h"
 #include "game/ui/UIRootController.h"
@@ -425,6 +426,32 @@ TEST_F(EndScreensTest, GameOverOffersAReviveInSlowMotionOnARealTimeTimer) {
   EXPECT_FALSE(g.offering());
   EXPECT_TRUE(Shown(g.retryCont));
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+// Minimised with the offer up: its timer stands still while the game is paused and while
+// Resume counts down, and runs on from where it stood once play is back.
+TEST_F(EndScreensTest, TheReviveOfferWaitsWhileTheGameIsPaused) {
+  Build();
+  StartRace();
+  Player().Die();
+  Step();
+  game::UIGameOver& g = *ui.gameOver;
+  ASSERT_TRUE(g.offering());
+  StepSeconds(g.duration / 2);
+  engine_.SetPaused(true);
+  StepSeconds(g.duration * 2);
+  engine_.SetPaused(false);
+  ASSERT_NE(ui.pause, nullptr);
+  ui.pause->ResumeClicked();
+  for (int i = 0; i < 60 * 5 && engine::Time::paused(); ++i) Step();  // the resume countdown
+  ASSERT_FALSE(engine::Time::paused());
+  EXPECT_TRUE(g.offering()) << "the pause ate the offer's time";
+  EXPECT_NEAR(g.respawnGauge->CurrentValue(), 0.5f, 0.05f);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), game::UIGameOver::kSlowMotion)
+      << "the slow motion comes back with play";
+  StepSeconds(g.duration / 2 + 0.1f);
+  EXPECT_FALSE(g.offering());
+  EXPECT_TRUE(Shown(g.retryCont));
 }
 
 TEST_F(EndScreensTest, AWatchedVideoRevivesTheRunnerAndTheRoundGoesOn) {

@@ -29,6 +29,7 @@
 #include "game/runners/Player.h"
 #include "game/scene/MainInterface.h"
 #include "game/scene/MainScene.h"
+#include "game/services/LocalizationManager.h"
 #include "game/services/TextWrapper.h"
 #include "game/ui/UICoreGame.h"
 #include "game/ui/UIIncrementableCounter.h"
@@ -152,6 +153,56 @@ TEST_F(MainMenuTest, TheGraphicsToggleShowsTheRenderersLevelAndStoresAChange) {
   First().OpenSettings();
   EXPECT_TRUE(graphics.isOn());
   engine::RenderBackend::SetCurrent(nullptr);
+}
+
+// The settings' language row steps through the shipped languages round the list; the choice
+// shows at once, is written to the preferences, and is what the next start wakes with unless
+// that run is given a language (--lang). A stored tag the game does not know is passed over.
+TEST_F(MainMenuTest, TheLanguageChosenInTheSettingsIsKeptForTheNextStart) {
+  auto manager = game::LocalizationManager::Instance();
+  ASSERT_TRUE(manager);
+  manager->SetLanguage(engine::SystemLanguage::English);
+  First().OpenSettings();
+  Step(20);
+  engine::Transform* name = Settings().transform().Find("Card/Language/Name");
+  ASSERT_NE(name, nullptr);
+  auto shown = [&] { return name->gameObject().GetComponent<game::TextWrapper>()->text(); };
+  auto stored = [] {
+    engine::PlayerPrefs::Reload();  // what the file holds
+    return engine::PlayerPrefs::GetString(game::LocalizationManager::kLanguagePreference);
+  };
+  EXPECT_EQ(shown(), "English");
+  EXPECT_EQ(stored(), "") << "nothing stored before the player picks";
+  const struct {
+    int step;
+    engine::SystemLanguage language;
+    const char* name;
+    const char* tag;
+  } steps[] = {{1, engine::SystemLanguage::French, "Fran\u00e7ais", "fr"},
+               {-1, engine::SystemLanguage::English, "English", "en"},
+               {-1, engine::SystemLanguage::ChineseSimplified,
+                "\u7b80\u4f53\u4e2d\u6587", "zh-Hans"}};  // round the list
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.tag);
+    Settings().ChangeLanguage(step.step);
+    Step();
+    ASSERT_NE(manager->CurrentLocale(), nullptr);
+    EXPECT_EQ(manager->CurrentLocale()->language, step.language);
+    EXPECT_EQ(shown(), step.name);
+    EXPECT_EQ(stored(), step.tag);
+  }
+  std::string from;
+  EXPECT_EQ(game::LocalizationManager::StartLanguage(&from),
+            engine::SystemLanguage::ChineseSimplified);
+  EXPECT_EQ(from, "the player's choice");
+  engine::Application::SetLanguageOverride("de");
+  EXPECT_EQ(game::LocalizationManager::StartLanguage(&from), engine::SystemLanguage::German);
+  EXPECT_EQ(from, "--lang");
+  engine::Application::SetLanguageOverride("");
+  engine::PlayerPrefs::SetString(game::LocalizationManager::kLanguagePreference, "klingon");
+  EXPECT_EQ(game::LocalizationManager::StartLanguage(&from),
+            engine::Application::systemLanguage());
+  EXPECT_EQ(from, "the device");
 }
 
 TEST_F(MainMenuTest, TheNameIsTrimmedKeptTo16CharactersAndNeverLeftEmpty) {
