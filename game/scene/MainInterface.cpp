@@ -343,10 +343,6 @@ UISettings& BuildSettings(ScreenBuilder& ui, engine::RectTransform& canvas) {
       &ui.Toggle(card, "Vibration", Place::Tall(100), "vibration", true, [self](bool on) {
         if (self) self->ToggleVibrate(on);
       });
-  screen.qualityToggle = &ui.Toggle(card, "Graphics", Place::Tall(100), "detailed_graphics", true,
-                                    [self](bool high) {
-                                      if (self) self->ToggleQuality(high);
-                                    });
   // The language: its own name between the steps to the one before and the next.
   engine::RectTransform& language = ui.Row(card, "Language", Place::Tall(110), {.spacing = 16});
   ui.Label(language, "Caption", Place::Wide(250), "language", TextStyle::Ink(50).Bold().Fit());
@@ -359,6 +355,10 @@ UISettings& BuildSettings(ScreenBuilder& ui, engine::RectTransform& canvas) {
   ui.Button(language, "Next", Place::Wide(110), Plain(">"), step, [self] {
     if (self) self->ChangeLanguage(1);
   });
+  screen.qualityToggle = &ui.Toggle(card, "Graphics", Place::Tall(100), "detailed_graphics", true,
+                                    [self](bool high) {
+                                      if (self) self->ToggleQuality(high);
+                                    });
   engine::Button& privacy =
       ui.Button(card, "Privacy", Place::Tall(130), "privacy_settings", ButtonStyle::Blue(), [self] {
         if (self) self->ShowGdpr();

@@ -1,9 +1,9 @@
 #pragma once
-// UISettings: the settings popup over the main menu: sound, vibration, detailed graphics (the
-// render quality: on is high, off is low; kept in the preferences and applied at once), the
-// language, the privacy button and the version line. The language row steps through the game's
-// languages (ChangeLanguage(+1) the next one, -1 the one before, round the list); the choice
-// shows at once and is kept for the next starts. The privacy button shows only when the
+// UISettings: the settings popup over the main menu: sound, vibration, detailed graphics
+// (the render quality: on is high, off is low; kept in the preferences and applied at once),
+// the language, the privacy button and the version line. The language row steps through the
+// game's languages (ChangeLanguage(+1) the next one, -1 the one before, round the list); the
+// choice shows at once and is kept for the next starts. The privacy button shows only when the
 // publisher SDK answers that consent rules apply to the player (it keeps its state until the
 // answer comes).
 

@@ -29,6 +29,13 @@ std::string GlContextDescription() {
          (renderer != nullptr ? renderer : "?");
 }
 
+void GlClearWindow(float r, float g, float b) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);  // a clear honours the scissor box (not the viewport)
+  glClearColor(r, g, b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
 namespace {
 
 constexpr GLuint kInstanceAttrib = 4;  // mat4 in attributes 4..7
@@ -1062,12 +1069,12 @@ void GlRenderBackend::MakeNewTextures(const FramePacket& p) {
 
 void GlRenderBackend::SubmitOverlay(const UiBatch& batch) {
   if (!ready_ || width_ == 0) return;
+  ResolveScene();
   pending_.clear();
   for (const UiDrawCommand& c : batch.commands) {
     if (c.texture != nullptr && !c.texture->pixelsMade()) pending_.push_back(c.texture);
   }
   Texture2D::MakePixelsInParallel(pending_);
-  ResolveScene();
   const int calls =
       ui_.Draw(batch, width_, height_, [this](const Texture2D* t) { return TextureOf(t, true); });
   stats_.drawCalls += calls;

@@ -26,6 +26,10 @@ struct GlBackendOptions {
 
 std::unique_ptr<RenderBackend> CreateGlRenderBackend(GlBackendOptions options = {});
 
+// Fills the current context's window with one colour and nothing else: a frame to show while
+// the renderer and the scene are still being made (SwapBuffers shows it).
+void GlClearWindow(float r, float g, float b);
+
 // "4.5 (Core Profile) Mesa 22.3.6, llvmpipe (LLVM 15.0.6, 256 bits)" of the current context.
 std::string GlContextDescription();
 

@@ -127,34 +127,6 @@ TEST_F(MainMenuTest, TogglesShowTheSettingAsItIsNowAfterAChangeInTheOtherMenu) {
   EXPECT_TRUE(Settings().soundsToggle->isOn() == game::AppSettings::Instance()->AudioEnabled());
 }
 
-// The graphics toggle shows the level the renderer draws at (which the run's flag may have
-// set), and a change goes to the renderer at once and into the preferences for the next start.
-TEST_F(MainMenuTest, TheGraphicsToggleShowsTheRenderersLevelAndStoresAChange) {
-  engine::PlayerPrefs::Reload();  // this test's folder
-  engine::NullRenderBackend renderer;
-  renderer.SetQuality(engine::RenderQuality::Low);
-  engine::RenderBackend::SetCurrent(&renderer);
-  First().OpenSettings();
-  Step(20);
-  engine::Toggle& graphics = *Settings().qualityToggle;
-  EXPECT_FALSE(graphics.isOn());
-  EXPECT_FALSE(engine::StoredRenderQuality().has_value()) << "showing it stores nothing";
-  graphics.SetIsOn(true);
-  EXPECT_EQ(renderer.quality(), engine::RenderQuality::High);
-  engine::PlayerPrefs::Reload();  // what the next start reads
-  EXPECT_EQ(engine::StoredRenderQuality(), engine::RenderQuality::High);
-  graphics.SetIsOn(false);
-  EXPECT_EQ(renderer.quality(), engine::RenderQuality::Low);
-  engine::PlayerPrefs::Reload();
-  EXPECT_EQ(engine::StoredRenderQuality(), engine::RenderQuality::Low);
-  renderer.SetQuality(engine::RenderQuality::High);  // as a --quality flag would have it
-  Settings().Hide();
-  Step(20);
-  First().OpenSettings();
-  EXPECT_TRUE(graphics.isOn());
-  engine::RenderBackend::SetCurrent(nullptr);
-}
-
 // The settings' language row steps through the shipped languages round the list; the choice
 // shows at once, is written to the preferences, and is what the next start wakes with unless
 // that run is given a language (--lang). A stored tag the game does not know is passed over.
@@ -203,6 +175,34 @@ TEST_F(MainMenuTest, TheLanguageChosenInTheSettingsIsKeptForTheNextStart) {
   EXPECT_EQ(game::LocalizationManager::StartLanguage(&from),
             engine::Application::systemLanguage());
   EXPECT_EQ(from, "the device");
+}
+
+// The graphics toggle shows the level the renderer draws at (which the run's flag may have
+// set), and a change goes to the renderer at once and into the preferences for the next start.
+TEST_F(MainMenuTest, TheGraphicsToggleShowsTheRenderersLevelAndStoresAChange) {
+  engine::PlayerPrefs::Reload();  // this test's folder
+  engine::NullRenderBackend renderer;
+  renderer.SetQuality(engine::RenderQuality::Low);
+  engine::RenderBackend::SetCurrent(&renderer);
+  First().OpenSettings();
+  Step(20);
+  engine::Toggle& graphics = *Settings().qualityToggle;
+  EXPECT_FALSE(graphics.isOn());
+  EXPECT_FALSE(engine::StoredRenderQuality().has_value()) << "showing it stores nothing";
+  graphics.SetIsOn(true);
+  EXPECT_EQ(renderer.quality(), engine::RenderQuality::High);
+  engine::PlayerPrefs::Reload();  // what the next start reads
+  EXPECT_EQ(engine::StoredRenderQuality(), engine::RenderQuality::High);
+  graphics.SetIsOn(false);
+  EXPECT_EQ(renderer.quality(), engine::RenderQuality::Low);
+  engine::PlayerPrefs::Reload();
+  EXPECT_EQ(engine::StoredRenderQuality(), engine::RenderQuality::Low);
+  renderer.SetQuality(engine::RenderQuality::High);  // as a --quality flag would have it
+  Settings().Hide();
+  Step(20);
+  First().OpenSettings();
+  EXPECT_TRUE(graphics.isOn());
+  engine::RenderBackend::SetCurrent(nullptr);
 }
 
 TEST_F(MainMenuTest, TheNameIsTrimmedKeptTo16CharactersAndNeverLeftEmpty) {
