@@ -262,11 +262,14 @@ UICoreGame& BuildCoreGame(ScreenBuilder& ui, engine::RectTransform& canvas, engi
   level.strFormat = "level";
   screen.level = &level;
 
+  // Captioned: a bare number in the corner says nothing of what it counts.
   TextWrapper& scoreText =
-      ui.Label(screen, "Score", Place::TopRight({-40, -40}, {300, 112}), Plain("0"),
-               TextStyle::Title(54).Align(TextAnchor::MiddleRight));
+      ui.Label(screen, "Score", Place::TopRight({-40, -40}, {300, 112}), Plain(""),
+               TextStyle::Title(48).Align(TextAnchor::MiddleRight).Fit());
   auto& score = scoreText.gameObject().AddComponent<UIIncrementableCounter>();
   score.text = &scoreText;
+  score.localized = true;
+  score.strFormat = "score_value";
   score.incDuration = 0.25f;
   screen.score = &score;
 
