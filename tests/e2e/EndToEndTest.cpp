@@ -137,16 +137,11 @@ class EndToEnd : public ::testing::Test {
       from = at + line.size();
     }
   }
-  // Nothing went wrong that the game noticed. Passed over: the effects of plank pickups still
-  // playing when Try again builds the level anew are destroyed instead of going back to their
-  // pool ("Pooled object ... destroyed whereas not ready"), an open fault of the round's
-  // clean-up that this run shows.
+  // Nothing went wrong that the game noticed.
   void ExpectNoWarnings() const {
     std::istringstream lines(log_);
     for (std::string line; std::getline(lines, line);) {
-      if (line.find("[error]") != std::string::npos) ADD_FAILURE() << line;
-      if (line.find("[warning]") != std::string::npos &&
-          line.find("destroyed whereas not ready") == std::string::npos) {
+      if (line.find("[error]") != std::string::npos || line.find("[warning]") != std::string::npos) {
         ADD_FAILURE() << line;
       }
     }
