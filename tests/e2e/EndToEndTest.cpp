@@ -67,9 +67,9 @@ constexpr float kCapSlot[] = {540, 725};  // the third cell: "?", Classic, Cap
 constexpr float kBuy[] = {290, 185};
 constexpr float kCloseOrSettings[] = {984, 1824};  // the shop's cross, the menu's gear
 constexpr float kSoundToggle[] = {329, 466};       // on the main menu of a cleared level
-// The settings' ">": the card (centred) is as tall as its rows; the language row is the
-// fourth, under the title, Sound and Vibration.
-constexpr float kNextLanguage[] = {860, 1038};
+// The settings' ">": the card (centred) is as tall as its rows; the language row comes under
+// the title, the Sound and Vibration row and Detailed graphics.
+constexpr float kNextLanguage[] = {860, 976};
 
 class EndToEnd : public ::testing::Test {
  protected:
