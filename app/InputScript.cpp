@@ -2,12 +2,16 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <vector>
 
 #include "engine/core/FileRead.h"
+#include "engine/core/Log.h"
 #include "engine/input/ScriptedInput.h"
 
 namespace stackbridge {
@@ -15,6 +19,17 @@ namespace stackbridge {
 namespace {
 
 bool Finite(float a, float b) { return std::isfinite(a) && std::isfinite(b); }
+
+// Whether a line holding `text` was logged since the last call that answered true (or since
+// the capture began); an answer of true forgets what was logged before.
+bool LoggedSince(engine::LogCapture& log, const std::string& text) {
+  const auto& lines = log.entries();
+  const bool found = std::any_of(lines.begin(), lines.end(), [&](const engine::LogEntry& e) {
+    return e.text.find(text) != std::string::npos;
+  });
+  if (found) log.Clear();
+  return found;
+}
 
 }  // namespace
 
@@ -27,7 +42,10 @@ bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& s
     return false;
   }
   std::istringstream in(text);
-  std::vector<std::function<void()>> adds;  // applied only when every line parsed
+  // Applied only when every line parsed, in file order: each wait begins a stretch that the
+  // lines after it go into.
+  std::vector<std::function<void()>> adds;
+  std::shared_ptr<engine::LogCapture> log;  // what the waits read, from the script's loading on
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
@@ -124,8 +142,32 @@ bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& s
       adds.emplace_back([&script, minimise = application.minimise, minimised, time] {
         script.Call(time, [minimise, minimised] { minimise(minimised); });
       });
+    } else if (kind == "shot") {
+      std::string name;
+      float time = 0.0f;
+      const bool named = (words >> name >> time) && !(words >> rest) && !name.empty() &&
+                         std::all_of(name.begin(), name.end(), [](char c) {
+                           return std::isalnum(static_cast<unsigned char>(c)) || c == '-' ||
+                                  c == '_';
+                         });
+      if (!named || !std::isfinite(time) || time < 0.0f) return fail("shot <name> <time>");
+      if (!application.screenshot) return fail("no shot lines here (they need --screenshot)");
+      adds.emplace_back([&script, save = application.screenshot, name, time] {
+        script.Call(time, [save, name] { save(name); });
+      });
+    } else if (kind == "wait") {
+      std::string awaited;
+      std::getline(words >> std::ws, awaited);
+      while (!awaited.empty() && std::isspace(static_cast<unsigned char>(awaited.back()))) {
+        awaited.pop_back();
+      }
+      if (awaited.empty()) return fail("wait <text of a log line>");
+      if (!log) log = std::make_shared<engine::LogCapture>(/*quiet=*/false);
+      adds.emplace_back([&script, log, awaited] {
+        script.Wait([log, awaited] { return LoggedSince(*log, awaited); });
+      });
     } else {
-      return fail("key, drag, tap, close, clock, type, focus, minimise or restore");
+      return fail("key, drag, tap, close, clock, type, focus, minimise, restore, shot or wait");
     }
   }
   for (auto& add : adds) add();

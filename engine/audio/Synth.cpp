@@ -13,12 +13,10 @@ Synth::Synth(int frequency, int channels, uint32_t seed)
 
 float Synth::MidiToFrequency(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f); }
 
-float Synth::length() const {
-  return static_cast<float>(samples_.size() / channels_) / static_cast<float>(frequency_);
-}
+float Synth::length() const { return static_cast<float>(frames_) / static_cast<float>(frequency_); }
 
 // xorshift32 in -1..1.
-float Synth::Next() {
+float Synth::Next() const {
   noise_ ^= noise_ << 13;
   noise_ ^= noise_ >> 17;
   noise_ ^= noise_ << 5;
@@ -27,18 +25,41 @@ float Synth::Next() {
 
 Synth& Synth::PadTo(float seconds) {
   const auto frames = static_cast<std::size_t>(std::ceil(std::max(seconds, 0.0f) * frequency_));
-  if (samples_.size() < frames * channels_) samples_.resize(frames * channels_, 0.0f);
+  frames_ = std::max(frames_, frames);
   return *this;
 }
 
+const std::vector<float>& Synth::samples() const {
+  samples_.resize(frames_ * static_cast<std::size_t>(channels_), 0.0f);
+  for (; mixed_ < tones_.size(); ++mixed_) Mix(tones_[mixed_]);
+  return samples_;
+}
+
+namespace {
+// Where a tone's samples go: its first frame and how many.
+void Span(const Tone& tone, int frequency, std::size_t& first, std::size_t& count) {
+  const float rate = static_cast<float>(frequency);
+  const float total = std::max(tone.duration, 0.0f) + std::max(tone.envelope.release, 0.0f);
+  first = static_cast<std::size_t>(std::max(tone.start, 0.0f) * rate);
+  count = static_cast<std::size_t>(total * rate);
+}
+}  // namespace
+
 Synth& Synth::Add(const Tone& tone) {
+  std::size_t first = 0, count = 0;
+  Span(tone, frequency_, first, count);
+  frames_ = std::max(frames_, first + count);
+  tones_.push_back(tone);
+  return *this;
+}
+
+// Adds the tone into samples_, which is long enough for it.
+void Synth::Mix(const Tone& tone) const {
   const Envelope& e = tone.envelope;
   const float rate = static_cast<float>(frequency_);
   const float held = std::max(tone.duration, 0.0f);
-  const float total = held + std::max(e.release, 0.0f);
-  const auto first = static_cast<std::size_t>(std::max(tone.start, 0.0f) * rate);
-  const auto count = static_cast<std::size_t>(total * rate);
-  if (samples_.size() < (first + count) * channels_) samples_.resize((first + count) * channels_);
+  std::size_t first = 0, count = 0;
+  Span(tone, frequency_, first, count);
 
   const float left =
       channels_ == 2 ? std::sqrt(0.5f * (1.0f - std::clamp(tone.pan, -1.0f, 1.0f))) : 1.0f;
@@ -91,18 +112,27 @@ Synth& Synth::Add(const Tone& tone) {
       samples_[frame] += v;
     }
   }
-  return *this;
 }
 
 std::unique_ptr<AudioClip> Synth::Build(std::string name, float peak) const {
-  std::vector<float> data = samples_;
-  float loudest = 0.0f;
-  for (float s : data) loudest = std::max(loudest, std::abs(s));
-  if (loudest > peak && loudest > 0.0f) {
-    const float scale = peak / loudest;
-    for (float& s : data) s *= scale;
-  }
-  return AudioClip::Create(std::move(name), channels_, frequency_, std::move(data));
+  // The clip keeps its own copy of the tones, unmixed: this one may go on or go away.
+  Synth recipe(frequency_, channels_, 1);
+  recipe.tones_ = tones_;
+  recipe.frames_ = frames_;
+  recipe.noise_ = noise_;
+  recipe.samples_ = samples_;
+  recipe.mixed_ = mixed_;
+  return AudioClip::Generated(std::move(name), channels_, frequency_, static_cast<int>(frames_),
+                              [recipe = std::move(recipe), peak] {
+                                std::vector<float> data = recipe.samples();
+                                float loudest = 0.0f;
+                                for (float s : data) loudest = std::max(loudest, std::abs(s));
+                                if (loudest > peak && loudest > 0.0f) {
+                                  const float scale = peak / loudest;
+                                  for (float& s : data) s *= scale;
+                                }
+                                return data;
+                              });
 }
 
 }  // namespace engine::audio

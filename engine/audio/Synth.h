@@ -9,6 +9,9 @@
 //   auto blip = synth.Build("blip");
 //
 // Deterministic: noise comes from the seed given at construction.
+// Cheap to describe: Add only notes the tone. The mix is made when it is read (samples(), or
+// the clip Build made, the first time something plays it), the tones in the order they were
+// added, so a sound is the same whenever it is made.
 
 #include <cstdint>
 #include <memory>
@@ -55,17 +58,24 @@ class Synth {
   int frequency() const { return frequency_; }
   int channels() const { return channels_; }
   float length() const;
-  const std::vector<float>& samples() const { return samples_; }
+  // The mix, interleaved.
+  const std::vector<float>& samples() const;
 
-  // The mix as a clip; scaled so no sample exceeds `peak` when it would.
+  // The mix as a clip, made when the clip is first read; scaled so no sample exceeds `peak`
+  // when it would.
   std::unique_ptr<AudioClip> Build(std::string name, float peak = 0.95f) const;
 
  private:
-  float Next();
+  float Next() const;
+  void Mix(const Tone& tone) const;
   int frequency_;
   int channels_;
-  uint32_t noise_;
-  std::vector<float> samples_;  // interleaved
+  std::vector<Tone> tones_;
+  std::size_t frames_ = 0;  // the mix's length
+  // The mix of tones_[0, mixed_): grown and added to as samples() is asked for.
+  mutable uint32_t noise_;
+  mutable std::vector<float> samples_;
+  mutable std::size_t mixed_ = 0;
 };
 
 }  // namespace engine::audio

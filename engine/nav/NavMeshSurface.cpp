@@ -45,8 +45,9 @@ void CollectFrom(const GameObject& go, uint32_t layerMask, int area,
   }
 }
 
-std::vector<detail::NavSource> Collect(const NavMeshSurface& surface) {
-  std::vector<detail::NavSource> sources;
+std::vector<detail::NavSource> Collect(const NavMeshSurface& surface,
+                                       std::vector<detail::NavSource> sources = {}) {
+  sources.clear();
   if (surface.gameObject().activeInHierarchy()) {
     CollectFrom(surface.gameObject(), static_cast<uint32_t>(surface.layerMask), surface.defaultArea,
                 sources);
@@ -120,7 +121,7 @@ bool NavMeshSurface::UpdateNavMesh() {
   SB_PROFILE_SCOPE("NavMeshSurface::UpdateNavMesh");
   if (!data_) return BuildNavMesh();
   std::string problem;
-  const int rebuilt = data_->Update(Collect(*this), problem);
+  const int rebuilt = data_->Update(Collect(*this, data_->TakeSourceBuffer()), problem);
   if (rebuilt < 0) {
     Log::Error("NavMeshSurface on '" + name() + "': " + problem, this);
     lastBuilt_ = 0;

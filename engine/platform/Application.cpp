@@ -204,6 +204,8 @@ void Application::SetLanguageOverride(std::string code) {
   languageOverride() = std::move(code);
 }
 
+bool Application::languageOverridden() { return !languageOverride().empty(); }
+
 double Application::secondsSinceProcessStart() {
   static const auto firstAsked = std::chrono::steady_clock::now();
 #if defined(__linux__)

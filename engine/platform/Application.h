@@ -63,6 +63,8 @@ class Application {
   // --lang: a code such as "fr", "pt-BR", "zh_TW"; empty goes back to the environment. An
   // unknown code is kept (the language is then Unknown) and logged as a warning.
   static void SetLanguageOverride(std::string code);
+  // Whether a code was set (it then wins over anything the game stored).
+  static bool languageOverridden();
 
  private:
   static inline int targetFrameRate_ = -1;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -28,9 +29,36 @@ class Writer {
     static Writer* writer = [] {
       auto* w = new Writer();
       std::atexit([] { Writer::Get().Drain(); });
+      // A forked child has only the thread that forked: a writer thread running in the parent
+      // would be missing there, with the queue's lock possibly held and jobs half done. So
+      // every fork waits for the writes asked for, stops the thread and holds the lock until
+      // both sides go on; each side starts a writer again at its next write.
+      pthread_atfork([] { Writer::Get().StopForFork(); }, [] { Writer::Get().ResumeAfterFork(); },
+                     [] { Writer::Get().ResumeAfterFork(); });
       return w;
     }();
     return *writer;
+  }
+
+  void StopForFork() {
+    std::unique_lock lock(mutex_);
+    if (thread_.joinable() && std::this_thread::get_id() != thread_.get_id()) {
+      done_.wait(lock, [this] { return queue_.empty() && !busy_; });
+      stop_ = true;
+      lock.unlock();
+      wake_.notify_one();
+      thread_.join();
+      lock.lock();
+      stop_ = false;
+    }
+    lock.release();  // held across the fork, let go of in ResumeAfterFork on both sides
+  }
+
+  void ResumeAfterFork() { mutex_.unlock(); }
+
+  bool running() {
+    std::lock_guard lock(mutex_);
+    return thread_.joinable();
   }
 
   void Add(const fs::path& path, std::string bytes) {
@@ -70,7 +98,8 @@ class Writer {
   void Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-      wake_.wait(lock, [this] { return !queue_.empty(); });
+      wake_.wait(lock, [this] { return !queue_.empty() || stop_; });
+      if (queue_.empty()) return;  // stopped
       Job job = std::move(queue_.front());
       queue_.pop_front();
       busy_ = true;
@@ -87,6 +116,7 @@ class Writer {
   std::condition_variable wake_, done_;
   std::deque<Job> queue_;
   bool busy_ = false;
+  bool stop_ = false;
   std::vector<std::string> failures_;
   std::thread thread_;
 };
@@ -112,5 +142,7 @@ bool BackgroundWrites::ReportFailures() {
 }
 
 std::size_t BackgroundWrites::pending() { return Writer::Get().Pending(); }
+
+bool BackgroundWrites::writerRunning() { return Writer::Get().running(); }
 
 }  // namespace engine::platform

@@ -13,8 +13,12 @@
 // Reads through ReadFileToString wait for the writes still pending, so the process always
 // reads back what it asked to write. The program waits for the last write when it exits
 // (an exit handler; Engine::Quit and the application's quit flush too). A write that fails is
-// logged as "Cannot save data: <reason, naming the file>" on the thread that next calls Write, Flush or
-// ReportFailures (the log belongs to the main thread); the previous file stays as it was.
+// logged as "Cannot save data: <reason, naming the file>" on the thread that next calls Write,
+// Flush or ReportFailures (the log belongs to the main thread); the previous file stays as it was.
+//
+// A fork waits for the writes asked for and stops the writer thread first: the child starts
+// with every file on the disk and no writes of the parent's to finish, and each process starts
+// its own writer at its next write.
 
 #include <cstddef>
 #include <filesystem>
@@ -36,6 +40,8 @@ class BackgroundWrites {
   static bool ReportFailures();
   // Writes queued or in progress now.
   static std::size_t pending();
+  // Whether the writer thread exists now (it is started by the first write after a fork).
+  static bool writerRunning();
 };
 
 }  // namespace engine::platform

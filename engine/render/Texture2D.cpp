@@ -4,9 +4,12 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
@@ -75,6 +78,34 @@ void Texture2D::MakePixels() const {
   const uint64_t version = version_;
   fill(self);
   self.version_ = version;
+}
+
+void Texture2D::MakePixelsInParallel(std::vector<const Texture2D*>& textures) {
+  std::erase_if(textures, [](const Texture2D* t) { return t == nullptr || t->pixelsMade(); });
+  std::sort(textures.begin(), textures.end());
+  textures.erase(std::unique(textures.begin(), textures.end()), textures.end());
+  if (textures.empty()) return;
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t workers = std::min(cores, textures.size()) - 1;  // this thread works too
+  std::atomic<std::size_t> next{0};
+  const auto work = [&textures, &next] {
+    for (std::size_t i = next++; i < textures.size(); i = next++) {
+      try {
+        textures[i]->MakePixels();
+      } catch (const std::exception& e) {
+        Log::Error("Texture '" + textures[i]->name() + "' could not be made: " + e.what());
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  threads.reserve(workers);
+  try {
+    for (std::size_t i = 0; i < workers; ++i) threads.emplace_back(work);
+  } catch (const std::system_error&) {
+    // No more threads to be had: the ones there are (and this one) make the rest.
+  }
+  work();
+  for (std::thread& t : threads) t.join();
 }
 
 Color Texture2D::GetPixel(int x, int y) const {

@@ -79,6 +79,11 @@ class Texture2D : public Object {
                                               std::function<void(Texture2D&)> fill);
   // False while a generated texture's pixels are still to be made.
   bool pixelsMade() const { return !source_; }
+  // Makes the pixels of every listed generated texture still without them, spread over
+  // worker threads (one per core, at most one per texture), and returns when all are made.
+  // A back end calls it before uploading a frame's new textures. Each fill must read only
+  // what it captured; listing a texture twice, or one already made, is harmless.
+  static void MakePixelsInParallel(std::vector<const Texture2D*>& textures);
 
   // A 1x1 texture of one colour.
   static std::unique_ptr<Texture2D> Solid(const Color& color, std::string name = "Solid");

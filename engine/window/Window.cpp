@@ -85,7 +85,7 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
   w->vsync_ = config.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!config.vsync) SDL_GL_SetSwapInterval(0);
   w->fullscreen_ = config.fullscreen;
-  w->UpdateScreenSize();
+  if (config.reportSize) w->UpdateScreenSize();
   return w;
 }
 

@@ -32,6 +32,10 @@ struct WindowConfig {
   bool vsync = true;
   bool hidden = false;  // tests and screenshots need no window on screen
   bool gles = false;    // an OpenGL ES 3.0 context instead of 3.3 core
+  // Screen takes the window's size when it opens; false leaves that to ReportScreenSize(),
+  // for a caller that is still building a scene on another thread (Screen is main-thread
+  // state, read and written by the scene).
+  bool reportSize = true;
 };
 
 class Window {
@@ -69,6 +73,10 @@ class Window {
   void RemoveEventHandler(uint64_t id);
 
   SDL_Window* sdlWindow() const { return window_; }
+
+  // Tells Screen the drawable size (the window does it itself on opening, unless told not
+  // to, and on every resize).
+  void ReportScreenSize() { UpdateScreenSize(); }
 
  private:
   Window() = default;

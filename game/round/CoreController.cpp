@@ -18,6 +18,7 @@
 #include "game/meta/AmbianceController.h"
 #include "game/meta/PlayerSkinDef.h"
 #include "game/round/EndZone.h"
+#include "game/round/GlobalRandom.h"
 #include "game/round/LevelGenerator.h"
 #include "game/round/OptionalPart.h"
 #include "game/round/RankingController.h"
@@ -149,6 +150,7 @@ void CoreController::SetAllAvailableSkins(std::vector<engine::Ref<PlayerSkinDef>
 }
 
 void CoreController::SeedCosmetics(int32_t seed) {
+  GlobalRandom() = SeededRandom(seed);
   nonDeterministicRandom = SeededRandom(seed);
   // A seed of its own, derived from the same one, so the looks repeat with it too.
   lookRandom = SeededRandom(static_cast<int32_t>(static_cast<uint32_t>(seed) * 2654435761u));
@@ -454,6 +456,9 @@ AI* CoreController::CreateOneAi(PlayerSkinDef* skin, const engine::Color& color,
 }
 
 void CoreController::StartCounter() {
+  engine::Log::Info(fmt::format("Countdown of level {}: the player wears {}", currentLevelIdx,
+                                playerSkinDef ? playerSkinDef->name() : std::string("no skin")),
+                    this);
   onGameStarted.Invoke();
   GameStateMachine.SetState(&GS_WARMUP_COUNTER);
   float delay = 0.0f;

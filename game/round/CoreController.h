@@ -110,8 +110,10 @@ class CoreController : public CoreBehaviour, public ICoreGame {
 
   // The next Warmup of `levelIdx` builds the course of `seed` (a replay, the command line).
   void ForceSeed(int64_t levelIdx, int32_t seed);
-  // Seeds the cosmetic draws (AI looks, names, appearance delays) too, for rounds that must
-  // repeat exactly (simulations, recordings).
+  // Seeds the cosmetic draws too, for rounds that must repeat exactly (simulations,
+  // recordings, a command line's seed): the AI looks, names and appearance delays, and the
+  // process-wide generator of plank jitter, boosts and the AI's own timing (GlobalRandom),
+  // whose draws move runners and planks and so reach the round's result.
   void SeedCosmetics(int32_t seed);
 
   IInputsListener* GetCurrentInputsListener() const;

@@ -1,8 +1,12 @@
 #pragma once
 // CoreCurrenciesController: the coins the player won in the round, held until the victory
 // screen hands them over (once), optionally multiplied (once). Owned by the round controller.
+// The count is 32-bit: sums and products that would pass its range stop at its ends instead
+// of wrapping round to a negative count (or a small one).
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "engine/core/Event.h"
 #include "engine/core/Transform.h"
@@ -25,22 +29,32 @@ class CoreCurrenciesController {
     CurrenciesMultiplied = false;
     Collected = false;
   }
-  void WinCurrency(int32_t count, engine::Transform* /*from*/) { CurrenciesWon += count; }
-  int32_t MultipliedCurrencyWon() const { return Def.currencyMultiplier * CurrenciesWon; }
-  int32_t MultipliedCurrencyWon(int32_t multiplier) const { return multiplier * CurrenciesWon; }
+  void WinCurrency(int32_t count, engine::Transform* /*from*/) {
+    CurrenciesWon = Clamped(int64_t{CurrenciesWon} + count);
+  }
+  int32_t MultipliedCurrencyWon() const { return MultipliedCurrencyWon(Def.currencyMultiplier); }
+  int32_t MultipliedCurrencyWon(int32_t multiplier) const {
+    return Clamped(int64_t{multiplier} * CurrenciesWon);
+  }
   void MultiplyCurrencies(engine::Transform* from) {
     MultiplyCurrencies(from, Def.currencyMultiplier);
   }
   void MultiplyCurrencies(engine::Transform* /*from*/, int32_t multiplier) {
     if (CurrenciesMultiplied) return;
     CurrenciesMultiplied = true;
-    CurrenciesWon *= multiplier;
+    CurrenciesWon = MultipliedCurrencyWon(multiplier);
     onMultiplyCurrencies.Invoke();
   }
   void Collect(engine::Transform* from) {
     if (Collected) return;
     Collected = true;
     onWinCurrencies.Invoke(CurrenciesWon, from);
+  }
+
+ private:
+  static int32_t Clamped(int64_t count) {
+    return static_cast<int32_t>(std::clamp<int64_t>(count, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
   }
 };
 

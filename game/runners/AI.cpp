@@ -203,6 +203,10 @@ void AI::BlockedSearch(const engine::Vector3& position) {
       debugInfo_.correctedPosition = p;
       debugInfo_.hasCorrectedPosition = true;
       if (DistanceXZ(p, position) <= kMinProbeDistance) continue;
+      // A runner out on its own bridge meets the mesh where it is nearest, often the ground
+      // just ahead; seen from there the bank behind it lies across a gap too. A point back
+      // there would send it the way it came.
+      if (Behind(position, p)) continue;
       engine::NavMesh::CalculatePath(position, p, engine::NavMesh::AllAreas, probePath);
       // Only a point the mesh cannot reach lies across a gap worth bridging.
       if (probePath.status() == engine::NavMeshPathStatus::PathPartial) {
@@ -213,6 +217,12 @@ void AI::BlockedSearch(const engine::Vector3& position) {
       }
     }
   }
+}
+
+bool AI::Behind(const engine::Vector3& position, const engine::Vector3& point) const {
+  const engine::Vector2 toFinish(targetPosition.x - position.x, targetPosition.z - position.z);
+  const engine::Vector2 toPoint(point.x - position.x, point.z - position.z);
+  return glm::dot(toFinish, toPoint) < 0.0f;
 }
 
 void AI::ShortcutCheck(const engine::Vector3& position, float now) {

@@ -97,6 +97,9 @@ class AI : public CoreBehaviour {
   float NextCheatCheckTime(float now);
   bool Reached(const engine::Vector3& position, const engine::Vector3& target, float radius);
   bool Crossed(const engine::Vector3& position, const engine::Vector3& target) const;
+  // The point lies farther from the finish than the runner, on the far side of the line
+  // through the runner square to the way to the finish.
+  bool Behind(const engine::Vector3& position, const engine::Vector3& point) const;
   void UpdateStall(const engine::Vector3& position);
   bool SlideAlongWall(const engine::Vector3& position, engine::Vector3& flatDir);
   void DrawDebug() const;

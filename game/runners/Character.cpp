@@ -1,6 +1,7 @@
 #include "game/runners/Character.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Reflection.h"
@@ -175,7 +176,42 @@ void Character::UpdateFire(float dt) {
   ToggleFire(burns);
 }
 
-void Character::FixedUpdate() { UpdateFire(engine::Time::deltaTime()); }
+void Character::FixedUpdate() {
+  const float dt = engine::Time::deltaTime();
+  UpdateFire(dt);
+  UpdateHold(dt);
+}
+
+namespace {
+// Held in the air this long, a runner lets go of what holds it, for this long.
+constexpr float kHeldInAirFor = 0.25f;
+constexpr float kLetGoFor = 0.4f;
+}  // namespace
+
+// In the air the drive still pushes the runner along its heading. Pressed square into a face
+// below its top (a bank it hopped short of, a pillar), friction on the face then holds it up
+// for good: it neither falls nor lands. A runner in the air that covers less than a tenth of
+// what its speed asks, and neither rises nor falls, lets go and drops clear: it lands on what
+// lies below, climbs out if a top is within reach, or falls into the water.
+void Character::UpdateHold(float dt) {
+  const engine::Vector3 p = transform().position();
+  const engine::Vector3 moved = p - lastHoldPosition;
+  lastHoldPosition = p;
+  const bool airborne = !dead && bridgeCreator && bridgeCreator->IsActive && bridgeCreator->inJump;
+  if (!airborne || !swerve || !swerve->body || !swerve->CanRun || swerve->LettingGo() ||
+      dt <= 0.0f) {
+    heldInAir = 0.0f;
+    return;
+  }
+  const float asked = swerve->CurrentSpeed() * dt;
+  const float vy = swerve->body->velocity().y;
+  const bool held = asked > 0.0f && moved.x * moved.x + moved.z * moved.z < 0.01f * asked * asked &&
+                    std::abs(vy) < 0.5f;
+  heldInAir = held ? heldInAir + dt : 0.0f;
+  if (heldInAir < kHeldInAirFor) return;
+  heldInAir = 0.0f;
+  swerve->LetGo(kLetGoFor);
+}
 
 bool Character::Running(float dt) {
   const engine::Vector3 p = transform().position();

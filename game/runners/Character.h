@@ -119,6 +119,7 @@ class Character : public CoreBehaviour {
   void UpdateFire(float dt);
   // Moved at least half as far as its steering drove it since the last physics step.
   bool Running(float dt);
+  void UpdateHold(float dt);
   void UpdateAnimation();
   void UpdateFinal(float dt);
   void Hide();
@@ -135,6 +136,8 @@ class Character : public CoreBehaviour {
   engine::Ref<engine::Sprite> flagSprite;
   engine::Ref<PlayerSkinDef> skin;
   engine::Vector3 lastStepPosition{0.0f};  // where the last fire update saw the runner
+  engine::Vector3 lastHoldPosition{0.0f};  // where the last hold check saw the runner
+  float heldInAir = 0.0f;                  // seconds held in place in the air
   // ShouldStartFinalMomentum's answer as the runner crossed the line; empty before.
   std::optional<bool> finalMomentumAtFinish;
 };

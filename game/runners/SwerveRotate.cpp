@@ -51,6 +51,13 @@ void SwerveRotate::TemporaryBoost(float boostRatio, float duration) {
   TemporaryBoostSpeedRatio = boostRatio;
 }
 
+void SwerveRotate::LetGo(float duration) {
+  letGoUntil = engine::Time::time() + duration;
+  if (body) body->SetVelocity(engine::Vector3(0.0f, body->velocity().y, 0.0f));
+}
+
+bool SwerveRotate::LettingGo() const { return engine::Time::time() < letGoUntil; }
+
 void SwerveRotate::FixedUpdate() {
   if (!isMoving || !body) return;
   const CoreDef* def = GetCoreDef();
@@ -59,7 +66,7 @@ void SwerveRotate::FixedUpdate() {
   const engine::Quaternion rotation =
       engine::Quat::RotateTowards(body->rotation(), targetRotation, maxDegrees);
   body->MoveRotation(rotation);
-  if (CanRun) {
+  if (CanRun && !LettingGo()) {
     const engine::Vector3 f = rotation * engine::Vector3(0, 0, 1);
     const float speed = CurrentSpeed();
     body->SetVelocity(engine::Vector3(f.x * speed, body->velocity().y, f.z * speed));

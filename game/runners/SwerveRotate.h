@@ -36,6 +36,11 @@ class SwerveRotate : public CoreBehaviour {
   // With startPhysic the body is dynamic again, from rest.
   void StartMoving(bool startPhysic);
   void TemporaryBoost(float boostRatio, float duration);
+  // The drive lets the body go for `duration` seconds: its horizontal velocity drops to zero
+  // and is not set again meanwhile, so gravity alone moves it (a runner held in the air against
+  // a face by its own drive drops clear of it).
+  void LetGo(float duration);
+  bool LettingGo() const;
 
   void FixedUpdate() override;
   void Update() override;
@@ -49,6 +54,7 @@ class SwerveRotate : public CoreBehaviour {
   float temporaryBoostStartTime = -1.0f;
   float temporaryBoostDuration = -1.0f;
   float temporaryBoostStartSpeedRatio = -1.0f;
+  float letGoUntil = -1.0f;
 };
 
 }  // namespace game

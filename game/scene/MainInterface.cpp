@@ -43,6 +43,7 @@
 #include "game/ui/UIGameOver.h"
 #include "game/ui/UIDebug.h"
 #include "game/ui/UIDebugToggle.h"
+#include "game/ui/UIMenu.h"
 #include "game/ui/UIHud.h"
 #include "game/ui/UILevelSectionsProgression.h"
 #include "game/ui/UISection.h"
@@ -317,7 +318,7 @@ UICoreGame& BuildCoreGame(ScreenBuilder& ui, engine::RectTransform& canvas, engi
 }
 
 // The settings popup over the main menu: a dimmed backdrop that keeps taps from the menu
-// below, then a card with the two settings, the privacy button, the version and Close.
+// below, then a card with the three settings, the privacy button, the version and Close.
 UISettings& BuildSettings(ScreenBuilder& ui, engine::RectTransform& canvas) {
   auto& screen = ui.Screen<UISettings>(canvas, "Settings", Place::Fill());
   screen.hideOnBack = true;
@@ -341,6 +342,22 @@ UISettings& BuildSettings(ScreenBuilder& ui, engine::RectTransform& canvas) {
       &ui.Toggle(card, "Vibration", Place::Tall(100), "vibration", true, [self](bool on) {
         if (self) self->ToggleVibrate(on);
       });
+  // The language: its own name between the steps to the one before and the next.
+  engine::RectTransform& language = ui.Row(card, "Language", Place::Tall(110), {.spacing = 16});
+  ui.Label(language, "Caption", Place::Wide(250), "language", TextStyle::Ink(50).Bold().Fit());
+  const ButtonStyle step{.color = kBlue, .textSize = 64};
+  ui.Button(language, "Previous", Place::Wide(110), Plain("<"), step, [self] {
+    if (self) self->ChangeLanguage(-1);
+  });
+  ui.Label(language, "Name", Place::Share(1), "language_name",
+           TextStyle::Ink(50, TextAnchor::MiddleCenter).Bold().Fit());
+  ui.Button(language, "Next", Place::Wide(110), Plain(">"), step, [self] {
+    if (self) self->ChangeLanguage(1);
+  });
+  screen.qualityToggle = &ui.Toggle(card, "Graphics", Place::Tall(100), "detailed_graphics", true,
+                                    [self](bool high) {
+                                      if (self) self->ToggleQuality(high);
+                                    });
   engine::Button& privacy =
       ui.Button(card, "Privacy", Place::Tall(130), "privacy_settings", ButtonStyle::Blue(), [self] {
         if (self) self->ShowGdpr();
@@ -507,6 +524,13 @@ Interface BuildInterface(engine::Engine& engine) {
     if (group == nullptr) group = &canvas.gameObject().AddComponent<engine::CanvasGroup>();
     made.debug = BuildDebugMenu(ui, assets, ui.Canvas("DebugCanvas", 2000), group,
                                 UIDebugToggle::ConfiguredPassword());
+    // The keys that play from the menus are the developer menu's while it is open.
+    for (UIMainMenu* menu : {mainMenu, firstMenu}) {
+      if (made.debug.toggle != nullptr) menu->overlays.push_back(made.debug.toggle->nonLockedPanel);
+      if (made.debug.debug != nullptr && made.debug.debug->searchResultMenu) {
+        menu->overlays.emplace_back(&made.debug.debug->searchResultMenu->gameObject());
+      }
+    }
   }
   return made;
 }

@@ -349,7 +349,10 @@ bool StartHeadlessRound(engine::Engine& engine, int64_t levelIdx, std::optional<
   core->onGameWon.AddListener(log("Round state: won"));
   core->onGameOver.AddListener(log("Round state: game over"));
   core->onTournamentRoundWon.AddListener(log("Round state: tournament round won"));
-  if (seed) core->ForceSeed(levelIdx, *seed);
+  if (seed) {
+    core->ForceSeed(levelIdx, *seed);
+    core->SeedCosmetics(*seed);
+  }
   core->Warmup(levelIdx, "Player", 0);
   core->StartCounter();
   if (countdown) BeginCountdown(*core);

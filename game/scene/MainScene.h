@@ -48,8 +48,9 @@ PauseController* FindPauseController(engine::Engine& engine);
 // Runs the stand-in countdown of the round controller's object: 3, 2, 1, "GO !", then Go.
 void BeginCountdown(CoreController& core);
 // Warms level `levelIdx` up (with `seed` when given, else the controller's own draw) and
-// starts the round: StartCounter now, Go after the three-second countdown. Logs every state
-// the round enters. False when the scene has no round controller.
+// starts the round: StartCounter now, Go after the three-second countdown. A given seed seeds
+// the cosmetic draws too, so the round repeats exactly. Logs every state the round enters.
+// False when the scene has no round controller.
 // With `countdown` false the stand-in countdown does not run: the HUD's counts instead.
 bool StartHeadlessRound(engine::Engine& engine, int64_t levelIdx, std::optional<int32_t> seed,
                         bool countdown = true);

@@ -19,7 +19,6 @@
 #include "engine/math/Quat.h"
 #include "game/meta/AppController.h"
 #include "game/round/CoreController.h"
-#include "game/round/GlobalRandom.h"
 #include "game/round/RankData.h"
 #include "game/round/Section.h"
 #include "game/round/WinHandler.h"
@@ -230,8 +229,7 @@ SimRound SimulateRound(engine::Engine& engine, int64_t level, int32_t seed,
   }
   const uint64_t firstFrame = engine::Time::frameCount();
   const float warmupAt = engine::Time::time();
-  // The cosmetic generator follows the seed too, so a round repeats exactly.
-  GlobalRandom() = SeededRandom(seed);
+  // The cosmetic generators follow the seed too, so a round repeats exactly.
   core->SeedCosmetics(seed);
   core->ForceSeed(level, seed);
   core->Warmup(level, "Player", 0);
@@ -275,7 +273,6 @@ CareerSummary SimulateCareer(engine::Engine& engine, int32_t rounds, int32_t fir
     const int64_t level = app->GetPlayerLevel();
     const uint64_t firstFrame = engine::Time::frameCount();
     const float warmupAt = engine::Time::time();
-    GlobalRandom() = SeededRandom(seed);
     core->SeedCosmetics(seed);
     std::function<void()> start = [&tap, app] { tap([app] { app->Go(); }); };
     if (nextTournamentRound) {

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "game/services/LocalizationUtils.h"
 
 namespace game {
@@ -13,7 +14,15 @@ void LocalizationManager::Reflect(engine::Fields<LocalizationManager>& f) {
 }
 
 void LocalizationManager::AwakeInstance() {
-  if (autoSetLang) SetLanguage(engine::Application::systemLanguage());
+  if (autoSetLang) {
+    std::string from;
+    SetLanguage(StartLanguage(&from));
+    if (LocaleDef* locale = CurrentLocale()) {
+      engine::Log::Info("Language: " + std::string(engine::SystemLanguageName(locale->language)) +
+                            ", from " + from,
+                        this);
+    }
+  }
   debugPanel_ =
       engine::DebugPanels::Add("Localisation", [this](engine::DebugUi& ui) { DrawDebug(ui); });
 }
@@ -75,6 +84,36 @@ void LocalizationManager::SetLanguage(engine::SystemLanguage lang) {
                       this);
   }
   OnLangChanged.Invoke();
+}
+
+engine::SystemLanguage LocalizationManager::StartLanguage(std::string* from) {
+  auto said = [from](const char* source) {
+    if (from != nullptr) *from = source;
+  };
+  if (engine::Application::languageOverridden()) {
+    said("--lang");
+    return engine::Application::systemLanguage();
+  }
+  // A stored tag this build does not know (hand-edited, or from a later version) is passed
+  // over for the device's language, and left as it is.
+  const std::string stored = engine::PlayerPrefs::GetString(kLanguagePreference);
+  if (const engine::SystemLanguage chosen = engine::SystemLanguageFromLocale(stored);
+      chosen != engine::SystemLanguage::Unknown) {
+    said("the player's choice");
+    return chosen;
+  }
+  said("the device");
+  return engine::Application::systemLanguage();
+}
+
+void LocalizationManager::ChooseLanguage(engine::SystemLanguage lang) {
+  SetLanguage(lang);
+  LocaleDef* locale = CurrentLocale();
+  if (locale == nullptr) return;
+  engine::PlayerPrefs::SetString(kLanguagePreference, engine::SystemLanguageCode(locale->language));
+  engine::PlayerPrefs::Save();
+  engine::Log::Info(
+      "Language chosen: " + std::string(engine::SystemLanguageName(locale->language)), this);
 }
 
 void LocalizationManager::TestLocale(LocaleDef& locale) {

@@ -8,6 +8,11 @@
 //   LocalizationManager::Instance()->LocalizeFormat("you_killed", name); // "{0}" filled
 //   manager.SetLanguage(engine::SystemLanguage::French);  // OnLangChanged: texts follow
 //
+// The language the player picks (ChooseLanguage) is kept in the preferences ("language": a
+// tag such as "fr" or "zh-Hans") and is the one a later start wakes with; a language given
+// for the run (--lang) wins over it for that run, and the device's language is used when the
+// player never picked one.
+//
 // Nothing here fails: a missing key reads "#key#", no table "#####", and a text that doesn't
 // fit its arguments comes back unformatted with a warning.
 
@@ -30,8 +35,10 @@ namespace game {
 
 class LocalizationManager : public UniqueInstance<LocalizationManager> {
  public:
+  static constexpr const char* kLanguagePreference = "language";
+
   engine::Ref<LocalesList> localesList;
-  // Choose the device's language when the manager wakes.
+  // Choose a language when the manager wakes: the run's, else the player's, else the device's.
   bool autoSetLang = false;
   // Raised after the language was set.
   engine::Event<> OnLangChanged;
@@ -57,6 +64,12 @@ class LocalizationManager : public UniqueInstance<LocalizationManager> {
   // with a log line; raises OnLangChanged. With no table at all, logs an error, leaves none
   // chosen and raises nothing.
   void SetLanguage(engine::SystemLanguage lang);
+  // The player's choice: SetLanguage, then the language of the table it chose is stored in
+  // the preferences (written at once) for the next starts.
+  void ChooseLanguage(engine::SystemLanguage lang);
+  // The language a start wakes with, and where it comes from ("--lang", "the player's
+  // choice", "the device").
+  static engine::SystemLanguage StartLanguage(std::string* from = nullptr);
   // Uses `locale` as it is and raises OnLangChanged.
   void TestLocale(LocaleDef& locale);
 

@@ -62,6 +62,9 @@ void UIGameOver::Update() {
     return;
   }
   if (!offering()) return;
+  // The offer's time is the player's: while the game is paused (in the background, or
+  // counting down to resume) it stands still.
+  if (engine::Time::paused()) showTime += engine::Time::unscaledDeltaTime();
   const float t = 1.0f - (engine::Time::unscaledTime() - showTime) / duration;
   if (t > 0.0f) {
     if (respawnGauge) respawnGauge->SetTargetValue(t, 0);

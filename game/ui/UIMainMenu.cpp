@@ -1,5 +1,7 @@
 #include "game/ui/UIMainMenu.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/input/Input.h"
@@ -138,7 +140,11 @@ void UIMainMenu::Update() {
     const auto* field = selected ? selected->GetComponent<engine::InputField>() : nullptr;
     typing = field != nullptr && field->isFocused();
   }
-  const bool onTop = !isHiding() && menuController && !menuController->popupStack.empty() &&
+  const bool covered = std::any_of(overlays.begin(), overlays.end(), [](const auto& overlay) {
+    return overlay && overlay->activeInHierarchy();
+  });
+  const bool onTop = !isHiding() && !covered && menuController &&
+                     !menuController->popupStack.empty() &&
                      menuController->popupStack.back().Get() == this;
   using engine::Input;
   using engine::KeyCode;

@@ -11,14 +11,20 @@
 // The name field keeps 16 characters at most; an edit is trimmed of surrounding spaces, and
 // an edit left empty gives the player the default name back (shown in the field) instead of
 // storing nothing.
+//
+// Enter, Space and the gamepad's A play while this menu is the one on top: not while a text
+// is typed, a popup of its own is open, or one of `overlays` (screens over it on canvases of
+// their own, such as the developer menu) is shown.
 
 #include <string>
+#include <vector>
 
 #include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 #include "game/ui/UIMenu.h"
 
 namespace engine {
+class GameObject;
 class InputField;
 class Toggle;
 }  // namespace engine
@@ -45,6 +51,8 @@ class UIMainMenu : public UIMenu {
   engine::Ref<UISettings> settings;
   bool hasCrossPromo = false;
   engine::Ref<UIShop> shop;
+  // Not reflected: set by the interface's assembly.
+  std::vector<engine::Ref<engine::GameObject>> overlays;
 
   void OnSetup() override;
   void Show() override;

@@ -65,6 +65,11 @@ engine::Transform* UIVictory::PlayerTransform() const {
   return player != nullptr ? &player->transform() : nullptr;
 }
 
+int32_t UIVictory::MultipliedWon(int32_t multiplier) const {
+  // What the multiply button will pay, bounded as the payment is.
+  return coreController ? coreController->currencies().MultipliedCurrencyWon(multiplier) : 0;
+}
+
 int32_t UIVictory::CurrenciesWon() const {
   return coreController ? coreController->currencies().CurrenciesWon : 0;
 }
@@ -101,14 +106,13 @@ void UIVictory::Show() {
   }
   SetActive(collectButton, true);
   SetActive(collectMultButton, PublisherSdk::Current().IsRewardedVideoAvailable());
-  const int32_t won = CurrenciesWon();
-  if (collectCurrencies) collectCurrencies->Init(won);
+  if (collectCurrencies) collectCurrencies->Init(CurrenciesWon());
   if (ABFeaturesController::IsActive(ABFeatures::FEAT_DECREMENT_RV_MULT)) {
     StartRoutine(DecrementMultiplier());
   } else {
     const int32_t mult = FixedMultiplier();
     currentMult = mult;
-    if (collectMultCurrencies) collectMultCurrencies->Init(static_cast<int64_t>(mult) * won);
+    if (collectMultCurrencies) collectMultCurrencies->Init(MultipliedWon(mult));
     if (collectMultiplier) collectMultiplier->Init(mult);
   }
   if (ambianceProgression) {
@@ -131,8 +135,7 @@ engine::Routine UIVictory::DecrementMultiplier() {
       SetActive(collectMultButton, false);
       co_return;
     }
-    const int64_t won = CurrenciesWon();
-    if (collectMultCurrencies) collectMultCurrencies->SetTargetValue(currentMult * won);
+    if (collectMultCurrencies) collectMultCurrencies->SetTargetValue(MultipliedWon(currentMult));
     if (collectMultiplier) collectMultiplier->SetTargetValue(currentMult);
     co_await engine::Seconds(dt);
     --currentMult;

@@ -88,6 +88,7 @@ class UIVictory : public UIMenu {
   void Leave();
   engine::Transform* PlayerTransform() const;
   int32_t CurrenciesWon() const;
+  int32_t MultipliedWon(int32_t multiplier) const;
   int32_t FixedMultiplier() const;
 
   AdWait videoWait_;

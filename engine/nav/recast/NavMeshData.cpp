@@ -662,11 +662,12 @@ struct NavMeshData::Impl {
     return true;
   }
 
-  std::vector<int> SourcesNear(TileKey tile) const {
+  const std::vector<int>& SourcesNear(TileKey tile) {
     const float x0 = originX + static_cast<float>(tile.x) * tileWorld - borderWorld;
     const float z0 = originZ + static_cast<float>(tile.z) * tileWorld - borderWorld;
     const float x1 = x0 + tileWorld + 2.0f * borderWorld, z1 = z0 + tileWorld + 2.0f * borderWorld;
-    std::vector<int> near;
+    std::vector<int>& near = nearScratch;
+    near.clear();
     for (std::size_t i = 0; i < sources.size(); ++i) {
       const Bounds& b = sources[i].bounds;
       if (b.max().x >= x0 && b.min().x <= x1 && b.max().z >= z0 && b.min().z <= z1) {
@@ -694,6 +695,14 @@ struct NavMeshData::Impl {
   std::vector<int> usedScratch;
   std::vector<unsigned char> edgeScratch;
   std::vector<int> erodedScratch;
+  // Update's and LabelIslands', kept for their capacity (an update runs after every few planks
+  // laid): the buffers of the sources and geometry before the last update, the tiles to
+  // rebuild, the sources near one, the search stack.
+  std::vector<NavSource> spareSources;
+  std::vector<Geometry> spareGeometry;
+  std::vector<TileKey> dirtyScratch;
+  std::vector<int> nearScratch;
+  std::vector<dtPolyRef> stackScratch;
 
   int IslandOf(dtPolyRef ref) const {
     unsigned int salt = 0, it = 0, ip = 0;
@@ -704,15 +713,17 @@ struct NavMeshData::Impl {
 
   void LabelIslands() {
     const dtNavMesh* mesh = this->mesh;  // the public, const tile accessors
-    island.assign(static_cast<std::size_t>(mesh->getMaxTiles()), {});
+    // Each tile's list is refilled in place, keeping what it held before.
+    island.resize(static_cast<std::size_t>(mesh->getMaxTiles()));
     islandBounds.clear();
     for (int t = 0; t < mesh->getMaxTiles(); ++t) {
       const dtMeshTile* tile = mesh->getTile(t);
+      std::vector<int>& labels = island[static_cast<std::size_t>(t)];
+      labels.clear();
       if (tile->header != nullptr)
-        island[static_cast<std::size_t>(t)].assign(
-            static_cast<std::size_t>(tile->header->polyCount), -1);
+        labels.assign(static_cast<std::size_t>(tile->header->polyCount), -1);
     }
-    std::vector<dtPolyRef> stack;
+    std::vector<dtPolyRef>& stack = stackScratch;
     for (int t = 0; t < mesh->getMaxTiles(); ++t) {
       const dtMeshTile* first = mesh->getTile(t);
       if (first->header == nullptr) continue;
@@ -881,6 +892,12 @@ bool NavMeshData::Build(std::vector<NavSource> sources, std::string& problem) {
   return true;
 }
 
+std::vector<NavSource> NavMeshData::TakeSourceBuffer() {
+  std::vector<NavSource> buffer = std::move(impl_->spareSources);
+  buffer.clear();
+  return buffer;
+}
+
 int NavMeshData::Update(std::vector<NavSource> sources, std::string& problem) {
   Impl& m = *impl_;
   if (m.mesh == nullptr) {
@@ -889,9 +906,11 @@ int NavMeshData::Update(std::vector<NavSource> sources, std::string& problem) {
   }
   std::sort(sources.begin(), sources.end(),
             [](const NavSource& a, const NavSource& b) { return a.id < b.id; });
-  std::vector<Geometry> geometry;
+  std::vector<Geometry> geometry = std::move(m.spareGeometry);
+  geometry.clear();
   geometry.reserve(sources.size());
-  std::vector<TileKey> dirty;
+  std::vector<TileKey>& dirty = m.dirtyScratch;
+  dirty.clear();
   std::size_t i = 0, j = 0;  // old, new
   while (i < m.sources.size() || j < sources.size()) {
     const bool oldOnly =
@@ -916,8 +935,13 @@ int NavMeshData::Update(std::vector<NavSource> sources, std::string& problem) {
       ++j;
     }
   }
-  m.sources = std::move(sources);
-  m.geometry = std::move(geometry);
+  std::swap(m.sources, sources);
+  std::swap(m.geometry, geometry);
+  // The previous buffers are kept for the next update (their elements go now).
+  sources.clear();
+  geometry.clear();
+  m.spareSources = std::move(sources);
+  m.spareGeometry = std::move(geometry);
   std::sort(dirty.begin(), dirty.end());
   dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
   for (TileKey tile : dirty) {

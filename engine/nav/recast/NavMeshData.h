@@ -42,6 +42,9 @@ class NavMeshData {
   // Rebuilds the tiles within reach of sources added, removed or changed since the last build
   // and returns how many; -1 (and `problem`) when a tile could not be stored.
   int Update(std::vector<NavSource> sources, std::string& problem);
+  // An empty vector to collect the next update's sources in: the buffer of the sources before
+  // the last update, so that updates reuse their memory.
+  std::vector<NavSource> TakeSourceBuffer();
 
   int tileCount() const;
   const NavMeshBuildSettings& settings() const;

@@ -1,4 +1,4 @@
-// Recast's and Detour's memory: their allocations come from free lists of power-of-two block
+// Recast's and Detour's memory: their allocations come from a BlockPool of power-of-two block
 // sizes (64 bytes to 16 MB, header included) instead of the heap.
 //
 // A navigation update after planks are laid rebuilds a few tiles: heightfields, regions,

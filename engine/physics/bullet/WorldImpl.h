@@ -621,6 +621,30 @@ struct PhysicsWorld::Impl {
       }
       btCollisionDispatcher::defaultNearCallback(pair, d, info);
     }
+    // Bullet's pass hands every pair the broadphase keeps to the near callback, through two
+    // virtual calls and the callback pointer. A pair of two solids at rest (asleep, or static)
+    // gets no contact work there, and a pile of planks at rest keeps hundreds of such pairs:
+    // those are passed over here; the others go through in Bullet's order. A trigger object
+    // has no contact response, so trigger pairs always go through (their overlaps carry on
+    // while both sides sleep).
+    void dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
+                                   btDispatcher* dispatcher) override {
+      if (info.m_deterministicOverlappingPairs) {
+        btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, dispatcher);
+        return;
+      }
+      btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+      for (int i = 0; i < pairs.size(); ++i) {
+        btBroadphasePair& pair = pairs[i];
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (!a->isActive() && !b->isActive() && a->hasContactResponse() &&
+            b->hasContactResponse()) {
+          continue;
+        }
+        NearCallback(pair, *this, info);
+      }
+    }
     Impl& impl;
   };
 
@@ -647,6 +671,9 @@ struct PhysicsWorld::Impl {
   std::vector<BodyProxy*> stale;   // bodies whose broadphase boxes are behind their poses
   std::vector<TriggerPair> pairs;  // overlaps as of the last step, sorted
   std::vector<TriggerPair> found, exits, enters;  // found: filled during the step
+  // Kept for their capacity: the pairs being delivered, and those of a collider that goes.
+  std::vector<TriggerPair> exitsDelivered, entersDelivered, goneScratch;
+  std::vector<uint64_t> serialsA, serialsB;  // KeepCarriedPairs'
   std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> carried;
   std::vector<const ColliderProxy*> overlaps;  // a query's
   std::vector<const btDbvtNode*> nodes;        // ForEachInBox's stack

@@ -1,5 +1,7 @@
 // PhysicsWorld on Bullet: trigger overlaps found during a step and their enter and exit calls.
 
+#include <utility>
+
 #include "engine/physics/bullet/WorldImpl.h"
 
 namespace engine {
@@ -89,7 +91,8 @@ void PhysicsWorld::Impl::SerialsOf(const btCollisionObject& object,
 }
 
 void PhysicsWorld::Impl::KeepCarriedPairs() {
-  std::vector<uint64_t> as, bs;
+  std::vector<uint64_t>& as = serialsA;
+  std::vector<uint64_t>& bs = serialsB;
   for (const auto& [a, b] : carried) {
     SerialsOf(*a, as);
     SerialsOf(*b, bs);
@@ -119,23 +122,32 @@ void PhysicsWorld::Impl::DispatchTriggers() {
   pairs.swap(found);
   if (exits.empty() && enters.empty()) return;
   // Callbacks may disable colliders (which removes their pairs and reports their exits at
-  // once) or add new ones; work on copies and re-check each enter against the live set.
-  const std::vector<TriggerPair> toExit = exits;
-  const std::vector<TriggerPair> toEnter = enters;
+  // once) or add new ones; work on copies and re-check each enter against the live set. The
+  // copies borrow kept buffers (a nested dispatch would find them taken and make its own).
+  std::vector<TriggerPair> toExit = std::exchange(exitsDelivered, {});
+  std::vector<TriggerPair> toEnter = std::exchange(entersDelivered, {});
+  toExit.assign(exits.begin(), exits.end());
+  toEnter.assign(enters.begin(), enters.end());
   for (const TriggerPair& pair : toExit) Deliver(pair, false);
   for (const TriggerPair& pair : toEnter) {
     if (std::binary_search(pairs.begin(), pairs.end(), pair)) Deliver(pair, true);
   }
+  toExit.clear();
+  toEnter.clear();
+  exitsDelivered = std::move(toExit);
+  entersDelivered = std::move(toEnter);
 }
 
 void PhysicsWorld::Impl::ExitPairsOf(uint64_t serial) {
-  std::vector<TriggerPair> gone;
+  std::vector<TriggerPair> gone = std::exchange(goneScratch, {});
   std::erase_if(pairs, [&](const TriggerPair& pair) {
     if (pair.lo != serial && pair.hi != serial) return false;
     gone.push_back(pair);
     return true;
   });
   for (const TriggerPair& pair : gone) Deliver(pair, false);
+  gone.clear();
+  goneScratch = std::move(gone);
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/render/RenderBackend.h"
+#include "engine/render/RenderQuality.h"
 
 namespace engine {
 
@@ -19,10 +20,15 @@ enum class GlFlavour { Desktop33, Es30 };
 
 struct GlBackendOptions {
   GlFlavour flavour = GlFlavour::Desktop33;
-  int msaaSamples = 4;  // 0 or 1: no multisampling
+  int msaaSamples = 4;  // at most, where the level multisamples; 0 or 1: never
+  RenderQuality quality = RenderQuality::High;  // at Init; SetQuality changes it later
 };
 
 std::unique_ptr<RenderBackend> CreateGlRenderBackend(GlBackendOptions options = {});
+
+// Fills the current context's window with one colour and nothing else: a frame to show while
+// the renderer and the scene are still being made (SwapBuffers shows it).
+void GlClearWindow(float r, float g, float b);
 
 // "4.5 (Core Profile) Mesa 22.3.6, llvmpipe (LLVM 15.0.6, 256 bits)" of the current context.
 std::string GlContextDescription();

@@ -77,4 +77,30 @@ TEST(SynthTest, BuildScalesDownOnlyWhatWouldClipAndNoiseRepeatsForASeed) {
   EXPECT_NEAR(padded.length(), 2.0f, 1e-3f);
 }
 
+// Tones are mixed when the mix is read: read in parts, all at once, or through a clip built
+// before any read (and before more tones went into the synth), it is the same mix.
+TEST(SynthTest, TheMixIsTheSameWhenAndHoweverItIsRead) {
+  const Tone tones[] = {
+      {.duration = 0.05f, .volume = 0.3f, .waveform = Waveform::Noise, .lowpass = 2000.0f},
+      {.start = 0.02f, .duration = 0.1f, .frequency = 300.0f, .volume = 0.2f, .pan = -0.5f},
+      {.start = 0.04f, .duration = 0.03f, .volume = 0.2f, .waveform = Waveform::Noise}};
+  Synth whole(8000, 2, 9);
+  for (const Tone& t : tones) whole.Add(t);
+
+  Synth parts(8000, 2, 9);
+  parts.Add(tones[0]);
+  EXPECT_FALSE(parts.samples().empty());
+  parts.Add(tones[1]).Add(tones[2]);
+  EXPECT_EQ(parts.samples(), whole.samples());
+
+  Synth early(8000, 2, 9);
+  for (const Tone& t : tones) early.Add(t);
+  auto clip = early.Build("early");
+  early.Add({.start = 0.5f, .duration = 0.5f, .volume = 0.9f});  // not in the clip
+  ASSERT_NE(clip, nullptr);
+  EXPECT_FALSE(clip->samplesMade());
+  EXPECT_EQ(clip->samples() * 2, static_cast<int>(whole.samples().size()));
+  EXPECT_EQ(clip->data(), whole.samples());
+}
+
 }  // namespace

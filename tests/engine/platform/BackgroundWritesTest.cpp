@@ -1,11 +1,14 @@
 // Writes on the background thread: the newest bytes of a file win, a read right after a write
-// sees it, and a write that fails is logged on the caller's thread with the old file intact.
+// sees it, a write that fails is logged on the caller's thread with the old file intact, and a
+// fork in the middle of writing leaves both processes able to write.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
@@ -70,6 +73,40 @@ TEST(BackgroundWritesTest, AFailedWriteIsLoggedAndLeavesTheOldFile) {
   EXPECT_EQ(Slurp(kept), "old");
   // Reported once: the next flush is clean.
   EXPECT_TRUE(BackgroundWrites::Flush());
+}
+
+// The writer is busy with a large file when the process forks. The child must find that file
+// whole on the disk, and both processes must be able to save and flush afterwards (a writer
+// thread left over from before the fork, or its lock, would hang the child's flush).
+TEST(BackgroundWritesTest, AForkMidWriteLeavesBothProcessesAbleToSave) {
+  sbtest::TempFolder dir;
+  const fs::path big = dir.path() / "big.json", mine = dir.path() / "child.json",
+                 after = dir.path() / "parent.json";
+  const std::string bytes(2 << 20, 'z');
+  for (int round = 0; round < 3; ++round) {
+    BackgroundWrites::Write(big, bytes + std::to_string(round));
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::alarm(10);  // a hang is a failure, not a stuck test run
+      int code = 0;
+      if (BackgroundWrites::writerRunning()) code |= 1;
+      if (Slurp(big) != bytes + std::to_string(round)) code |= 2;
+      BackgroundWrites::Write(mine, "child" + std::to_string(round));
+      if (!BackgroundWrites::Flush() || Slurp(mine) != "child" + std::to_string(round)) code |= 4;
+      ::_exit(code);
+    }
+    EXPECT_FALSE(BackgroundWrites::writerRunning());
+    BackgroundWrites::Write(after, "parent" + std::to_string(round));
+    EXPECT_TRUE(BackgroundWrites::writerRunning());
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child was killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "round " << round;
+    EXPECT_TRUE(BackgroundWrites::Flush());
+    EXPECT_EQ(Slurp(after), "parent" + std::to_string(round));
+    EXPECT_EQ(Slurp(mine), "child" + std::to_string(round));
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -493,6 +494,32 @@ TEST(RoundCoinsTest, MultipliedAtMostOnceAndHandedOverAtMostOnce) {
   coins.MultiplyCurrencies(nullptr);
   coins.Collect(nullptr);
   EXPECT_EQ(handedCount, 20) << "a new round multiplies and hands over again";
+}
+
+// A count near the 32-bit end (a rich run-out, a big multiplier) stops at the end instead of
+// wrapping round to a negative number of coins; what an offer shows is what it pays.
+TEST(RoundCoinsTest, CountsPastTheThirtyTwoBitRangeStopAtItsEnd) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  game::CoreCurrenciesController coins;
+  game::CoreCurrenciesDef def;
+  def.currencyMultiplier = 3;
+  coins.Setup(def);
+  int32_t handedCount = 0;
+  coins.onWinCurrencies.AddListener([&](int32_t n, engine::Transform*) { handedCount = n; });
+  coins.WinCurrency(kMax - 10, nullptr);
+  coins.WinCurrency(25, nullptr);
+  EXPECT_EQ(coins.CurrenciesWon, kMax);
+  coins.Reset();
+  coins.WinCurrency(1'000'000'000, nullptr);
+  EXPECT_EQ(coins.MultipliedCurrencyWon(), kMax);
+  EXPECT_EQ(coins.MultipliedCurrencyWon(2), 2'000'000'000) << "in range: exact";
+  coins.MultiplyCurrencies(nullptr);
+  coins.Collect(nullptr);
+  EXPECT_EQ(handedCount, kMax);
+  coins.Reset();
+  coins.WinCurrency(-2'000'000'000, nullptr);  // a content error, still no wrap
+  coins.WinCurrency(-2'000'000'000, nullptr);
+  EXPECT_EQ(coins.CurrenciesWon, std::numeric_limits<int32_t>::min());
 }
 
 TEST_F(FinishTest, EveryScoreIncrementIsAnnounced) {

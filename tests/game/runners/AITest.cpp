@@ -242,6 +242,35 @@ TEST_F(AITest, StrikesOutOverTheWaterLayingPlanksAndRecomputesOnArrival) {
   EXPECT_FALSE(c.Dead());
 }
 
+// A runner on its own bridge, just short of a narrow platform (a moving one caught where it
+// stands), searches from there: its position snaps to the platform, so the bank behind it also
+// lies across a gap the mesh does not bridge. The point it takes lies ahead, on the far ground,
+// never back on the bank it came from.
+TEST_F(AITest, ASearchFromItsOwnBridgeNeverTakesAPointBackOnTheBankBehind) {
+  Slab(-6.0f, 6.0f, -20.0f, 0.0f);   // the bank it came from
+  Slab(-1.5f, 1.5f, 3.0f, 5.0f);     // the platform just ahead
+  Slab(-6.0f, 6.0f, 16.0f, 40.0f);   // the far ground and the finish
+  BuildNavMesh();
+  const Vector3 win(0.0f, 0.0f, 38.0f);
+  game::AI& ai = Ai(0.0f, 2.5f, 4, win);
+  for (int i = 0; i < 10 && !ai.isBlocked(); ++i) Step();
+  ASSERT_TRUE(ai.isBlocked()) << "the path ends on the platform, within 3 units";
+  ASSERT_EQ(ai.followingState.path().size(), 2u) << "a point across the water was found";
+  const Vector3 p = ai.followingState.path()[0];
+  EXPECT_GT(p.z, 16.0f) << "took (" << p.x << ", " << p.z << ")";
+  // The fixture does hold the wrong kind too: the sideways probe at reach + 5 finds the bank
+  // behind, across a gap from where the runner's position meets the mesh.
+  const std::vector<Vector3>& probes = ai.debugInfo().probes;
+  ASSERT_GE(probes.size(), 12u);
+  engine::NavMeshHit behind;
+  ASSERT_TRUE(engine::NavMesh::SamplePosition(probes[10], 10.0f, engine::NavMesh::AllAreas, behind));
+  EXPECT_LT(behind.position.z, 0.1f);
+  engine::NavMeshPath path;
+  engine::NavMesh::CalculatePath(Vector3(0.0f, 0.0f, 2.5f), behind.position,
+                                 engine::NavMesh::AllAreas, path);
+  EXPECT_EQ(path.status(), engine::NavMeshPathStatus::PathPartial);
+}
+
 // A side lane joins two grounds around a pool. With enough planks the first shortcut check
 // sends the runner straight over the pool to the finish; without planks it runs round.
 class AIShortcutTest : public AITest, public ::testing::WithParamInterface<int> {};

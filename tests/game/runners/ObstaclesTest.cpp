@@ -613,5 +613,52 @@ TEST_F(ObstaclesTest, AnimatorStopperSwitchesTheAnimatorOffFromItsClipsEvent) {
   EXPECT_FLOAT_EQ(go.transform().localPosition().y, rested) << "stays on its last pose";
 }
 
+// A runner in the air pressed against a face whose top is out of a climb's reach (a pillar out
+// of the water): its drive pushes it into the face every step, and friction on the face held
+// it up there for good. Straight into the face or at a slant, it drops clear and falls into
+// the water; it never hangs in the air.
+class PressedAgainstAFaceTest : public ObstaclesTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(PressedAgainstAFaceTest, ARunnerInTheAirAgainstAFaceDropsClearAndNeverHangs) {
+  coreDef->player.forwardSpeed = 7.0f;
+  coreDef->player.jumpStrength = 5.0f;
+  coreDef->player.obstacleOvercomeSpeed = 3.0f;
+  coreDef->playerAbTestBoostOnBridge = coreDef->player;
+  game::SectionLayout layout;
+  layout.section = "Pillar";
+  const auto piece = [](const char* kind, float z0, float z1) {
+    game::CoursePiece p;
+    p.kind = kind;
+    p.z = engine::Vector2(z0, z1);
+    return p;
+  };
+  layout.pieces = {piece("ground", -10.0f, 0.0f), piece("water", 0.0f, 40.0f)};
+  engine::Instantiate(*game::BuildSectionPrefab(engine_.assets(), layout), &root->transform());
+  Block(0.0f, 9.0f, 12.0f, 2.5f, 5.0f);  // 2.8 above the runner: too high to climb
+  game::Character& c = Runner(0.0f, 0, false);
+  const float yaw = GetParam();
+  const engine::Quaternion heading = engine::Quat::Euler(0.0f, yaw, 0.0f);
+  const Vector3 start(0.0f, -0.3f, 9.0f - 0.36f);
+  c.GetComponent<engine::Rigidbody>()->SetPosition(start);
+  c.GetComponent<engine::Rigidbody>()->SetRotation(heading);
+  c.transform().SetPositionAndRotation(start, heading);
+  c.swerve->StartMoving(true);
+  c.swerve->SetTargetRotation(heading);
+  c.bridgeCreator->IsActive = true;
+  c.bridgeCreator->Jump(Vector3(0.0f));
+  float lowest = 0.0f;
+  for (int i = 0; i < 120 && !c.Dead(); ++i) {
+    FixedSteps();
+    lowest = std::min(lowest, c.transform().position().y);
+  }
+  const Vector3 p = c.transform().position();
+  EXPECT_TRUE(c.Dead()) << "at heading " << yaw << ": still in the air at (" << p.x << ", "
+                        << p.y << ", " << p.z << ") after 2.4 s";
+  EXPECT_LT(lowest, -1.0f) << "it fell into the water";
+  EXPECT_FALSE(c.obstacleOvercomer->isOvercoming());
+}
+
+INSTANTIATE_TEST_SUITE_P(Headings, PressedAgainstAFaceTest, ::testing::Values(0.0f, 15.0f));
+
 }  // namespace
 }  // namespace sbtest

@@ -52,8 +52,6 @@ class AudioCaptureTest : public EngineTest {
     EXPECT_TRUE(audio.backend().rendersToMemory());
     h.frequency = audio.outputFrequency();
     audio.StartCapture();
-    // The looks and delays drawn for the runners too, so the round repeats exactly.
-    game::FindCoreController(engine_)->SeedCosmetics(1);
     EXPECT_TRUE(game::StartHeadlessRound(engine_, 0, 1));
     auto* player = scene().FindObjectOfType<game::Player>(true);
     EXPECT_NE(player, nullptr);
@@ -97,18 +95,17 @@ TEST_F(AudioCaptureTest, PickupsAndLaidPlanksAreHeardInTheFrameTheyHappen) {
                                  [](float a, float b) { return std::abs(a) < std::abs(b); }));
   EXPECT_GT(peak, 0.05f) << "not silent";
 
-  // Every event, checked where it happens and, to show the check tells them apart, five
-  // frames too early, where it should mostly fail. (Which frames the events fall on varies a
-  // little from run to run with the runners' own timing, so the control is a proportion.)
+  // Every event starts a sound in its own frame: not in the frame before (nothing is heard
+  // early, and the check tells a start from a sound already under way) and not in the frame
+  // after (nothing lags by a mix).
   std::vector<int> events(h.pickups.begin(), h.pickups.end());
   events.insert(events.end(), h.lays.begin(), h.lays.end());
-  std::size_t early = 0;
   for (int f : events) {
     EXPECT_TRUE(Onset(h, f)) << "no sound starts in frame " << f << " (energy " << Energy(h, f)
                              << " after " << Energy(h, f - 1) << ")";
-    early += Onset(h, f - 5) ? 1 : 0;
+    EXPECT_FALSE(Onset(h, f - 1)) << "a sound starts in frame " << f - 1 << ", before the event";
+    EXPECT_FALSE(Onset(h, f + 1)) << "a sound starts in frame " << f + 1 << ", after the event";
   }
-  EXPECT_LE(early * 3, events.size()) << "sounds start everywhere: the onsets prove nothing";
 }
 
 TEST_F(AudioCaptureTest, WithTheSoundOffTheMixIsDigitalSilence) {

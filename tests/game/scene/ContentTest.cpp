@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
@@ -18,6 +20,7 @@
 #include "game/round/Section.h"
 #include "game/round/StartZone.h"
 #include "game/runners/PlatformPickup.h"
+#include "game/runners/Jumper.h"
 #include "game/runners/PlatformSpawner.h"
 #include "game/scene/CourseLayout.h"
 #include "game/scene/MainScene.h"
@@ -55,6 +58,54 @@ TEST(ShippedContentTest, LoadsWithoutErrorsAndEveryLevelWarmsUp) {
             (std::vector<std::string>{"Section_Meadow", "Section_Harbor", "Section_Reef"}));
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
   EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u);
+}
+
+// A jump pad or ramp just before a gap throws runners over most of it: they lay a plank or two
+// where the gap was meant to make them build, so it never sets anyone alight. The flight of a
+// runner taking each one (its vertical throw, from the ramp's top, at the shipped running speed
+// with the pad's speed boost fading over its duration) may end over at most a quarter of the
+// water ahead.
+TEST(ShippedContentTest, NoJumpPadOrRampThrowsRunnersOverMostOfTheGapAhead) {
+  engine::Engine engine;
+  game::RegisterTypes();
+  ASSERT_EQ(game::LoadGameContent(engine, SB_CONTENT_DIR), 0);
+  const auto* def = engine.assets().Find<game::CoreDef>("CoreDef");
+  ASSERT_NE(def, nullptr);
+  const float speed = def->GetPlayerDef().forwardSpeed;
+  const float g = 9.81f;
+  const game::Jumper pad;  // the boost every pad and ramp gives
+  int checked = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(SB_CONTENT_DIR) / "sections")) {
+    std::ifstream in(entry.path());
+    const auto layout = nlohmann::json::parse(in);
+    std::vector<std::pair<float, float>> waters;
+    for (const auto& p : layout["pieces"]) {
+      if (p["kind"] == "water") waters.emplace_back(p["z"][0], p["z"][1]);
+    }
+    for (const auto& p : layout["pieces"]) {
+      if (p["kind"] != "jumpPad" && p["kind"] != "ramp") continue;
+      const float takeOff = p["z"][0];
+      const float vy = p["velocity"][1];
+      const float h = p.value("height", 0.0f);
+      const float airtime = (vy + std::sqrt(vy * vy + 2.0f * g * h)) / g;
+      const float fading = std::min(airtime, pad.temporaryBoostDuration);
+      const float boost = pad.temporaryBoostRatio - 1.0f;
+      const float landing =
+          takeOff + speed * (airtime + boost * (fading - 0.5f * fading * fading /
+                                                            pad.temporaryBoostDuration));
+      for (const auto& [z0, z1] : waters) {
+        if (z0 < takeOff) continue;
+        const float over = std::clamp(landing, z0, z1) - z0;
+        EXPECT_LE(over, 0.25f * (z1 - z0))
+            << entry.path().filename().string() << ": the " << p["kind"].get<std::string>()
+            << " at z " << takeOff << " lands at z " << landing << ", over " << over
+            << " of the water from z " << z0 << " to " << z1;
+        break;  // the first water ahead
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GE(checked, 10);
 }
 
 // A section file named like a prefab the course is built from is refused: it would replace

@@ -147,7 +147,7 @@ TEST_F(ShippedSeedsTest, ARoundAfterAGameOverStartsClean) {
   game::BuildMainScene(engine_);
   std::string error;
   ASSERT_TRUE(game::TestSection(engine_, "Section_Archipelago", error)) << error;
-  const game::SimRound lost = game::SimulateRound(engine_, 18, 3, {});
+  const game::SimRound lost = game::SimulateRound(engine_, 18, 23, {});
   ASSERT_EQ(lost.outcome, "game over") << game::FormatRound(lost);
   for (int32_t seed : {1, 2}) {
     ASSERT_TRUE(game::TestSection(engine_, "Section_Archipelago", error)) << error;

@@ -318,6 +318,32 @@ TEST_F(DebugMenuTest, ThePasswordEndedWithReturnUnlocksWithoutStartingTheGame) {
   EXPECT_EQ(core->GameStateMachine.CurrentState(), &core->GS_WARMUP) << "still at the menu";
 }
 
+// Open over the main menu, the developer menu takes Space and Return: they do not play. Once
+// it is closed they play again.
+TEST_F(DebugMenuTest, WhileItIsOpenTheMenuKeysDoNotPlay) {
+  UIDebugToggle& toggle = *ui_.debug.toggle;
+  for (int i = 0; i < toggle.tryOpenTapCount; ++i) {
+    toggle.ToggleClicked();
+    Step(6);
+  }
+  ASSERT_TRUE(toggle.isVisible);
+  engine::EventSystem::current()->SetSelectedGameObject(nullptr);  // no field typed in
+  for (engine::KeyCode key : {engine::KeyCode::Space, engine::KeyCode::Return}) {
+    engine::Input::Push(engine::InputEvent::Key(key, true));
+    Step(1);
+    engine::Input::Push(engine::InputEvent::Key(key, false));
+    Step(2);
+    EXPECT_EQ(core->GameStateMachine.CurrentState(), &core->GS_WARMUP) << "still at the menu";
+  }
+  toggle.SetEnabled(false);
+  Step(2);
+  engine::Input::Push(engine::InputEvent::Key(engine::KeyCode::Space, true));
+  Step(1);
+  engine::Input::Push(engine::InputEvent::Key(engine::KeyCode::Space, false));
+  Step(2);
+  EXPECT_EQ(core->GameStateMachine.CurrentState(), &core->GS_WARMUP_COUNTER) << "closed: Space plays";
+}
+
 TEST_F(DebugMenuTest, TheAmbiancePickerForcesTheChosenOneAndCloses) {
   auto ambiances = game::AmbianceController::Instance();
   ASSERT_TRUE(ambiances);

@@ -16,6 +16,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/meta/ABFeaturesController.h"
 #include "game/meta/AmbianceController.h"
@@ -41,9 +42,11 @@
 #include "game/ui/UIIncrementableCounter.h"
 #include "game/ui/UIIncrementableGauge.h"
 #include "game/ui/UIMainMenu.h"
+#include "game/ui/UIPause.h"
 #include "game/ui/UIRankedPlayer.h"
 #include "game/ui/UIRanking.h"
 #include "game/ui/UIRootController.h"
+#include "game/ui/UIRunnerLabels.h"
 #include "game/ui/UITournamentRoundVictory.h"
 #include "game/ui/UIUtil.h"
 #include "game/ui/UIVictory.h"
@@ -193,6 +196,30 @@ TEST_F(EndScreensTest, RankingShowsTheTopFinishersAndThePlayerWhereverItStands) 
   game::UIRankedPlayer& fourth = slotOf(*runners[4]);
   EXPECT_FLOAT_EQ(fourth.transform().localScale().x, 1.0f);
   EXPECT_FLOAT_EQ(fourth.rectTransform->anchoredPosition().y, 3 * d);
+}
+
+// The names over the runners fade out once the round is over, won or lost, so none shows
+// through the end screen's ranking, and come back with the next warm-up.
+TEST_F(EndScreensTest, RunnerLabelsFadeOutUnderTheEndScreensAndComeBackAtTheMenu) {
+  Build();
+  auto* labels = engine_.scene().FindObjectOfType<game::UIRunnerLabels>();
+  ASSERT_NE(labels, nullptr);
+  auto alpha = [&] {
+    auto* group = labels->GetComponent<engine::CanvasGroup>();
+    return group != nullptr ? group->alpha : 1.0f;
+  };
+  StartRace();
+  EXPECT_FLOAT_EQ(alpha(), 1.0f);
+  Win(50, 1);
+  StepSeconds(game::UIRunnerLabels::kFadeSeconds + 0.05f);
+  EXPECT_FLOAT_EQ(alpha(), 0.0f) << "under the victory screen";
+  app->Quit();
+  StepSeconds(game::UIRunnerLabels::kFadeSeconds + 0.05f);
+  EXPECT_FLOAT_EQ(alpha(), 1.0f) << "back over the runners at the menu";
+  StartRace();
+  Player().Die();
+  StepSeconds(game::UIRunnerLabels::kFadeSeconds + 0.05f);
+  EXPECT_FLOAT_EQ(alpha(), 0.0f) << "under the game-over screen, on real time";
 }
 
 TEST_F(EndScreensTest, ATournamentShowsEveryoneWithBadgesExceptInTheLastRound) {
@@ -407,6 +434,29 @@ TEST_F(EndScreensTest, AScreenWaitingOnTheSdkIsFreedByTheTimeoutAndLateAnswersAr
   EXPECT_EQ(app->GetCurrencies(), before + 20);
 }
 
+// Back to the menu the level is built again at once: the end screen leaving is gone in that
+// same frame, never drawn over the new course, while the menu fades in.
+TEST_F(EndScreensTest, BackAtTheMenuTheEndScreenIsGoneOnTheFrameTheLevelIsRebuilt) {
+  Build();
+  for (const bool won : {true, false}) {
+    SCOPED_TRACE(won ? "victory" : "game over");
+    StartRace();
+    if (won) {
+      Win(10, 1);
+    } else {
+      Player().Die();
+      Step();
+    }
+    game::UIMenu& screen = won ? static_cast<game::UIMenu&>(*ui.victory) : *ui.gameOver;
+    StepSeconds(0.5f);
+    ASSERT_TRUE(Shown(screen));
+    app->Quit();
+    EXPECT_FALSE(Shown(screen));
+    EXPECT_TRUE(AtMainMenu());
+    Step(30);
+  }
+}
+
 // ---- the game-over screen ----
 
 TEST_F(EndScreensTest, GameOverOffersAReviveInSlowMotionOnARealTimeTimer) {
@@ -425,6 +475,32 @@ TEST_F(EndScreensTest, GameOverOffersAReviveInSlowMotionOnARealTimeTimer) {
   EXPECT_FALSE(g.offering());
   EXPECT_TRUE(Shown(g.retryCont));
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+// Minimised with the offer up: its timer stands still while the game is paused and while
+// Resume counts down, and runs on from where it stood once play is back.
+TEST_F(EndScreensTest, TheReviveOfferWaitsWhileTheGameIsPaused) {
+  Build();
+  StartRace();
+  Player().Die();
+  Step();
+  game::UIGameOver& g = *ui.gameOver;
+  ASSERT_TRUE(g.offering());
+  StepSeconds(g.duration / 2);
+  engine_.SetPaused(true);
+  StepSeconds(g.duration * 2);
+  engine_.SetPaused(false);
+  ASSERT_NE(ui.pause, nullptr);
+  ui.pause->ResumeClicked();
+  for (int i = 0; i < 60 * 5 && engine::Time::paused(); ++i) Step();  // the resume countdown
+  ASSERT_FALSE(engine::Time::paused());
+  EXPECT_TRUE(g.offering()) << "the pause ate the offer's time";
+  EXPECT_NEAR(g.respawnGauge->CurrentValue(), 0.5f, 0.05f);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), game::UIGameOver::kSlowMotion)
+      << "the slow motion comes back with play";
+  StepSeconds(g.duration / 2 + 0.1f);
+  EXPECT_FALSE(g.offering());
+  EXPECT_TRUE(Shown(g.retryCont));
 }
 
 TEST_F(EndScreensTest, AWatchedVideoRevivesTheRunnerAndTheRoundGoesOn) {

@@ -1,6 +1,7 @@
 // The menus of the real main scene (shipped content, a fresh save in a temporary folder): which
 // main menu opens, the settings popup and the back key, toggles that follow a change made in
-// the other menu, the name field's rules, Play, and the layout after the window changes size.
+// the other menu, the graphics toggle, the name field's rules, Play, and the layout after the
+// window changes size.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
 #include "engine/math/Quat.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Toggle.h"
@@ -25,6 +29,7 @@
 #include "game/runners/Player.h"
 #include "game/scene/MainInterface.h"
 #include "game/scene/MainScene.h"
+#include "game/services/LocalizationManager.h"
 #include "game/services/TextWrapper.h"
 #include "game/ui/UICoreGame.h"
 #include "game/ui/UIIncrementableCounter.h"
@@ -120,6 +125,84 @@ TEST_F(MainMenuTest, TogglesShowTheSettingAsItIsNowAfterAChangeInTheOtherMenu) {
   Main().OpenSettings();
   EXPECT_FALSE(Settings().vibrationToggle->isOn());
   EXPECT_TRUE(Settings().soundsToggle->isOn() == game::AppSettings::Instance()->AudioEnabled());
+}
+
+// The settings' language row steps through the shipped languages round the list; the choice
+// shows at once, is written to the preferences, and is what the next start wakes with unless
+// that run is given a language (--lang). A stored tag the game does not know is passed over.
+TEST_F(MainMenuTest, TheLanguageChosenInTheSettingsIsKeptForTheNextStart) {
+  auto manager = game::LocalizationManager::Instance();
+  ASSERT_TRUE(manager);
+  manager->SetLanguage(engine::SystemLanguage::English);
+  First().OpenSettings();
+  Step(20);
+  engine::Transform* name = Settings().transform().Find("Card/Language/Name");
+  ASSERT_NE(name, nullptr);
+  auto shown = [&] { return name->gameObject().GetComponent<game::TextWrapper>()->text(); };
+  auto stored = [] {
+    engine::PlayerPrefs::Reload();  // what the file holds
+    return engine::PlayerPrefs::GetString(game::LocalizationManager::kLanguagePreference);
+  };
+  EXPECT_EQ(shown(), "English");
+  EXPECT_EQ(stored(), "") << "nothing stored before the player picks";
+  const struct {
+    int step;
+    engine::SystemLanguage language;
+    const char* name;
+    const char* tag;
+  } steps[] = {{1, engine::SystemLanguage::French, "Fran\u00e7ais", "fr"},
+               {-1, engine::SystemLanguage::English, "English", "en"},
+               {-1, engine::SystemLanguage::ChineseSimplified,
+                "\u7b80\u4f53\u4e2d\u6587", "zh-Hans"}};  // round the list
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.tag);
+    Settings().ChangeLanguage(step.step);
+    Step();
+    ASSERT_NE(manager->CurrentLocale(), nullptr);
+    EXPECT_EQ(manager->CurrentLocale()->language, step.language);
+    EXPECT_EQ(shown(), step.name);
+    EXPECT_EQ(stored(), step.tag);
+  }
+  std::string from;
+  EXPECT_EQ(game::LocalizationManager::StartLanguage(&from),
+            engine::SystemLanguage::ChineseSimplified);
+  EXPECT_EQ(from, "the player's choice");
+  engine::Application::SetLanguageOverride("de");
+  EXPECT_EQ(game::LocalizationManager::StartLanguage(&from), engine::SystemLanguage::German);
+  EXPECT_EQ(from, "--lang");
+  engine::Application::SetLanguageOverride("");
+  engine::PlayerPrefs::SetString(game::LocalizationManager::kLanguagePreference, "klingon");
+  EXPECT_EQ(game::LocalizationManager::StartLanguage(&from),
+            engine::Application::systemLanguage());
+  EXPECT_EQ(from, "the device");
+}
+
+// The graphics toggle shows the level the renderer draws at (which the run's flag may have
+// set), and a change goes to the renderer at once and into the preferences for the next start.
+TEST_F(MainMenuTest, TheGraphicsToggleShowsTheRenderersLevelAndStoresAChange) {
+  engine::PlayerPrefs::Reload();  // this test's folder
+  engine::NullRenderBackend renderer;
+  renderer.SetQuality(engine::RenderQuality::Low);
+  engine::RenderBackend::SetCurrent(&renderer);
+  First().OpenSettings();
+  Step(20);
+  engine::Toggle& graphics = *Settings().qualityToggle;
+  EXPECT_FALSE(graphics.isOn());
+  EXPECT_FALSE(engine::StoredRenderQuality().has_value()) << "showing it stores nothing";
+  graphics.SetIsOn(true);
+  EXPECT_EQ(renderer.quality(), engine::RenderQuality::High);
+  engine::PlayerPrefs::Reload();  // what the next start reads
+  EXPECT_EQ(engine::StoredRenderQuality(), engine::RenderQuality::High);
+  graphics.SetIsOn(false);
+  EXPECT_EQ(renderer.quality(), engine::RenderQuality::Low);
+  engine::PlayerPrefs::Reload();
+  EXPECT_EQ(engine::StoredRenderQuality(), engine::RenderQuality::Low);
+  renderer.SetQuality(engine::RenderQuality::High);  // as a --quality flag would have it
+  Settings().Hide();
+  Step(20);
+  First().OpenSettings();
+  EXPECT_TRUE(graphics.isOn());
+  engine::RenderBackend::SetCurrent(nullptr);
 }
 
 TEST_F(MainMenuTest, TheNameIsTrimmedKeptTo16CharactersAndNeverLeftEmpty) {
