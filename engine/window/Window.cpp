@@ -3,12 +3,47 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <dlfcn.h>
+#include <link.h>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/DebugDraw.h"
 
+// The sanitizer build checks for leaks at exit.
+#if defined(__SANITIZE_ADDRESS__)
+#define SB_LEAK_CHECK_AT_EXIT 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SB_LEAK_CHECK_AT_EXIT 1
+#endif
+#endif
+
 namespace engine {
+
+namespace {
+
+// With the leak check at exit only: the GL driver module (Mesa's *_dri.so) is unloaded when
+// the video system closes, before that check runs, so the memory it still owned would be
+// reported as lost from frames of a module that is gone, which no suppression can name. Kept
+// loaded to the end, its memory stays reachable from its globals and anything it really loses
+// is reported under its own name (scripts/lsan.supp). Other builds leave the driver alone.
+void KeepGlDriverLoadedForTheLeakCheck() {
+#ifdef SB_LEAK_CHECK_AT_EXIT
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void*) {
+        if (info->dlpi_name != nullptr && std::strstr(info->dlpi_name, "_dri.so") != nullptr) {
+          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        }
+        return 0;
+      },
+      nullptr);
+#endif
+}
+
+}  // namespace
 
 std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -45,6 +80,7 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
                (config.gles ? "ES 3.0" : "3.3 core") + " context: " + SDL_GetError());
     return nullptr;
   }
+  KeepGlDriverLoadedForTheLeakCheck();
   SDL_GL_MakeCurrent(w->window_, w->context_);
   w->vsync_ = config.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!config.vsync) SDL_GL_SetSwapInterval(0);
