@@ -147,9 +147,13 @@ std::unique_ptr<AudioClip> AudioClip::Create(std::string name, int channels, int
 }
 
 std::unique_ptr<AudioClip> AudioClip::Generated(std::string name, int channels, int frequency,
-                                                std::function<std::vector<float>()> make) {
+                                                std::function<std::vector<float>()> make,
+                                                int frames) {
   auto clip = Create(std::move(name), channels, frequency, {});
-  if (clip) clip->source_ = std::move(make);
+  if (clip) {
+    clip->source_ = std::move(make);
+    clip->frames_ = std::max(frames, -1);
+  }
   return clip;
 }
 
@@ -159,7 +163,9 @@ void AudioClip::MakeSamples() const {
   std::function<std::vector<float>()> make = std::move(source_);
   source_ = nullptr;
   data_ = make();
-  data_.resize(data_.size() / static_cast<std::size_t>(channels_) * channels_);
+  const std::size_t frames =
+      frames_ >= 0 ? static_cast<std::size_t>(frames_) : data_.size() / channels_;
+  data_.resize(frames * channels_, 0.0f);
 }
 
 std::unique_ptr<AudioClip> AudioClip::LoadFromMemory(std::string name,

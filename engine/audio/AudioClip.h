@@ -29,11 +29,14 @@ class AudioClip : public Object {
   static std::unique_ptr<AudioClip> Create(std::string name, int channels, int frequency,
                                            std::vector<float> interleaved);
   // A clip whose samples are made when first needed: `make` (which must hold copies of what
-  // it reads) gives the interleaved samples the first time anything asks for them or for
-  // the clip's length, so a clip that is never played is never made. nullptr (and an error)
-  // for channel counts or rates that Create refuses.
+  // it reads) gives the interleaved samples the first time anything asks for them, so a
+  // clip that is never played is never made. With `frames` (>= 0) the length is known
+  // before that and the made samples are cut or padded with silence to it; without, asking
+  // for the length makes the samples. nullptr (and an error) for channel counts or rates
+  // that Create refuses.
   static std::unique_ptr<AudioClip> Generated(std::string name, int channels, int frequency,
-                                              std::function<std::vector<float>()> make);
+                                              std::function<std::vector<float>()> make,
+                                              int frames = -1);
   // Named after the file's stem.
   static std::unique_ptr<AudioClip> LoadFromFile(const std::filesystem::path& path);
   // Decodes WAV or Ogg Vorbis bytes (told apart by their header). On failure: nullptr and
@@ -44,7 +47,10 @@ class AudioClip : public Object {
   int channels() const { return channels_; }
   int frequency() const { return frequency_; }
   // Sample frames: samples per channel, not the total over all channels.
-  int samples() const { return static_cast<int>(data().size()) / channels_; }
+  int samples() const {
+    if (source_ && frames_ >= 0) return frames_;
+    return static_cast<int>(data().size()) / channels_;
+  }
   // Seconds.
   float length() const { return static_cast<float>(samples()) / static_cast<float>(frequency_); }
   const std::vector<float>& data() const {
@@ -68,6 +74,7 @@ class AudioClip : public Object {
   // Made on first use when source_ is set (see Generated).
   mutable std::vector<float> data_;
   mutable std::function<std::vector<float>()> source_;
+  int frames_ = -1;  // a generated clip's length in frames when given, else -1
   uint64_t version_ = 1;
 };
 

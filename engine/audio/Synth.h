@@ -8,7 +8,9 @@
 //              .volume = 0.4f, .waveform = engine::audio::Waveform::Square});
 //   auto blip = synth.Build("blip");
 //
-// Deterministic: noise comes from the seed given at construction.
+// Deterministic: noise comes from the seed given at construction. Tones are mixed when the
+// samples are first wanted: a built clip knows its length at once and mixes on its first
+// play, so a sound that is never heard (a headless run) costs nothing.
 
 #include <cstdint>
 #include <memory>
@@ -55,17 +57,24 @@ class Synth {
   int frequency() const { return frequency_; }
   int channels() const { return channels_; }
   float length() const;
-  const std::vector<float>& samples() const { return samples_; }
+  // The mix so far (interleaved), made on this call if tones were added since the last.
+  const std::vector<float>& samples() const;
 
-  // The mix as a clip; scaled so no sample exceeds `peak` when it would.
+  // The mix as a clip, scaled so no sample exceeds `peak` when it would; mixed when the
+  // clip's samples are first read.
   std::unique_ptr<AudioClip> Build(std::string name, float peak = 0.95f) const;
 
  private:
-  float Next();
+  // Mixes `tone` into `out` (interleaved, long enough), drawing noise from `noise`.
+  static void Mix(const Tone& tone, int frequency, int channels, uint32_t& noise,
+                  std::vector<float>& out);
   int frequency_;
   int channels_;
-  uint32_t noise_;
-  std::vector<float> samples_;  // interleaved
+  uint32_t seed_;
+  std::vector<Tone> tones_;
+  std::size_t frames_ = 0;  // the mix's length: the last tone's end, or PadTo's
+  mutable std::vector<float> samples_;  // the mix of tones_, when mixed_
+  mutable bool mixed_ = true;
 };
 
 }  // namespace engine::audio

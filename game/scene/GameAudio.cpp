@@ -304,52 +304,49 @@ void BuildEffectClips(AssetDb& assets) {
 void BuildMusicLoop(AssetDb& assets, const std::string& group, float root, float bpm, Waveform lead,
                     const std::vector<int>& melody, const std::vector<int>& chords,
                     const std::vector<float>& chordShape = {0.0f, 4.0f, 7.0f}) {
-  // Five loops ship and a session mostly hears one or two: each is mixed when first played.
-  const std::string name = "music_" + group;
-  assets.Add<engine::AudioClip>(name, engine::AudioClip::Generated(name, 1, kRate, [=] {
-    const float beat = 60.0f / bpm;
-    Synth s(kRate, 1, static_cast<uint32_t>(31 + group.size()));
-    for (int bar = 0; bar < 4; ++bar) {
-      const float barStart = static_cast<float>(bar * 4) * beat;
-      const float chordRoot = root + static_cast<float>(chords[static_cast<std::size_t>(bar)]);
-      for (int b = 0; b < 4; ++b) {
-        const float t = barStart + static_cast<float>(b) * beat;
-        s.Add({.start = t,
-               .duration = beat * 0.5f,
-               .frequency = Note(chordRoot - 12.0f),
-               .volume = 0.22f,
-               .waveform = Waveform::Triangle,
-               .envelope = {0.01f, 0.1f, 0.6f, 0.1f}});
-        for (float third : chordShape) {
-          s.Add({.start = t + beat * 0.5f,
-                 .duration = beat * 0.15f,
-                 .frequency = Note(chordRoot + 12.0f + third),
-                 .volume = 0.05f,
-                 .waveform = Waveform::Triangle,
-                 .envelope = {0.005f, 0.08f, 0.3f, 0.1f}});
-        }
+  const float beat = 60.0f / bpm;
+  Synth s(kRate, 1, static_cast<uint32_t>(31 + group.size()));
+  for (int bar = 0; bar < 4; ++bar) {
+    const float barStart = static_cast<float>(bar * 4) * beat;
+    const float chordRoot = root + static_cast<float>(chords[static_cast<std::size_t>(bar)]);
+    for (int b = 0; b < 4; ++b) {
+      const float t = barStart + static_cast<float>(b) * beat;
+      s.Add({.start = t,
+             .duration = beat * 0.5f,
+             .frequency = Note(chordRoot - 12.0f),
+             .volume = 0.22f,
+             .waveform = Waveform::Triangle,
+             .envelope = {0.01f, 0.1f, 0.6f, 0.1f}});
+      for (float third : chordShape) {
         s.Add({.start = t + beat * 0.5f,
-               .duration = 0.01f,
-               .volume = 0.04f,
-               .waveform = Waveform::Noise,
-               .envelope = {0.001f, 0.02f, 0.2f, 0.03f},
-               .lowpass = 9000.0f});
+               .duration = beat * 0.15f,
+               .frequency = Note(chordRoot + 12.0f + third),
+               .volume = 0.05f,
+               .waveform = Waveform::Triangle,
+               .envelope = {0.005f, 0.08f, 0.3f, 0.1f}});
       }
+      s.Add({.start = t + beat * 0.5f,
+             .duration = 0.01f,
+             .volume = 0.04f,
+             .waveform = Waveform::Noise,
+             .envelope = {0.001f, 0.02f, 0.2f, 0.03f},
+             .lowpass = 9000.0f});
     }
-    // The tune: one note per half beat where the pattern has one (-99 rests).
-    for (std::size_t i = 0; i < melody.size(); ++i) {
-      if (melody[i] == -99) continue;
-      s.Add({.start = static_cast<float>(i) * beat * 0.5f,
-             .duration = beat * 0.35f,
-             .frequency = Note(root + 12.0f + static_cast<float>(melody[i])),
-             .volume = 0.09f,
-             .waveform = lead,
-             .envelope = {0.005f, 0.06f, 0.5f, 0.08f},
-             .lowpass = 3000.0f});
-    }
-    s.PadTo(16.0f * beat);
-    return s.Build(name)->data();
-  }));
+  }
+  // The tune: one note per half beat where the pattern has one (-99 rests).
+  for (std::size_t i = 0; i < melody.size(); ++i) {
+    if (melody[i] == -99) continue;
+    s.Add({.start = static_cast<float>(i) * beat * 0.5f,
+           .duration = beat * 0.35f,
+           .frequency = Note(root + 12.0f + static_cast<float>(melody[i])),
+           .volume = 0.09f,
+           .waveform = lead,
+           .envelope = {0.005f, 0.06f, 0.5f, 0.08f},
+           .lowpass = 3000.0f});
+  }
+  s.PadTo(16.0f * beat);
+  // Mixed when first played: a session mostly hears one or two of the five loops.
+  Keep(assets, s, "music_" + group);
 }
 
 void BuildMusic(AssetDb& assets) {

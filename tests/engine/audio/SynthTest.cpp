@@ -77,4 +77,21 @@ TEST(SynthTest, BuildScalesDownOnlyWhatWouldClipAndNoiseRepeatsForASeed) {
   EXPECT_NEAR(padded.length(), 2.0f, 1e-3f);
 }
 
+// A built clip has its length before it is mixed, mixes on its first read exactly what the
+// synth mixed when it was built (tones added later are not in it), noise included.
+TEST(SynthTest, BuiltClipsKnowTheirLengthAndMixOnFirstRead) {
+  Synth s(8000, 1, 5);
+  s.Add({.start = 0.1f, .duration = 0.05f, .volume = 0.5f, .waveform = Waveform::Noise});
+  s.Add({.duration = 0.1f, .frequency = 300.0f, .volume = 0.3f, .envelope = {.release = 0.02f}});
+  s.PadTo(0.25f);
+  auto clip = s.Build("mix");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->samples(), 2000);
+  EXPECT_FALSE(clip->samplesMade());
+  const std::vector<float> built = s.samples();
+  s.Add({.start = 0.2f, .duration = 0.1f, .volume = 0.4f});
+  EXPECT_EQ(clip->data(), built);
+  EXPECT_GT(s.samples().size(), built.size());
+}
+
 }  // namespace
