@@ -7,12 +7,15 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <limits>
 #include <optional>
 #include <regex>
+#include <string>
 #include <unistd.h>
 #include <variant>
+#include <vector>
 
 #include "app/AudioDemo.h"
 #include "app/CliChecks.h"
@@ -79,6 +82,7 @@ struct Options {
   std::string section;  // with --level: play this section whatever the level draws
   std::string audioCapture;  // WAV file of everything mixed
   std::string sound;         // "on" or "off": the sound setting for this run; empty: as saved
+  std::string quality;       // "low" or "high": the render quality for this run; empty: chosen
   bool autopilot = false;
   std::string debugPassword;  // the developer menu's, for this run
 };
@@ -105,6 +109,13 @@ void PrintContentErrors(const game::ContentReport& report, const fs::path& conte
                "stackbridge: %s; the game can't start with it ('stackbridge validate --content "
                "%s' checks it)\n",
                report.Summary(contentDir).c_str(), contentDir.string().c_str());
+}
+
+// The screenshots an input script asked for in the frame under way (its shot lines), saved
+// at the frame's end.
+std::vector<std::string>& ScriptShots() {
+  static std::vector<std::string> names;
+  return names;
 }
 
 // Loads and checks the content into `engine`; false (errors printed) when the game can't run
@@ -182,7 +193,10 @@ int BuildScene(engine::Engine& engine, const Options& options, const fs::path& c
     // A script's focus and minimise lines stand for the window's own reports of them.
     const ScriptApplication application{
         .focus = [&engine](bool focused) { engine.SetFocused(focused); },
-        .minimise = [&engine](bool minimised) { engine.SetPaused(minimised); }};
+        .minimise = [&engine](bool minimised) { engine.SetPaused(minimised); },
+        .screenshot = options.screenshot.empty()
+                          ? std::function<void(const std::string&)>()
+                          : [](const std::string& name) { ScriptShots().push_back(name); }};
     if (!LoadInputScript(options.inputScript, script, error, application)) {
       std::fprintf(stderr, "stackbridge: %s\n", error.c_str());
       return 2;
@@ -513,8 +527,16 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
     return 1;
   }
   ShowFirstFrame(*window);
+  // The run's flag, else the player's setting, else what suits the renderer. The setting is
+  // in the preferences, which the scene's thread reads: the renderer starts on the flag or
+  // the renderer's default and takes the setting once the scene is built.
+  const std::string renderer = engine::GlContextDescription();
+  const std::optional<engine::RenderQuality> qualityFlag = engine::ParseRenderQuality(options.quality);
+  engine::RenderQualityChoice quality =
+      engine::ChooseRenderQuality(renderer, qualityFlag, std::nullopt);
   auto gl = engine::CreateGlRenderBackend(
-      {window->isGles() ? engine::GlFlavour::Es30 : engine::GlFlavour::Desktop33});
+      {.flavour = window->isGles() ? engine::GlFlavour::Es30 : engine::GlFlavour::Desktop33,
+       .quality = quality.level});
   if (!gl->Init()) {
     built.wait();
     std::fprintf(stderr,
@@ -526,6 +548,9 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
   engine::Log::Debug(fmt::format("Start-up: renderer ready at {:.0f} ms", msSinceStart()));
   int code = built.get();
   window->ReportScreenSize();
+  quality = engine::ChooseRenderQuality(renderer, qualityFlag, engine::StoredRenderQuality());
+  gl->SetQuality(quality.level);
+  engine::Log::Info(engine::DescribeRenderQualityChoice(quality, renderer));
   engine::RenderBackend::SetCurrent(gl.get());
   // A scene that can't be built (broken content, a broken input script) still shuts the
   // renderer down below.
@@ -542,22 +567,31 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
         loop.maxFrames =
             std::max(loop.maxFrames, *std::max_element(options.shots.begin(), options.shots.end()));
       }
-      loop.afterFrame = [&](uint64_t frame) {
-        const bool listed =
-            std::find(options.shots.begin(), options.shots.end(), frame) != options.shots.end();
-        if (options.shots.empty() ? frame != loop.maxFrames : !listed) return;
+      // One file per listed frame (FILE-<frame>.png) or the last frame (FILE), and one per
+      // shot line of the input script (FILE-<name>.png).
+      auto save = [&](const std::string& suffix, uint64_t frame) {
         fs::path file = options.screenshot;
-        if (!options.shots.empty()) {
+        if (!suffix.empty()) {
           file.replace_filename(
-              fmt::format("{}-{}{}", file.stem().string(), frame, file.extension().string()));
+              fmt::format("{}-{}{}", file.stem().string(), suffix, file.extension().string()));
         }
         int w = 0, h = 0;
         std::vector<uint8_t> pixels;
-        saved = gl->ReadPixels(w, h, pixels) && engine::WritePng(file.string(), w, h, pixels);
-        if (saved) {
+        const bool written =
+            gl->ReadPixels(w, h, pixels) && engine::WritePng(file.string(), w, h, pixels);
+        if (written) {
           std::printf("screenshot: %s (%dx%d, frame %llu)\n", file.string().c_str(), w, h,
                       static_cast<unsigned long long>(frame));
         }
+        saved = saved || written;
+      };
+      loop.afterFrame = [&, save](uint64_t frame) {
+        for (const std::string& name : ScriptShots()) save(name, frame);
+        ScriptShots().clear();
+        const bool listed =
+            std::find(options.shots.begin(), options.shots.end(), frame) != options.shots.end();
+        if (options.shots.empty() ? frame != loop.maxFrames : !listed) return;
+        save(options.shots.empty() ? std::string() : std::to_string(frame), frame);
       };
     }
     if (options.demo.empty() && !options.levelGiven) {
@@ -665,6 +699,10 @@ int RunCli(const std::vector<std::string>& args) {
   app.add_option("--sound", options.sound,
                  "on or off: sound and music for this run instead of the saved setting")
       ->check(CLI::IsMember({"on", "off"}));
+  app.add_option("--quality", options.quality,
+                 "low or high: the render quality for this run instead of the saved setting "
+                 "(default: low on a software renderer, high elsewhere)")
+      ->check(CLI::IsMember({"low", "high"}));
   app.add_option("--input-script", options.inputScript,
                  "Play timed keys, touches, typed text and window events from this file (see "
                  "app/InputScript.h)")

@@ -2,9 +2,9 @@
 
 #include <fmt/core.h>
 
-#include <cmath>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -42,15 +42,9 @@ bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& s
     return false;
   }
   std::istringstream in(text);
-  std::vector<std::function<void()>> adds;  // applied only when every line parsed
-  // After a wait, times count from the moment it ended: `base` is where the current stretch
-  // starts on the script's clock, `end` where its last event ends.
-  float base = 0.0f;
-  float end = 0.0f;
-  auto at = [&](float time, float lasting = 0.0f) {
-    end = std::max(end, base + time + lasting);
-    return base + time;
-  };
+  // Applied only when every line parsed, in file order: each wait begins a stretch that the
+  // lines after it go into.
+  std::vector<std::function<void()>> adds;
   std::shared_ptr<engine::LogCapture> log;  // what the waits read, from the script's loading on
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
@@ -65,8 +59,8 @@ bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& s
     std::string rest;
     if (kind == "key") {
       std::string name;
-      float when = 0.0f, hold = 0.0f;
-      if (!(words >> name >> when >> hold) || (words >> rest) || !Finite(when, hold) || when < 0.0f ||
+      float at = 0.0f, hold = 0.0f;
+      if (!(words >> name >> at >> hold) || (words >> rest) || !Finite(at, hold) || at < 0.0f ||
           hold < 0.0f) {
         return fail("key <left|right|a|d|escape|enter|space|f1> <time> <hold>");
       }
@@ -82,33 +76,32 @@ bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& s
       if (key == engine::KeyCode::None) {
         return fail("a key of left, right, a, d, escape, enter, space or f1");
       }
-      adds.emplace_back([&script, key, t = at(when, hold), hold] { script.Key(key, t, hold); });
+      adds.emplace_back([&script, key, at, hold] { script.Key(key, at, hold); });
     } else if (kind == "drag") {
       engine::Vector2 from, to;
-      float when = 0.0f, duration = 0.0f;
-      if (!(words >> from.x >> from.y >> to.x >> to.y >> when >> duration) || (words >> rest) ||
-          !Finite(when, duration) || !Finite(from.x, from.y) || !Finite(to.x, to.y) || when < 0.0f ||
+      float at = 0.0f, duration = 0.0f;
+      if (!(words >> from.x >> from.y >> to.x >> to.y >> at >> duration) || (words >> rest) ||
+          !Finite(at, duration) || !Finite(from.x, from.y) || !Finite(to.x, to.y) || at < 0.0f ||
           duration <= 0.0f) {
         return fail("drag <x0> <y0> <x1> <y1> <time> <duration>");
       }
-      adds.emplace_back([&script, from, to, t = at(when, duration), duration] {
-        script.Drag(0, from, to, t, duration);
-      });
+      adds.emplace_back(
+          [&script, from, to, at, duration] { script.Drag(0, from, to, at, duration); });
     } else if (kind == "tap") {
-      engine::Vector2 where;
+      engine::Vector2 at;
       float time = 0.0f;
-      if (!(words >> where.x >> where.y >> time) || (words >> rest) || !Finite(where.x, where.y) ||
+      if (!(words >> at.x >> at.y >> time) || (words >> rest) || !Finite(at.x, at.y) ||
           !std::isfinite(time) || time < 0.0f) {
         return fail("tap <x> <y> <time>");
       }
-      adds.emplace_back([&script, where, t = at(time)] { script.Tap(0, where, t); });
+      adds.emplace_back([&script, at, time] { script.Tap(0, at, time); });
     } else if (kind == "close") {
       float time = 0.0f;
       if (!(words >> time) || (words >> rest) || !std::isfinite(time) || time < 0.0f) {
         return fail("close <time>");
       }
       adds.emplace_back(
-          [&script, t = at(time)] { script.Add(t, engine::InputEvent::CloseRequest()); });
+          [&script, time] { script.Add(time, engine::InputEvent::CloseRequest()); });
     } else if (kind == "clock") {
       std::string which;
       if (!(words >> which) || (words >> rest) || (which != "game" && which != "real")) {
@@ -122,8 +115,8 @@ bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& s
       if (!(words >> typed >> time) || (words >> rest) || !std::isfinite(time) || time < 0.0f) {
         return fail("type <text> <time>");
       }
-      adds.emplace_back([&script, typed, t = at(time)] {
-        script.Add(t, engine::InputEvent::Typed(typed));
+      adds.emplace_back([&script, typed, time] {
+        script.Add(time, engine::InputEvent::Typed(typed));
       });
     } else if (kind == "focus") {
       std::string change;
@@ -134,8 +127,8 @@ bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& s
       }
       if (!application.focus) return fail("no focus events here (they need the game's window)");
       const bool focused = change == "gained";
-      adds.emplace_back([&script, focus = application.focus, focused, t = at(time)] {
-        script.Call(t, [focus, focused] { focus(focused); });
+      adds.emplace_back([&script, focus = application.focus, focused, time] {
+        script.Call(time, [focus, focused] { focus(focused); });
       });
     } else if (kind == "minimise" || kind == "restore") {
       float time = 0.0f;
@@ -146,8 +139,21 @@ bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& s
         return fail("no minimise events here (they need the game's window)");
       }
       const bool minimised = kind == "minimise";
-      adds.emplace_back([&script, minimise = application.minimise, minimised, t = at(time)] {
-        script.Call(t, [minimise, minimised] { minimise(minimised); });
+      adds.emplace_back([&script, minimise = application.minimise, minimised, time] {
+        script.Call(time, [minimise, minimised] { minimise(minimised); });
+      });
+    } else if (kind == "shot") {
+      std::string name;
+      float time = 0.0f;
+      const bool named = (words >> name >> time) && !(words >> rest) && !name.empty() &&
+                         std::all_of(name.begin(), name.end(), [](char c) {
+                           return std::isalnum(static_cast<unsigned char>(c)) || c == '-' ||
+                                  c == '_';
+                         });
+      if (!named || !std::isfinite(time) || time < 0.0f) return fail("shot <name> <time>");
+      if (!application.screenshot) return fail("no shot lines here (they need --screenshot)");
+      adds.emplace_back([&script, save = application.screenshot, name, time] {
+        script.Call(time, [save, name] { save(name); });
       });
     } else if (kind == "wait") {
       std::string awaited;
@@ -157,13 +163,11 @@ bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& s
       }
       if (awaited.empty()) return fail("wait <text of a log line>");
       if (!log) log = std::make_shared<engine::LogCapture>(/*quiet=*/false);
-      const float gate = end;
-      base = end = gate;
-      adds.emplace_back([&script, log, awaited, gate] {
-        script.Gate(gate, [log, awaited] { return LoggedSince(*log, awaited); });
+      adds.emplace_back([&script, log, awaited] {
+        script.Wait([log, awaited] { return LoggedSince(*log, awaited); });
       });
     } else {
-      return fail("key, drag, tap, close, clock, type, focus, minimise, restore or wait");
+      return fail("key, drag, tap, close, clock, type, focus, minimise, restore, shot or wait");
     }
   }
   for (auto& add : adds) add();

@@ -13,10 +13,12 @@
 //   focus lost 12                # the window loses (or, "gained", gets back) the focus
 //   minimise 14                  # the window is minimised, and restored again:
 //   restore 16                   # (a script that pauses the game needs "clock real")
-//   wait VICTORY                 # holds until a log line holding the text (the rest of the
-//                                # line) is written after the previous wait ended (or the
-//                                # script was loaded); it waits from the end of the events
-//                                # above it, and the times below it count from its end
+//   shot victory 2               # with --screenshot: that frame saved as <file>-victory.png
+//                                # (names of letters, digits, '-' and '_')
+//   wait VICTORY                 # the times of the lines below count from the frame a log
+//                                # line holding the text (the rest of the line) comes, after
+//                                # the stretch above began; the lines above play on their own
+//                                # times meanwhile (a key held over a wait is let go on time)
 
 #include <cstddef>
 #include <filesystem>
@@ -37,6 +39,8 @@ inline constexpr std::size_t kMaxInputScriptBytes = std::size_t{16} << 20;
 struct ScriptApplication {
   std::function<void(bool focused)> focus;
   std::function<void(bool minimised)> minimise;
+  // Saves the frame under way, at its end, as the screenshot `name`.
+  std::function<void(const std::string& name)> screenshot;
 };
 
 // Adds the file's events to `script`. False, with `error` naming the

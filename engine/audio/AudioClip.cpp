@@ -132,7 +132,40 @@ bool DecodeOgg(std::span<const uint8_t> bytes, int& channels, int& frequency,
 }  // namespace
 
 AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<float> data)
-    : Object(std::move(name)), channels_(channels), frequency_(frequency), data_(std::move(data)) {}
+    : Object(std::move(name)),
+      channels_(channels),
+      frequency_(frequency),
+      frames_(static_cast<int>(data.size()) / channels),
+      data_(std::move(data)) {}
+
+std::unique_ptr<AudioClip> AudioClip::Generated(std::string name, int channels, int frequency,
+                                                int frames,
+                                                std::function<std::vector<float>()> make) {
+  if (channels < 1 || channels > 2 || frequency <= 0 || frames < 0 || !make) {
+    Log::Error(fmt::format(
+        "AudioClip {}: {} channels at {} Hz, {} frames (mono or stereo, a positive rate, a "
+        "maker of the samples)",
+        name, channels, frequency, frames));
+    return nullptr;
+  }
+  auto clip = std::unique_ptr<AudioClip>(new AudioClip(std::move(name), channels, frequency, {}));
+  clip->frames_ = frames;
+  clip->pending_ = std::make_unique<Pending>();
+  clip->pending_->make = std::move(make);
+  return clip;
+}
+
+void AudioClip::Generate() const {
+  if (!pending_) return;
+  std::call_once(pending_->once, [this] {
+    std::vector<float> made = pending_->make();
+    pending_->make = nullptr;
+    // Exactly the length announced: a maker that got it wrong is padded or cut, not trusted.
+    made.resize(static_cast<std::size_t>(frames_) * static_cast<std::size_t>(channels_), 0.0f);
+    data_ = std::move(made);
+    pending_->made = true;
+  });
+}
 
 std::unique_ptr<AudioClip> AudioClip::Create(std::string name, int channels, int frequency,
                                              std::vector<float> interleaved) {
@@ -144,28 +177,6 @@ std::unique_ptr<AudioClip> AudioClip::Create(std::string name, int channels, int
   interleaved.resize(interleaved.size() / channels * channels);
   return std::unique_ptr<AudioClip>(
       new AudioClip(std::move(name), channels, frequency, std::move(interleaved)));
-}
-
-std::unique_ptr<AudioClip> AudioClip::Generated(std::string name, int channels, int frequency,
-                                                std::function<std::vector<float>()> make,
-                                                int frames) {
-  auto clip = Create(std::move(name), channels, frequency, {});
-  if (clip) {
-    clip->source_ = std::move(make);
-    clip->frames_ = std::max(frames, -1);
-  }
-  return clip;
-}
-
-void AudioClip::MakeSamples() const {
-  // Taken first, so that a fill that asks for the clip's length sees an empty clip rather
-  // than making it again.
-  std::function<std::vector<float>()> make = std::move(source_);
-  source_ = nullptr;
-  data_ = make();
-  const std::size_t frames =
-      frames_ >= 0 ? static_cast<std::size_t>(frames_) : data_.size() / channels_;
-  data_.resize(frames * channels_, 0.0f);
 }
 
 std::unique_ptr<AudioClip> AudioClip::LoadFromMemory(std::string name,
@@ -211,15 +222,17 @@ std::unique_ptr<AudioClip> AudioClip::LoadFromFile(const fs::path& path) {
 }
 
 bool AudioClip::GetData(std::span<float> out, int offsetSamples) const {
+  Generate();
   const std::size_t start = static_cast<std::size_t>(offsetSamples) * channels_;
-  if (offsetSamples < 0 || start + out.size() > data().size()) return false;
+  if (offsetSamples < 0 || start + out.size() > data_.size()) return false;
   std::copy_n(data_.begin() + static_cast<std::ptrdiff_t>(start), out.size(), out.begin());
   return true;
 }
 
 bool AudioClip::SetData(std::span<const float> in, int offsetSamples) {
+  Generate();
   const std::size_t start = static_cast<std::size_t>(offsetSamples) * channels_;
-  if (offsetSamples < 0 || start + in.size() > data().size()) return false;
+  if (offsetSamples < 0 || start + in.size() > data_.size()) return false;
   std::copy(in.begin(), in.end(), data_.begin() + static_cast<std::ptrdiff_t>(start));
   ++version_;
   return true;

@@ -8,11 +8,17 @@
 //   auto tone = engine::AudioClip::Create("beep", 1, 48000, samples);
 //
 // A file that cannot be read logs one error naming it and the problem, and gives nullptr.
+//
+// A generated clip (Generated, made by Synth::Build) knows its length from the start and makes
+// its samples the first time they are read: a run that plays nothing (headless, or with the
+// silent output, which only needs lengths) never spends the time to synthesise them.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,15 +34,11 @@ class AudioClip : public Object {
   // `interleaved` holds frames * channels samples in -1..1. Channels 1 or 2, frequency > 0.
   static std::unique_ptr<AudioClip> Create(std::string name, int channels, int frequency,
                                            std::vector<float> interleaved);
-  // A clip whose samples are made when first needed: `make` (which must hold copies of what
-  // it reads) gives the interleaved samples the first time anything asks for them, so a
-  // clip that is never played is never made. With `frames` (>= 0) the length is known
-  // before that and the made samples are cut or padded with silence to it; without, asking
-  // for the length makes the samples. nullptr (and an error) for channel counts or rates
-  // that Create refuses.
+  // A clip of `frames` sample frames whose samples `make` returns when they are first read
+  // (once, on the thread that reads first; frames * channels of them). Channels 1 or 2,
+  // frequency > 0, frames >= 0.
   static std::unique_ptr<AudioClip> Generated(std::string name, int channels, int frequency,
-                                              std::function<std::vector<float>()> make,
-                                              int frames = -1);
+                                              int frames, std::function<std::vector<float>()> make);
   // Named after the file's stem.
   static std::unique_ptr<AudioClip> LoadFromFile(const std::filesystem::path& path);
   // Decodes WAV or Ogg Vorbis bytes (told apart by their header). On failure: nullptr and
@@ -47,34 +49,36 @@ class AudioClip : public Object {
   int channels() const { return channels_; }
   int frequency() const { return frequency_; }
   // Sample frames: samples per channel, not the total over all channels.
-  int samples() const {
-    if (source_ && frames_ >= 0) return frames_;
-    return static_cast<int>(data().size()) / channels_;
-  }
+  int samples() const { return frames_; }
   // Seconds.
   float length() const { return static_cast<float>(samples()) / static_cast<float>(frequency_); }
   const std::vector<float>& data() const {
-    if (source_) MakeSamples();
+    Generate();
     return data_;
   }
-  // False while a generated clip's samples are still to be made.
-  bool samplesMade() const { return !source_; }
 
   // Copies samples starting at frame `offsetSamples`; false when out of range.
   bool GetData(std::span<float> out, int offsetSamples) const;
   bool SetData(std::span<const float> in, int offsetSamples);
   // Moves on with every SetData, so players upload the new samples.
   uint64_t version() const { return version_; }
+  // False while a generated clip's samples were never read.
+  bool samplesMade() const { return !pending_ || pending_->made.load(); }
 
  private:
   AudioClip(std::string name, int channels, int frequency, std::vector<float> data);
-  void MakeSamples() const;
+  // Makes a generated clip's samples if they are not made yet.
+  void Generate() const;
+  struct Pending {
+    std::once_flag once;
+    std::atomic<bool> made{false};
+    std::function<std::vector<float>()> make;
+  };
   int channels_;
   int frequency_;
-  // Made on first use when source_ is set (see Generated).
+  int frames_ = 0;
   mutable std::vector<float> data_;
-  mutable std::function<std::vector<float>()> source_;
-  int frames_ = -1;  // a generated clip's length in frames when given, else -1
+  mutable std::unique_ptr<Pending> pending_;  // set for life on a generated clip
   uint64_t version_ = 1;
 };
 

@@ -12,8 +12,9 @@
 // source (spatialBlend 0) plays straight to the speakers; 1 is fully positioned in 3D, with
 // full volume within minDistance and 1/distance roll-off up to maxDistance.
 // priority: 0 is the most important, 256 the least; when more sounds play than the voice
-// limit allows, the least important (then the oldest) give way. A main clip that gives way
-// goes on silently and comes back when a voice frees up; a one-shot that gives way ends.
+// limit allows, the least important give way (among equals the quietest at the listener, then
+// the oldest). A main clip that gives way goes on silently and comes back when a voice frees
+// up; a one-shot that gives way ends.
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixerGroup.h"

@@ -55,17 +55,9 @@ AudioSystem::~AudioSystem() { SceneClosing(); }
 
 void AudioSystem::SetVoiceLimit(int voices) {
   voiceLimit_ = std::clamp(voices, 1, backend_->voiceCount());
-  // Voices past the new limit give way at once, least important first.
+  // Voices past the new limit give way at once, least worth keeping first.
   while (slotsInUse_ > voiceLimit_) {
-    Voice* worst = nullptr;
-    for (Voice& v : voices_) {
-      if (v.slot < 0 || v.finished || !v.source) continue;
-      if (worst == nullptr || ClampedPriority(*v.source) > ClampedPriority(*worst->source) ||
-          (ClampedPriority(*v.source) == ClampedPriority(*worst->source) &&
-           v.order < worst->order)) {
-        worst = &v;
-      }
-    }
+    Voice* worst = LeastWorthKeeping();
     if (worst == nullptr) break;
     if (worst->oneShot) {
       StopVoice(*worst);
@@ -235,16 +227,7 @@ void AudioSystem::StopVoice(Voice& v) {
 
 bool AudioSystem::AcquireSlot(Voice& v, bool mayTakeFromEqual) {
   if (slotsInUse_ >= voiceLimit_) {
-    // The least important heard voice, the oldest among equals.
-    Voice* victim = nullptr;
-    for (Voice& other : voices_) {
-      if (other.slot < 0 || other.finished || !other.source) continue;
-      if (victim == nullptr || ClampedPriority(*other.source) > ClampedPriority(*victim->source) ||
-          (ClampedPriority(*other.source) == ClampedPriority(*victim->source) &&
-           other.order < victim->order)) {
-        victim = &other;
-      }
-    }
+    Voice* victim = LeastWorthKeeping();
     if (victim == nullptr) return false;
     const int mine = ClampedPriority(*v.source);
     const int theirs = ClampedPriority(*victim->source);
@@ -271,6 +254,36 @@ bool AudioSystem::AcquireSlot(Voice& v, bool mayTakeFromEqual) {
     return true;
   }
   return false;
+}
+
+float AudioSystem::Loudness(const Voice& v) const {
+  const audio::VoiceParams p = ParamsFor(v, *v.source);
+  if (!p.spatial) return p.gain;
+  // The back ends' inverse-distance roll-off: full inside minDistance, held past maxDistance.
+  const float near = std::max(p.minDistance, 0.001f);
+  const float d =
+      std::clamp(glm::length(p.position - listener_.position), near, std::max(p.maxDistance, near));
+  return p.gain * near / d;
+}
+
+AudioSystem::Voice* AudioSystem::LeastWorthKeeping() {
+  Voice* worst = nullptr;
+  int worstPriority = 0;
+  float worstLoudness = 0.0f;
+  for (Voice& v : voices_) {
+    if (v.slot < 0 || v.finished || !v.source) continue;
+    const int priority = ClampedPriority(*v.source);
+    const float loudness = Loudness(v);
+    const bool worse =
+        worst == nullptr || priority > worstPriority ||
+        (priority == worstPriority &&
+         (loudness < worstLoudness || (loudness == worstLoudness && v.order < worst->order)));
+    if (!worse) continue;
+    worst = &v;
+    worstPriority = priority;
+    worstLoudness = loudness;
+  }
+  return worst;
 }
 
 audio::VoiceParams AudioSystem::ParamsFor(const Voice& v, const AudioSource& source) const {

@@ -80,7 +80,7 @@ class AudioSystem : public SceneSystem {
     bool paused = false;
     bool finished = false;  // to be removed
     double position = 0.0;  // seconds into the clip while it has no slot
-    uint64_t order = 0;     // start order: older voices give way first among equals
+    uint64_t order = 0;     // start order: older voices give way first among equally loud
   };
   struct CachedBuffer {
     Ref<AudioClip> clip;
@@ -91,6 +91,11 @@ class AudioSystem : public SceneSystem {
   static bool Owns(const Voice& v, const AudioSource& source);
   audio::BufferId BufferFor(AudioClip& clip);
   audio::VoiceParams ParamsFor(const Voice& v, const AudioSource& source) const;
+  // How loud the voice reaches the listener (gain, and distance for a positioned one).
+  float Loudness(const Voice& v) const;
+  // The heard voice to give up first for another: the least important, then the quietest at
+  // the listener, then the oldest. Nullptr when none is heard.
+  Voice* LeastWorthKeeping();
   bool AcquireSlot(Voice& v, bool mayTakeFromEqual);
   void ReleaseSlot(Voice& v);
   void StopVoice(Voice& v);

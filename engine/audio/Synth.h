@@ -8,9 +8,10 @@
 //              .volume = 0.4f, .waveform = engine::audio::Waveform::Square});
 //   auto blip = synth.Build("blip");
 //
-// Deterministic: noise comes from the seed given at construction. Tones are mixed when the
-// samples are first wanted: a built clip knows its length at once and mixes on its first
-// play, so a sound that is never heard (a headless run) costs nothing.
+// Deterministic: noise comes from the seed given at construction.
+// Cheap to describe: Add only notes the tone. The mix is made when it is read (samples(), or
+// the clip Build made, the first time something plays it), the tones in the order they were
+// added, so a sound is the same whenever it is made.
 
 #include <cstdint>
 #include <memory>
@@ -57,24 +58,24 @@ class Synth {
   int frequency() const { return frequency_; }
   int channels() const { return channels_; }
   float length() const;
-  // The mix so far (interleaved), made on this call if tones were added since the last.
+  // The mix, interleaved.
   const std::vector<float>& samples() const;
 
-  // The mix as a clip, scaled so no sample exceeds `peak` when it would; mixed when the
-  // clip's samples are first read.
+  // The mix as a clip, made when the clip is first read; scaled so no sample exceeds `peak`
+  // when it would.
   std::unique_ptr<AudioClip> Build(std::string name, float peak = 0.95f) const;
 
  private:
-  // Mixes `tone` into `out` (interleaved, long enough), drawing noise from `noise`.
-  static void Mix(const Tone& tone, int frequency, int channels, uint32_t& noise,
-                  std::vector<float>& out);
+  float Next() const;
+  void Mix(const Tone& tone) const;
   int frequency_;
   int channels_;
-  uint32_t seed_;
   std::vector<Tone> tones_;
-  std::size_t frames_ = 0;  // the mix's length: the last tone's end, or PadTo's
-  mutable std::vector<float> samples_;  // the mix of tones_, when mixed_
-  mutable bool mixed_ = true;
+  std::size_t frames_ = 0;  // the mix's length
+  // The mix of tones_[0, mixed_): grown and added to as samples() is asked for.
+  mutable uint32_t noise_;
+  mutable std::vector<float> samples_;
+  mutable std::size_t mixed_ = 0;
 };
 
 }  // namespace engine::audio

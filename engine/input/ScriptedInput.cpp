@@ -7,21 +7,24 @@
 
 namespace engine {
 
-void ScriptedInput::Add(float time, const InputEvent& event) {
+void ScriptedInput::Push(Timed timed) {
   // Appended now and sorted once before the next play: inserting each event at its place
   // made a long script quadratic to load.
-  if (!events_.empty() && time < events_.back().time) unsorted_ = true;
-  events_.push_back(Timed{time, event, {}, {}});
+  Stretch& s = stretches_.back();
+  if (!s.events.empty() && timed.time < s.events.back().time) s.unsorted = true;
+  s.events.push_back(std::move(timed));
 }
+
+void ScriptedInput::Add(float time, const InputEvent& event) { Push(Timed{time, event, {}}); }
 
 void ScriptedInput::Call(float time, std::function<void()> action) {
-  if (!events_.empty() && time < events_.back().time) unsorted_ = true;
-  events_.push_back(Timed{time, {}, std::move(action), {}});
+  Push(Timed{time, {}, std::move(action)});
 }
 
-void ScriptedInput::Gate(float time, std::function<bool()> open) {
-  if (!events_.empty() && time < events_.back().time) unsorted_ = true;
-  events_.push_back(Timed{time, {}, {}, std::move(open)});
+void ScriptedInput::Wait(std::function<bool()> ready) {
+  Stretch next;
+  next.ready = std::move(ready);
+  stretches_.push_back(std::move(next));
 }
 
 void ScriptedInput::Tap(int pointer, Vector2 at, float time) {
@@ -45,33 +48,50 @@ void ScriptedInput::Key(KeyCode key, float time, float holdFor) {
   Add(time + holdFor, InputEvent::Key(key, false));
 }
 
+bool ScriptedInput::finished() const {
+  return std::all_of(stretches_.begin(), stretches_.end(), [](const Stretch& s) {
+    return s.started && s.next >= s.events.size();
+  });
+}
+
+bool ScriptedInput::waiting() const {
+  return std::any_of(stretches_.begin(), stretches_.end(),
+                     [](const Stretch& s) { return !s.started; });
+}
+
 void ScriptedInput::Update() {
-  if (unsorted_) {
-    // Stable: events of equal time play in the order they were added.
-    std::stable_sort(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(),
-                     [](const Timed& a, const Timed& b) { return a.time < b.time; });
-    unsorted_ = false;
-  }
   elapsed_ += realTime ? Time::unscaledDeltaTime() : Time::deltaTime();
-  holding_ = false;
-  while (next_ < events_.size() && events_[next_].time <= elapsed_ + 1e-6f) {
-    if (events_[next_].gate) {
-      if (!events_[next_].gate()) {
-        // Held: the clock stays at the gate until it opens.
-        elapsed_ = events_[next_].time;
-        holding_ = true;
-        break;
-      }
-      ++next_;
-      continue;
+  // At most one stretch starts a frame: each waits for something after the one before began.
+  for (std::size_t i = 1; i < stretches_.size(); ++i) {
+    Stretch& s = stretches_[i];
+    if (s.started) continue;
+    if (stretches_[i - 1].started && s.ready()) {
+      s.started = true;
+      s.start = elapsed_;
     }
-    // Moved out first: an action may add events (and grow the list) while it runs.
-    Timed due = std::move(events_[next_]);
-    ++next_;
-    if (due.action) {
-      due.action();
-    } else {
-      Input::Push(due.event);
+    break;
+  }
+  // Each started stretch plays what is due; earlier stretches first at equal times.
+  for (std::size_t i = 0; i < stretches_.size() && stretches_[i].started; ++i) {
+    if (stretches_[i].unsorted) {
+      Stretch& s = stretches_[i];
+      // Stable: events of equal time play in the order they were added.
+      std::stable_sort(s.events.begin() + static_cast<std::ptrdiff_t>(s.next), s.events.end(),
+                       [](const Timed& a, const Timed& b) { return a.time < b.time; });
+      s.unsorted = false;
+    }
+    // By index: an action may add events (and grow the lists) while it runs.
+    while (stretches_[i].next < stretches_[i].events.size() &&
+           stretches_[i].start + stretches_[i].events[stretches_[i].next].time <=
+               elapsed_ + 1e-6f) {
+      Stretch& s = stretches_[i];
+      Timed due = std::move(s.events[s.next]);
+      ++s.next;
+      if (due.action) {
+        due.action();
+      } else {
+        Input::Push(due.event);
+      }
     }
   }
 }

@@ -5,8 +5,16 @@
 //   script.Drag(0, {540, 300}, {700, 300}, 1.0f, 0.5f);  // at 1 s, for half a second
 //   script.Tap(0, {540, 960}, 3.0f);
 //   script.Call(5.0f, [&engine] { engine.SetFocused(false); });  // what else a run fakes
-//   script.Gate(6.0f, [&] { return roundWon; });  // holds the script's clock at 6 s until true
+//   script.Wait([&] { return roundWon; });  // what follows counts from the moment it is true
+//   script.Tap(0, {540, 190}, 2.0f);          // 2 s after the round was won
+//
+// A script is a run of stretches: the first starts with the script; each Wait begins the next
+// one, which starts on the first frame its condition answers true (asked once a frame once the
+// stretch before has started). Times are seconds from the start of their stretch; a stretch's
+// events keep playing on their own times while later stretches run (a key held over a wait
+// is still released on time).
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -18,13 +26,13 @@ namespace engine {
 class ScriptedInput : public Behaviour {
  public:
   struct Timed {
-    float time;  // seconds of game time since the script started (unscaled if `realTime`)
+    float time;  // seconds of game time since its stretch started (unscaled if `realTime`)
     InputEvent event;
     std::function<void()> action;  // when set, run instead of pushing `event`
-    std::function<bool()> gate;    // when set, the clock holds here until it answers true
   };
   bool realTime = false;
 
+  // Events of the last stretch begun (the first, until a Wait).
   void Add(float time, const InputEvent& event);
   void Tap(int pointer, Vector2 at, float time);
   // Down at `from`, moves every frame-sized step, up at `to` after `duration`.
@@ -33,25 +41,36 @@ class ScriptedInput : public Behaviour {
   // Runs `action` at `time`, in order with the input events (application focus and pause,
   // which the window driver reports in a real run).
   void Call(float time, std::function<void()> action);
-  // At `time` the script's clock stops until `open` answers true (asked once a frame), so
-  // the events after it play that much later: a script can follow the game instead of
-  // guessing how long a step takes. Events of the same time added before it play first.
-  void Gate(float time, std::function<bool()> open);
-  // True while the clock is held by a gate.
-  bool holding() const { return holding_; }
-  bool finished() const { return next_ >= events_.size(); }
+  // Begins a stretch that starts once `ready` answers true.
+  void Wait(std::function<bool()> ready);
+
+  bool finished() const;
+  // True while a stretch waits for its condition.
+  bool waiting() const;
 
   // Pushes due events before the frame's input is read (scripted input feeds the next frame).
   void Update() override;
 
  private:
-  // Played from next_ on in time order, equal times in the order added; events added since
-  // the last play may be out of order until Update sorts them (unsorted_).
-  std::vector<Timed> events_;
-  std::size_t next_ = 0;
-  bool unsorted_ = false;
+  struct Stretch {
+    std::function<bool()> ready;  // empty for the first
+    bool started = false;
+    float start = 0.0f;  // the script's clock when it started
+    // Played from next on in time order, equal times in the order added; events added since
+    // the last play may be out of order until Update sorts them (unsorted).
+    std::vector<Timed> events;
+    std::size_t next = 0;
+    bool unsorted = false;
+  };
+  void Push(Timed timed);
+  static std::vector<Stretch> First() {
+    std::vector<Stretch> first(1);
+    first.front().started = true;  // with the script: its clock starts at 0
+    return first;
+  }
+
+  std::vector<Stretch> stretches_ = First();
   float elapsed_ = 0.0f;
-  bool holding_ = false;
 };
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/render/RenderFrame.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/UiBatch.h"
 
 namespace engine {
@@ -41,6 +42,11 @@ class RenderBackend {
   virtual bool ReadTexturePixels(const RenderTexture& texture, int& width, int& height,
                                  std::vector<uint8_t>& rgba);
 
+  // The level it draws at (RenderQuality.h); high until set. A GPU back end takes a change at
+  // its next BeginFrame (a level drawn for the first time compiles its programs then).
+  RenderQuality quality() const { return quality_; }
+  virtual void SetQuality(RenderQuality quality) { quality_ = quality; }
+
   // The draw calls of the frame being drawn or, between frames, of the last one.
   const FrameStats& stats() const { return stats_; }
   uint64_t frameCount() const { return frames_; }
@@ -52,6 +58,7 @@ class RenderBackend {
  protected:
   FrameStats stats_;
   uint64_t frames_ = 0;
+  RenderQuality quality_ = RenderQuality::High;
 
  private:
   static inline RenderBackend* current_ = nullptr;

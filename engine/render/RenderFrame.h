@@ -21,7 +21,8 @@ class Mesh;
 class Material;
 class RenderTexture;
 
-// Side of the square shadow map, in texels.
+// Side of the square shadow map at the high quality level, in texels (RenderQualityProfile has
+// each level's).
 inline constexpr int kShadowMapSize = 2048;
 
 // One draw call: sub-mesh `subMesh` of `mesh` with `material`, once per model matrix in
@@ -79,6 +80,7 @@ struct LightData {
   bool softShadows = true;
   float shadowStrength = 0.6f;
   float shadowBias = 0.05f;
+  int shadowMapSize = kShadowMapSize;    // texels per side; the light's box snaps to them
   Matrix4x4 shadowViewProjection{1.0f};  // world -> light clip space
 };
 

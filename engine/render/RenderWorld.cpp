@@ -214,10 +214,12 @@ const FramePacket& RenderWorld::BuildPacket(const Camera& camera, int width, int
   const Rect pr = camera.pixelRect();
   const RenderTexture* target = camera.targetTexture.Get();
   // The camera's rectangle is in its target's pixels; the frame drawn may be of another size.
-  const float sx = static_cast<float>(width) /
-                   static_cast<float>(std::max(1, target != nullptr ? target->width() : Screen::width()));
-  const float sy = static_cast<float>(height) /
-                   static_cast<float>(std::max(1, target != nullptr ? target->height() : Screen::height()));
+  const float sx =
+      static_cast<float>(width) /
+      static_cast<float>(std::max(1, target != nullptr ? target->width() : Screen::width()));
+  const float sy =
+      static_cast<float>(height) /
+      static_cast<float>(std::max(1, target != nullptr ? target->height() : Screen::height()));
   packet_.target = target;
   packet_.viewport = {pr.x * sx, pr.y * sy, pr.width * sx, pr.height * sy};
   packet_.view = camera.worldToCameraMatrix();
@@ -258,7 +260,9 @@ void RenderWorld::CollectEnvironment(const Camera& camera) {
   l.intensity = light->intensity;
   l.shadows = light->shadows != LightShadows::None && light->shadowStrength > 0.0f &&
               light->shadowDistance > 0.0f;
-  l.softShadows = light->shadows == LightShadows::Soft;
+  const RenderQualityProfile quality = ProfileOf(backend().quality());
+  l.softShadows = light->shadows == LightShadows::Soft && quality.softShadows;
+  l.shadowMapSize = quality.shadowMapSize;
   l.shadowStrength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
   l.shadowBias = light->shadowBias;
   if (!l.shadows) return;
@@ -267,7 +271,8 @@ void RenderWorld::CollectEnvironment(const Camera& camera) {
   // shadow distance; its centre snaps to whole texels so shadows do not crawl as the camera
   // moves.
   const float nearD = camera.nearClipPlane;
-  const float farD = std::min(camera.farClipPlane, light->shadowDistance);
+  const float farD =
+      std::min(camera.farClipPlane, light->shadowDistance * quality.shadowDistanceScale);
   Vector3 corners[8];
   for (int i = 0; i < 8; ++i) {
     corners[i] = camera.ViewportToWorldPoint(
@@ -281,7 +286,7 @@ void RenderWorld::CollectEnvironment(const Camera& camera) {
   const Vector3 dir = l.direction;
   const Vector3 up =
       std::abs(dir.y) > 0.99f ? Vector3(0.0f, 0.0f, 1.0f) : Vector3(0.0f, 1.0f, 0.0f);
-  const float texel = 2.0f * radius / static_cast<float>(kShadowMapSize);
+  const float texel = 2.0f * radius / static_cast<float>(l.shadowMapSize);
   Matrix4x4 lightView = glm::lookAtLH(Vector3(0.0f), dir, up);
   Vector3 lc = Vector3(lightView * Vector4(centre, 1.0f));
   lc.x = std::floor(lc.x / texel) * texel;

@@ -1,5 +1,7 @@
 #include "game/meta/AppController.h"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -108,11 +110,13 @@ int64_t AppController::GetCurrencies() {
 void AppController::WinCurrencies(int32_t count) {
   Record().inventory.AddReward(SavedDataTUType::CURRENCY, static_cast<int64_t>(count));
   savedDataController->SaveData();
+  engine::Log::Info(fmt::format("Coins: +{}, {} held", count, GetCurrencies()), this);
   onCurrenciesChanged.Invoke();
 }
 
 bool AppController::TryPayCost(const TransactionUnit<SavedDataTUType>& cost) {
   if (!Record().inventory.PayCost(cost)) return false;
+  engine::Log::Info(fmt::format("Coins: -{} paid, {} held", cost.count, GetCurrencies()), this);
   onCurrenciesChanged.Invoke();
   return true;
 }

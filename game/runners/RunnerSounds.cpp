@@ -7,9 +7,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "game/runners/BridgeCreator.h"
 #include "game/runners/Character.h"
 #include "game/runners/PlatformInventory.h"
+#include "game/services/AudioManager.h"
 #include "game/services/SFXInstance.h"
 
 namespace game {
@@ -18,6 +21,7 @@ void RunnerSounds::Reflect(engine::Fields<RunnerSounds>& f) {
   f("character", &RunnerSounds::character);
   f("bridgeCreator", &RunnerSounds::bridgeCreator);
   f("playerSounds", &RunnerSounds::playerSounds);
+  f("fieldHearingDistance", &RunnerSounds::fieldHearingDistance);
   f("pickupSfx", &RunnerSounds::pickupSfx);
   f("hopSfx", &RunnerSounds::hopSfx);
   f("knockOutSfx", &RunnerSounds::knockOutSfx);
@@ -40,12 +44,25 @@ void RunnerSounds::Awake() {
   }
 }
 
+bool RunnerSounds::NearTheListener() const {
+  auto manager = AudioManager::Instance();
+  const engine::Transform* ears =
+      manager && manager->listener ? &manager->listener->transform() : nullptr;
+  if (ears == nullptr) {
+    if (const engine::Camera* cam = engine::Camera::main()) ears = &cam->transform();
+  }
+  if (ears == nullptr) return false;
+  return glm::length(transform().position() - ears->position()) <= fieldHearingDistance;
+}
+
 void RunnerSounds::OnPickup() {
-  if (!playerSounds || !bridgeCreator) return;
+  if (!bridgeCreator || (!playerSounds && !NearTheListener())) return;
   const int32_t stack =
       bridgeCreator->inventory ? bridgeCreator->inventory->GetPlateformCount() : 1;
-  engine::Log::Debug(
-      fmt::format("Sound: pickup, stack {}, at {:.3f} s", stack, engine::Time::timeAsDouble()));
+  if (playerSounds) {
+    engine::Log::Debug(
+        fmt::format("Sound: pickup, stack {}, at {:.3f} s", stack, engine::Time::timeAsDouble()));
+  }
   if (SFXInstance* blip = pickupSfx.Play(&transform())) {
     blip->RisingPitchShiftingScale(SFXInstance::majorScale,
                                    std::clamp(stack - 1, 0, kMaxPickupSteps));

@@ -150,10 +150,16 @@ UIIncrementableCounter& CoinsOnButton(ScreenBuilder& ui, engine::Button& button,
   }
   engine::RectTransform& row =
       ui.Node(button, "Coins", Place::BottomBar(height * 0.1f, height * 0.34f, 60));
-  ui.Panel(row, "Icon", Place::Center({-80, 0}, {height * 0.3f, height * 0.3f}), "UI/Coin",
-           Color::white);
+  // The amount starts clear of the coin (its outline too), the pair about the button's middle.
+  const float icon = height * 0.3f;
+  const float iconX = -90.0f;
+  const float amountWidth = 220.0f;
+  const float amountLeft = iconX + icon * 0.5f + 16.0f;
+  ui.Panel(row, "Icon", Place::Center({iconX, 0}, {icon, icon}), "UI/Coin", Color::white);
+  const Place amountPlace =
+      Place::Center({amountLeft + amountWidth * 0.5f, 0}, {amountWidth, height * 0.34f});
   TextWrapper& amount =
-      ui.Label(row, "Amount", Place::Center({40, 0}, {220, height * 0.34f}), Plain("0"),
+      ui.Label(row, "Amount", amountPlace, Plain("0"),
                TextStyle::Title(static_cast<int>(height * 0.26f)).Align(TextAnchor::MiddleLeft));
   auto& counter = row.gameObject().AddComponent<UIIncrementableCounter>();
   counter.text = &amount;

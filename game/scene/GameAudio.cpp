@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -345,7 +347,6 @@ void BuildMusicLoop(AssetDb& assets, const std::string& group, float root, float
            .lowpass = 3000.0f});
   }
   s.PadTo(16.0f * beat);
-  // Mixed when first played: a session mostly hears one or two of the five loops.
   Keep(assets, s, "music_" + group);
 }
 
@@ -426,16 +427,27 @@ ParticleSystem& Burst(GameObject& go, engine::Material& material, int count, flo
   return p;
 }
 
+// How much a sound matters when the mixer's voices are all taken (0 the most, 256 the least;
+// the music is 0): the player's own sounds take a voice from the world's, which take one from
+// the field's pickups, and never the other way round.
+constexpr int kPlayerSoundPriority = 128;  // the sources' default: the player's and the menus'
+constexpr int kWorldSoundPriority = 160;   // splashes, pops, knock-outs, flames of the field
+constexpr int kFieldPickupPriority = 200;  // the field's pickup blips
+
 // A sound object template for sounds heard from where they happen.
-SFXInstance& SpatialSoundPrefab(AssetDb& assets) {
-  GameObject& root = assets.CreatePrefab("Sfx3D");
+SFXInstance& SpatialSoundPrefab(AssetDb& assets, const std::string& name, int priority,
+                                float volume = 1.0f, float minDistance = 15.0f,
+                                float maxDistance = 120.0f) {
+  GameObject& root = assets.CreatePrefab(name);
   root.AddComponent<PooledObject>();
   auto& source = root.AddComponent<engine::AudioSource>();
   source.playOnAwake = false;
   source.spatialBlend = 1.0f;
-  // The camera rides about 14 units behind the player: full volume out to there.
-  source.minDistance = 15.0f;
-  source.maxDistance = 120.0f;
+  source.priority = priority;
+  source.volume = volume;
+  // The camera rides about 14 units behind the player: full volume out to there by default.
+  source.minDistance = minDistance;
+  source.maxDistance = maxDistance;
   auto& instance = root.AddComponent<SFXInstance>();
   instance.audioSource = &source;
   return instance;
@@ -448,7 +460,10 @@ SFX Sound(AssetDb& assets, const std::string& clip, SFXInstance* prefab = nullpt
 }
 
 void BuildEffects(AssetDb& assets) {
-  SFXInstance& spatial = SpatialSoundPrefab(assets);
+  SFXInstance& spatial = SpatialSoundPrefab(assets, "Sfx3D", kWorldSoundPriority);
+  SFXInstance& players = SpatialSoundPrefab(assets, "Sfx3D_Player", kPlayerSoundPriority);
+  // Quieter than the player's own blip, and fading within a few runners' widths of the camera.
+  SpatialSoundPrefab(assets, "Sfx3D_FieldPickup", kFieldPickupPriority, 0.6f, 6.0f, 40.0f);
   auto& dot = assets.Add<engine::Texture2D>("Fx/Dot", engine::TextureFactory::SoftCircle(32, 0.6f));
   auto& chip = assets.Add<engine::Texture2D>(
       "Fx/Chip", engine::TextureFactory::Checker(8, 1, Color::white, Color::white));
@@ -457,9 +472,11 @@ void BuildEffects(AssetDb& assets) {
   engine::Material* puff = assets.Find<engine::Material>("Course/Puff");
   if (puff == nullptr) puff = &drop;
 
-  {
-    // Splash: a crown of droplets thrown up and falling back, and a white spray ring.
-    FX& fx = EffectPrefab(assets, "Fx_Splash", 1.6f);
+  // Splash: a crown of droplets thrown up and falling back, and a white spray ring. The
+  // player's own is the same effect with a sound of the player's importance.
+  for (auto [name, sound] : {std::pair<const char*, SFXInstance*>{"Fx_Splash", &spatial},
+                             std::pair<const char*, SFXInstance*>{"Fx_SplashPlayer", &players}}) {
+    FX& fx = EffectPrefab(assets, name, 1.6f);
     // The course's water lies at -0.35 (CourseLayout); the spray sits just on it.
     fx.gameObject().AddComponent<AtWorldHeight>().height = -0.3f;
     GameObject& drops = EffectChild(assets, fx.gameObject(), "Drops");
@@ -490,7 +507,7 @@ void BuildEffects(AssetDb& assets) {
     r.sizeOverLifetime = engine::AnimationCurve::Linear(0.0f, 0.6f, 1.0f, 1.5f);
     fx.particles = &d;
     fx.particlesArray = {&r};
-    fx.soundFx = Sound(assets, "splash", &spatial);
+    fx.soundFx = Sound(assets, "splash", sound);
   }
   {
     // Confetti: three showers of paper chips in party colours, fluttering down.
@@ -575,21 +592,26 @@ void WireRunner(AssetDb& assets, const char* name, bool player) {
     GameObject* go = assets.FindPrefab(prefab);
     return go != nullptr ? go->GetComponent<FX>() : nullptr;
   };
-  character->deathFx = fx("Fx_Splash");
+  character->deathFx = fx(player ? "Fx_SplashPlayer" : "Fx_Splash");
   character->appearFX = fx("Fx_Appear");
   // Only the player's finish gets the fanfare and the confetti.
   if (player) win->winFx = fx("Fx_Confetti");
   bridge->dropBridgeFx = fx(player ? "Fx_PlankLay" : "Fx_PlankDust");
 
-  auto* spatialGo = assets.FindPrefab("Sfx3D");
-  SFXInstance* spatial = spatialGo != nullptr ? spatialGo->GetComponent<SFXInstance>() : nullptr;
+  auto soundPrefab = [&assets](const char* prefab) -> SFXInstance* {
+    GameObject* go = assets.FindPrefab(prefab);
+    return go != nullptr ? go->GetComponent<SFXInstance>() : nullptr;
+  };
   auto& sounds = root->AddComponent<RunnerSounds>();
   sounds.character = character;
   sounds.bridgeCreator = bridge;
   sounds.playerSounds = player;
-  sounds.pickupSfx = Sound(assets, "pickup");
+  // The player's blip plays straight to the speakers; the field's from where it is picked up.
+  sounds.pickupSfx =
+      player ? Sound(assets, "pickup") : Sound(assets, "pickup", soundPrefab("Sfx3D_FieldPickup"));
   sounds.hopSfx = Sound(assets, "hop");
-  sounds.knockOutSfx = Sound(assets, "knockout", spatial);
+  sounds.knockOutSfx =
+      Sound(assets, "knockout", soundPrefab(player ? "Sfx3D_Player" : "Sfx3D"));
   if (character->fireFx) {
     GameObject& fire = character->fireFx->gameObject();
     auto& crackle = fire.AddComponent<engine::AudioSource>();
@@ -601,6 +623,7 @@ void WireRunner(AssetDb& assets, const char* name, bool player) {
     crackle.minDistance = 15.0f;
     crackle.maxDistance = 80.0f;
     crackle.volume = player ? 0.8f : 0.5f;
+    crackle.priority = player ? kPlayerSoundPriority : kWorldSoundPriority;
     sounds.crackle = &crackle;
   }
 }

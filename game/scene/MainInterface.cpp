@@ -318,7 +318,7 @@ UICoreGame& BuildCoreGame(ScreenBuilder& ui, engine::RectTransform& canvas, engi
 }
 
 // The settings popup over the main menu: a dimmed backdrop that keeps taps from the menu
-// below, then a card with the two settings, the privacy button, the version and Close.
+// below, then a card with the three settings, the privacy button, the version and Close.
 UISettings& BuildSettings(ScreenBuilder& ui, engine::RectTransform& canvas) {
   auto& screen = ui.Screen<UISettings>(canvas, "Settings", Place::Fill());
   screen.hideOnBack = true;
@@ -354,6 +354,10 @@ UISettings& BuildSettings(ScreenBuilder& ui, engine::RectTransform& canvas) {
   ui.Button(language, "Next", Place::Wide(110), Plain(">"), step, [self] {
     if (self) self->ChangeLanguage(1);
   });
+  screen.qualityToggle = &ui.Toggle(card, "Graphics", Place::Tall(100), "detailed_graphics", true,
+                                    [self](bool high) {
+                                      if (self) self->ToggleQuality(high);
+                                    });
   engine::Button& privacy =
       ui.Button(card, "Privacy", Place::Tall(130), "privacy_settings", ButtonStyle::Blue(), [self] {
         if (self) self->ShowGdpr();

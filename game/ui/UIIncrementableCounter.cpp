@@ -59,7 +59,38 @@ void UIIncrementableCounter::Update() {
 
 void UIIncrementableCounter::SetCurrentValue(int64_t value) {
   currentValue_ = value;
+  written_ = true;
   if (text) text->SetText(Format(value));
+}
+
+void UIIncrementableCounter::Rewrite() {
+  if (written_) SetCurrentValue(currentValue_);
+}
+
+void UIIncrementableCounter::OnEnable() {
+  if (!localized) return;
+  Rewrite();  // the language may have changed while it was off
+  FollowLanguage();
+}
+
+void UIIncrementableCounter::Start() { FollowLanguage(); }
+
+void UIIncrementableCounter::FollowLanguage() {
+  if (!localized || languageListener_) return;
+  if (auto manager = LocalizationManager::Instance()) {
+    engine::Ref<UIIncrementableCounter> self(this);
+    languageListener_ = manager->OnLangChanged.AddListener([self] {
+      if (self && self->gameObject().activeInHierarchy()) self->Rewrite();
+    });
+  }
+}
+
+void UIIncrementableCounter::OnDestroy() {
+  if (!languageListener_) return;
+  if (auto manager = LocalizationManager::Instance()) {
+    manager->OnLangChanged.RemoveListener(*languageListener_);
+  }
+  languageListener_.reset();
 }
 
 std::string UIIncrementableCounter::Format(int64_t value) const {

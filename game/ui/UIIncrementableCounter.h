@@ -11,11 +11,16 @@
 //
 // Counts are 64-bit and interpolated in extended precision, so a count in the billions
 // moves by whole units, never in steps of the float grid.
+//
+// A `localized` text follows the language: it is written again when the language changes and
+// when the counter comes back on screen.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
 
@@ -46,14 +51,21 @@ class UIIncrementableCounter : public engine::Behaviour {
   void SetTargetValue(int64_t value);
 
   void Update() override;
+  void OnEnable() override;
+  void Start() override;
+  void OnDestroy() override;
 
   static void Reflect(engine::Fields<UIIncrementableCounter>& f);
 
  private:
   void SetCurrentValue(int64_t value);
   std::string Format(int64_t value) const;
+  void Rewrite();
+  void FollowLanguage();
 
   int64_t currentValue_ = 0;
+  bool written_ = false;     // a value was shown
+  std::optional<engine::ListenerId> languageListener_;  // on the localisation's OnLangChanged
 };
 
 }  // namespace game

@@ -28,12 +28,19 @@ engine::AnimatorController& MenuAnimatorController(engine::AssetDb& assets) {
   // Scale in with an overshoot: 0.9 -> 1.03 at two thirds -> 1.
   engine::AnimationCurve popIn(
       {{0.0f, 0.9f, 0.0f, 1.2f}, {0.13f, 1.03f, 0.0f, 0.0f}, {0.2f, 1.0f, 0.0f, 0.0f}});
+  // One screen gives way to the next: the one leaving is mostly gone before the one coming
+  // shows (it stays clear for its first 0.05 s), so their texts never lie over each other.
   engine::AnimationClip& show =
-      Clip(assets, "UI/MenuShow", engine::AnimationCurve::EaseInOut(0.0f, 0.0f, 0.12f, 1.0f),
+      Clip(assets, "UI/MenuShow",
+           engine::AnimationCurve({{0.0f, 0.0f, 0.0f, 0.0f},
+                                   {0.05f, 0.0f, 0.0f, 0.0f},
+                                   {0.17f, 1.0f, 0.0f, 0.0f}}),
            std::move(popIn));
+  // Fast at first: about half gone after a third of its time.
   engine::AnimationClip& hide =
-      Clip(assets, "UI/MenuHide", engine::AnimationCurve::EaseInOut(0.0f, 1.0f, 0.15f, 0.0f),
-           engine::AnimationCurve::EaseInOut(0.0f, 1.0f, 0.15f, 0.95f));
+      Clip(assets, "UI/MenuHide", engine::AnimationCurve({{0.0f, 1.0f, 0.0f, -14.0f},
+                                                          {0.1f, 0.0f, 0.0f, 0.0f}}),
+           engine::AnimationCurve::EaseInOut(0.0f, 1.0f, 0.1f, 0.95f));
   auto controller = std::make_unique<engine::AnimatorController>(kMenuAnimatorName);
   controller->AddParameter("Show", engine::AnimatorControllerParameterType::Trigger);
   controller->AddParameter("Hide", engine::AnimatorControllerParameterType::Trigger);

@@ -1,8 +1,9 @@
 #pragma once
 // The screens' show and hide moves: one animator controller shared by every menu, made
 // once per asset database ("UI/MenuAnimator"). A shown menu scales in from 0.9 with a slight
-// overshoot and fades in over 0.2 s; a hidden one fades out and shrinks a little over
-// 0.15 s. Triggers "Show" and "Hide", as UIMenuBase drives them; the clips animate the
+// overshoot over 0.2 s, fading in from 0.05 s to 0.17 s; a hidden one fades out (fast at
+// first) and shrinks a little over 0.1 s, so a screen that replaces another shows once the
+// other is mostly gone. Triggers "Show" and "Hide", as UIMenuBase drives them; the clips animate the
 // menu's own CanvasGroup alpha and scale.
 
 namespace engine {

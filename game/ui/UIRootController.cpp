@@ -62,7 +62,16 @@ void UIRootController::ShowOnly(UIMenuBase* screen) {
 
 void UIRootController::ShowMainMenu() {
   const int64_t level = appController ? appController->GetPlayerLevel() : 0;
-  ShowOnly(level != 0 ? static_cast<UIMenuBase*>(mainMenu.Get()) : mainMenu1stLevel.Get());
+  UIMenuBase* screen =
+      level != 0 ? static_cast<UIMenuBase*>(mainMenu.Get()) : mainMenu1stLevel.Get();
+  ShowOnly(screen);
+  // The level is built again behind the menu in this same frame: the screens that leave go at
+  // once rather than fade over the new course (the menu fades in over it by itself).
+  if (UIMenusController* menus = Menus()) {
+    for (const auto& menu : menus->AllSubMenus()) {
+      if (menu && menu.Get() != screen && menu->isHiding()) menu->DisableNow();
+    }
+  }
 }
 
 void UIRootController::OnCoreGameStarted() { ShowOnly(coreGame.Get()); }

@@ -7,8 +7,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/math/Vector.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
@@ -65,9 +67,25 @@ UIRunnerLabels::Label& UIRunnerLabels::LabelAt(std::size_t index) {
   return labels_[index];
 }
 
+void UIRunnerLabels::Fade() {
+  if (!group_) {
+    group_ = gameObject().GetComponent<engine::CanvasGroup>();
+    if (!group_) group_ = &gameObject().AddComponent<engine::CanvasGroup>();
+    group_->blocksRaycasts = false;
+    group_->interactable = false;
+  }
+  const GameStateType* state = core ? core->GameStateMachine.CurrentState() : nullptr;
+  const bool over = core && (state == &core->GS_WON || state == &core->GS_GAME_OVER);
+  const float step = engine::Time::unscaledDeltaTime() / kFadeSeconds;
+  const float target = over ? 0.0f : 1.0f;
+  const float alpha = group_->alpha;
+  group_->alpha = alpha < target ? std::min(target, alpha + step) : std::max(target, alpha - step);
+}
+
 void UIRunnerLabels::LateUpdate() {
   // Nobody watches a scene that is not presented (simulations): no labels to lay out.
   if (!gameObject().scene().presented()) return;
+  Fade();
   std::size_t used = 0;
   engine::Camera* camera = cam ? cam.Get() : engine::Camera::main();
   auto* canvasRect = gameObject().GetComponent<engine::RectTransform>();

@@ -4,7 +4,9 @@
 // with the runner's flag beside it when it has one) over each runner's label anchor
 // (Character::nameText) and shows it while that anchor is active and in front of the camera.
 // A farther runner's label that would cover a nearer one's moves up above it. The player's
-// label stands out in the marker's yellow. Does nothing in a scene that is not
+// label stands out in the marker's yellow. Once the round is over (won or lost) the labels
+// fade out over kFadeSeconds of real time, so that none shows through the end screen's
+// ranking; they come back with the next warm-up. Does nothing in a scene that is not
 // presented (headless simulations).
 //
 //   auto& labels = canvas.AddComponent<UIRunnerLabels>();
@@ -18,6 +20,7 @@
 
 namespace engine {
 class Camera;
+class CanvasGroup;
 class GameObject;
 class Image;
 class RectTransform;
@@ -33,6 +36,7 @@ class UIRunnerLabels : public engine::Behaviour {
   engine::Ref<CoreController> core;
   engine::Ref<engine::Camera> cam;
   int fontSize = 30;  // canvas units
+  static constexpr float kFadeSeconds = 0.2f;
 
   void LateUpdate() override;
 
@@ -45,8 +49,10 @@ class UIRunnerLabels : public engine::Behaviour {
     engine::Ref<engine::Image> flag;
   };
   Label& LabelAt(std::size_t index);
+  void Fade();
 
   std::vector<Label> labels_;
+  engine::Ref<engine::CanvasGroup> group_;
 };
 
 }  // namespace game

@@ -88,7 +88,7 @@ TEST_F(InputScriptTest, ABadLineNamesTheFileAndLineAndAddsNothing) {
       {"key left -1 1", "expected key <left|right|a|d|escape|enter|space|f1> <time> <hold>"},
       {"drag 1 2 3 4 5 0", "expected drag <x0> <y0> <x1> <y1> <time> <duration>"},
       {"tap 1 2 3 4", "expected tap <x> <y> <time>"},
-      {"jump 1", "expected key, drag, tap, close, clock, type, focus, minimise, restore or wait"},
+      {"jump 1", "expected key, drag, tap, close, clock, type, focus, minimise, restore, shot or wait"},
       {"wait", "expected wait <text of a log line>"},
       {"wait    # only a comment", "expected wait <text of a log line>"},
       {"clock wall", "expected clock <game|real>"},
@@ -107,6 +107,9 @@ TEST_F(InputScriptTest, ABadLineNamesTheFileAndLineAndAddsNothing) {
       // Loaded without a window to report them to.
       {"focus lost 1", "expected no focus events here (they need the game's window)"},
       {"minimise 1", "expected no minimise events here (they need the game's window)"},
+      {"shot victory 1", "expected no shot lines here (they need --screenshot)"},
+      {"shot ../victory 1", "expected shot <name> <time>"},
+      {"shot victory", "expected shot <name> <time>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -162,12 +165,12 @@ TEST_F(InputScriptTest, EventsPlayInTimeOrderWhateverTheLineOrder) {
   EXPECT_TRUE(script.finished());
 }
 
-// Typed text reaches the input of its frame; focus and minimise lines reach the window's
+// Typed text reaches the input of its frame; focus, minimise and shot lines reach the window's
 // stand-ins in time order with the rest; on the real clock a paused game (time scale 0)
 // still gets its "restore".
 TEST_F(InputScriptTest, TypedTextAndWindowEventsPlayOnRealTime) {
   const auto file = Write("clock real\ntype deck 0.2\nfocus lost 0.5\nminimise 0.5\n"
-                          "restore 1\nfocus gained 1.5\n");
+                          "restore 1\nshot back-1 1.2\nfocus gained 1.5\n");
   engine::ScriptedInput& script = Script();
   std::vector<std::string> seen;
   const stackbridge::ScriptApplication application{
@@ -175,7 +178,8 @@ TEST_F(InputScriptTest, TypedTextAndWindowEventsPlayOnRealTime) {
       .minimise = [&](bool minimised) {
         seen.push_back(minimised ? "minimise" : "restore");
         engine::Time::SetTimeScale(minimised ? 0.0f : 1.0f);
-      }};
+      },
+      .screenshot = [&](const std::string& name) { seen.push_back("shot " + name); }};
   std::string error;
   ASSERT_TRUE(stackbridge::LoadInputScript(file, script, error, application)) << error;
   std::string typed;
@@ -184,40 +188,45 @@ TEST_F(InputScriptTest, TypedTextAndWindowEventsPlayOnRealTime) {
     typed += engine::Input::inputString();
   }
   EXPECT_EQ(typed, "deck");
-  EXPECT_EQ(seen, (std::vector<std::string>{"blur", "minimise", "restore", "focus"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"blur", "minimise", "restore", "shot back-1", "focus"}));
   EXPECT_TRUE(script.finished());
 }
 
-// A wait holds the script from the end of the events above it until a log line holding its
-// text comes; the times below it count from there. A line logged before the previous wait
-// ended does not open the next one.
-TEST_F(InputScriptTest, AWaitHoldsTheScriptUntilItsLogLineAndTheTimesAfterItCountFromThere) {
-  const auto file = Write("key right 0.5 0.5\nwait Round won (level 3)\nkey left 1 0.5\n"
+// The lines after a wait play on times counted from the frame a log line holding its text
+// comes (written after the stretch before it began); the stretch before plays on meanwhile, so
+// a key held over the wait is let go on time. A line that came before the wait before it
+// opened does not open the next one.
+TEST_F(InputScriptTest, AfterAWaitTimesCountFromItsLogLineWhileWhatCameBeforePlaysOn) {
+  const auto file = Write("key right 0.5 3\nwait Round won (level 3)\nkey left 1 0.5\n"
                           "wait Menu shown\nkey d 0.5 1\n");
   engine::ScriptedInput& script = Script();
   std::string error;
   ASSERT_TRUE(stackbridge::LoadInputScript(file, script, error)) << error;
   auto pressed = [](engine::KeyCode key) { return engine::Input::GetKey(key); };
-  Step(120);  // 2 s: the right arrow came and went, the wait holds
-  EXPECT_TRUE(script.holding());
-  engine::Log::Info("Menu shown");  // not yet the awaited line: remembered for the next wait
+  Step(60);  // 1 s
+  EXPECT_TRUE(pressed(engine::KeyCode::RightArrow));
+  engine::Log::Info("Menu shown");  // not yet awaited: it opens nothing later either
   engine::Log::Info("Round won (level 2)");
-  Step(120);
-  EXPECT_FALSE(pressed(engine::KeyCode::LeftArrow));
-  EXPECT_TRUE(script.holding());
+  Step(60);  // 2 s
+  EXPECT_TRUE(script.waiting());
   engine::Log::Info("VICTORY: Round won (level 3), 5th");
   Step(54);  // 0.9 s after the line
-  EXPECT_FALSE(script.holding());
   EXPECT_FALSE(pressed(engine::KeyCode::LeftArrow));
-  Step(12);
+  EXPECT_TRUE(pressed(engine::KeyCode::RightArrow));
+  Step(12);  // 1.1 s after it, 3.1 s from the start
   EXPECT_TRUE(pressed(engine::KeyCode::LeftArrow)) << "1 s after the awaited line";
+  EXPECT_TRUE(pressed(engine::KeyCode::RightArrow)) << "held over the wait";
+  Step(30);  // 3.6 s
+  EXPECT_FALSE(pressed(engine::KeyCode::RightArrow)) << "let go 3.5 s after the start";
   Step(120);
   EXPECT_FALSE(pressed(engine::KeyCode::LeftArrow));
   EXPECT_FALSE(pressed(engine::KeyCode::D)) << "the early \"Menu shown\" was forgotten";
-  EXPECT_TRUE(script.holding());
+  EXPECT_TRUE(script.waiting());
   engine::Log::Info("Menu shown");
   Step(36);
   EXPECT_TRUE(pressed(engine::KeyCode::D));
+  EXPECT_FALSE(script.waiting());
   Step(66);
   EXPECT_TRUE(script.finished());
 }

@@ -45,11 +45,12 @@ constexpr uint64_t kEvictAfterFrames = 300;
 
 class Program {
  public:
-  bool Build(const gl::ShaderSource& source, GlFlavour flavour) {
-    const std::string header =
-        flavour == GlFlavour::Es30
-            ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-            : "#version 330 core\n";
+  // `vertexLighting`: the low quality level's variant (light and fog per vertex).
+  bool Build(const gl::ShaderSource& source, GlFlavour flavour, bool vertexLighting = false) {
+    std::string header = flavour == GlFlavour::Es30
+                             ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                             : "#version 330 core\n";
+    if (vertexLighting) header += "#define SB_VERTEX_LIGHTING 1\n";
     GLuint vs = Compile(GL_VERTEX_SHADER, header + source.vertex, source.name);
     GLuint fs = Compile(GL_FRAGMENT_SHADER, header + source.fragment, source.name);
     if (vs == 0 || fs == 0) {
@@ -121,6 +122,28 @@ class Program {
   std::unordered_map<const char*, GLint> locations_;
 };
 
+// The programs whose source differs between quality levels.
+struct LevelPrograms {
+  Program lit, water, particles;
+  bool built = false;
+
+  bool Build(GlFlavour flavour, bool vertexLighting) {
+    built = lit.Build(gl::kLitShader, flavour, vertexLighting) &&
+            water.Build(gl::kWaterShader, flavour, vertexLighting) &&
+            particles.Build(gl::kParticleShader, flavour, vertexLighting);
+    if (!built) Destroy();
+    return built;
+  }
+  void Destroy() {
+    lit.Destroy();
+    water.Destroy();
+    particles.Destroy();
+    built = false;
+  }
+};
+
+int LevelIndex(RenderQuality q) { return q == RenderQuality::Low ? 0 : 1; }
+
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   uint64_t version = 0;
@@ -148,6 +171,7 @@ class GlRenderBackend final : public RenderBackend {
 
   const char* name() const override { return "gl"; }
   bool Init() override;
+  void SetQuality(RenderQuality quality) override { quality_ = quality; }
   void Shutdown() override;
   void BeginFrame(int width, int height) override;
   void Submit(const FramePacket& packet) override;
@@ -162,6 +186,11 @@ class GlRenderBackend final : public RenderBackend {
   static void DestroyTarget(GpuTarget& t);
   bool MakeTargets(int width, int height);
   void DestroyTargets();
+  // The framebuffer screen cameras draw into now: the smaller scene target while it is in use
+  // this frame, else the frame's own (multisampled or not).
+  GLuint ScreenFbo() const;
+  // Scales the scene target's picture up into the frame, once per frame, before the overlay.
+  void ResolveScene();
   GpuMesh* Upload(const Mesh& mesh);
   GLuint TextureOf(const Texture2D* texture, bool whiteDefault);
   void BindTexture(int unit, const Texture2D* texture, bool whiteDefault);
@@ -179,11 +208,18 @@ class GlRenderBackend final : public RenderBackend {
   // A generated texture without pixels that this frame uploads (new, changed, or evicted).
   bool NeedsPixels(const Texture2D& texture) const;
   void Evict();
+  // Sets the targets, the shadow map and the programs up for quality_. False (and quality_
+  // back to the level in use) when that level's programs do not build.
+  bool ApplyQuality();
+  LevelPrograms& programs() { return levels_[LevelIndex(applied_)]; }
 
   GlBackendOptions options_;
   bool ready_ = false;
   bool initialized_ = false;
-  Program lit_, water_, particles_, sky_, shadow_, lines_;
+  LevelPrograms levels_[2];
+  RenderQuality applied_ = RenderQuality::High;
+  bool appliedOnce_ = false;
+  Program sky_, shadow_, lines_;
   gl::GlUiPass ui_;
   std::unordered_map<int, GpuMesh> meshes_;
   std::unordered_map<int, GpuTexture> textures_;
@@ -197,8 +233,16 @@ class GlRenderBackend final : public RenderBackend {
   GLuint lineVao_ = 0, lineVbo_ = 0;
   GLuint skyVao_ = 0, skyVbo_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  int shadowSize_ = 0;
+  int maxSamples_ = 0;
   GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
   GLuint resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0;
+  // Where the levels that draw the 3D view at less than full size draw it (single-sampled),
+  // scaled up into the frame before the overlay draws at full size.
+  GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  int sceneWidth_ = 0, sceneHeight_ = 0;
+  float sceneScale_ = 1.0f;
+  bool sceneDrawn_ = false, sceneResolved_ = false;
   int samples_ = 0;
   int width_ = 0, height_ = 0;
   bool clearedThisFrame_ = false;
@@ -221,9 +265,9 @@ bool GlRenderBackend::Init() {
   if (es) options_.flavour = GlFlavour::Es30;
   initialized_ = true;
   const GlFlavour f = options_.flavour;
-  if (!lit_.Build(gl::kLitShader, f) || !water_.Build(gl::kWaterShader, f) ||
-      !particles_.Build(gl::kParticleShader, f) || !sky_.Build(gl::kSkyShader, f) ||
-      !shadow_.Build(gl::kShadowShader, f) || !lines_.Build(gl::kLineShader, f) || !ui_.Init(f)) {
+  quality_ = options_.quality;
+  if (!sky_.Build(gl::kSkyShader, f) || !shadow_.Build(gl::kShadowShader, f) ||
+      !lines_.Build(gl::kLineShader, f) || !ui_.Init(f)) {
     Shutdown();
     return false;
   }
@@ -297,10 +341,12 @@ bool GlRenderBackend::Init() {
                         reinterpret_cast<void*>(6 * sizeof(float)));
   glBindVertexArray(0);
 
-  // Shadow map: a depth texture compared in the shader (hardware 2x2 filtering per tap).
+  // Shadow map: a depth texture compared in the shader (hardware 2x2 filtering per tap), as
+  // large as the quality level asks.
   glGenTextures(1, &shadowTex_);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+  shadowSize_ = ProfileOf(quality_).shadowMapSize;
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
                GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -323,10 +369,11 @@ bool GlRenderBackend::Init() {
   hasDefaultFramebuffer_ =
       glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_UNDEFINED;
 
-  GLint maxSamples = 0;
-  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  samples_ =
-      options_.msaaSamples > 1 ? std::min(options_.msaaSamples, static_cast<int>(maxSamples)) : 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+  if (!ApplyQuality()) {
+    Shutdown();
+    return false;
+  }
 
   const GLenum err = glGetError();
   if (err != GL_NO_ERROR) {
@@ -335,8 +382,40 @@ bool GlRenderBackend::Init() {
     return false;
   }
   ready_ = true;
-  Log::Info("Renderer: " + GlContextDescription() +
-            (samples_ > 1 ? ", " + std::to_string(samples_) + "x MSAA" : std::string()));
+  Log::Debug("GL: " + GlContextDescription() + ", " + RenderQualityName(applied_) + " quality" +
+             (samples_ > 1 ? ", " + std::to_string(samples_) + "x MSAA" : std::string()));
+  return true;
+}
+
+bool GlRenderBackend::ApplyQuality() {
+  if (appliedOnce_ && quality_ == applied_) return true;
+  LevelPrograms& wanted = levels_[LevelIndex(quality_)];
+  if (!wanted.built && !wanted.Build(options_.flavour, ProfileOf(quality_).perVertexLighting)) {
+    Log::Error(std::string("GL: the ") + RenderQualityName(quality_) +
+               " quality programs do not build; staying at " + RenderQualityName(applied_));
+    quality_ = applied_;
+    return appliedOnce_;
+  }
+  const RenderQualityProfile profile = ProfileOf(quality_);
+  applied_ = quality_;
+  appliedOnce_ = true;
+  const int msaa = std::min(profile.msaaSamples, options_.msaaSamples);
+  const int samples = msaa > 1 ? std::min(msaa, maxSamples_) : 0;
+  const float scale = samples > 1 ? 1.0f : std::clamp(profile.sceneScale, 0.25f, 1.0f);
+  if (samples != samples_ || scale != sceneScale_) {
+    samples_ = samples;
+    sceneScale_ = scale;
+    if (width_ > 0) MakeTargets(width_, height_);
+  }
+  if (profile.shadowMapSize != shadowSize_) {
+    shadowSize_ = profile.shadowMapSize;
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+  }
   return true;
 }
 
@@ -370,9 +449,9 @@ void GlRenderBackend::Shutdown() {
   particleVao_ = lineVao_ = skyVao_ = 0;
   white_ = black_ = shadowTex_ = shadowFbo_ = 0;
   instanceCapacity_ = particleQuadCapacity_ = 0;
-  lit_.Destroy();
-  water_.Destroy();
-  particles_.Destroy();
+  for (LevelPrograms& level : levels_) level.Destroy();
+  appliedOnce_ = false;
+  shadowSize_ = samples_ = 0;
   sky_.Destroy();
   shadow_.Destroy();
   lines_.Destroy();
@@ -382,17 +461,19 @@ void GlRenderBackend::Shutdown() {
 }
 
 void GlRenderBackend::DestroyTargets() {
-  const GLuint fbos[] = {msaaFbo_, resolveFbo_};
+  const GLuint fbos[] = {msaaFbo_, resolveFbo_, sceneFbo_};
   for (GLuint f : fbos) {
     if (f != 0) glDeleteFramebuffers(1, &f);
   }
-  const GLuint rbs[] = {msaaColor_, msaaDepth_, resolveDepth_};
+  const GLuint rbs[] = {msaaColor_, msaaDepth_, resolveDepth_, sceneDepth_};
   for (GLuint r : rbs) {
     if (r != 0) glDeleteRenderbuffers(1, &r);
   }
   if (resolveColor_ != 0) glDeleteTextures(1, &resolveColor_);
+  if (sceneColor_ != 0) glDeleteTextures(1, &sceneColor_);
   msaaFbo_ = resolveFbo_ = msaaColor_ = msaaDepth_ = resolveDepth_ = resolveColor_ = 0;
-  width_ = height_ = 0;
+  sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
+  width_ = height_ = sceneWidth_ = sceneHeight_ = 0;
 }
 
 bool GlRenderBackend::MakeTargets(int width, int height) {
@@ -426,6 +507,24 @@ bool GlRenderBackend::MakeTargets(int width, int height) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
     ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   }
+  if (sceneScale_ < 1.0f) {
+    sceneWidth_ = std::max(1, static_cast<int>(std::lround(width * sceneScale_)));
+    sceneHeight_ = std::max(1, static_cast<int>(std::lround(height * sceneScale_)));
+    glGenTextures(1, &sceneColor_);
+    glBindTexture(GL_TEXTURE_2D, sceneColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sceneWidth_, sceneHeight_, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenRenderbuffers(1, &sceneDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, sceneWidth_, sceneHeight_);
+    glGenFramebuffers(1, &sceneFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!ok) {
     Log::Error("GL: can't make a " + std::to_string(width) + "x" + std::to_string(height) +
@@ -438,12 +537,30 @@ bool GlRenderBackend::MakeTargets(int width, int height) {
   return true;
 }
 
+GLuint GlRenderBackend::ScreenFbo() const {
+  if (sceneFbo_ != 0 && !sceneResolved_) return sceneFbo_;
+  return samples_ > 1 ? msaaFbo_ : resolveFbo_;
+}
+
+void GlRenderBackend::ResolveScene() {
+  if (sceneFbo_ == 0 || sceneResolved_) return;
+  sceneResolved_ = true;
+  if (!sceneDrawn_) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+  glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                    GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+}
+
 void GlRenderBackend::BeginFrame(int width, int height) {
   stats_ = FrameStats{};
   clearedThisFrame_ = false;
+  sceneDrawn_ = sceneResolved_ = false;
   frameDone_ = false;
   ++frame_;
   if (!ready_) return;
+  ApplyQuality();
   if (width != width_ || height != height_) MakeTargets(width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 1 ? msaaFbo_ : resolveFbo_);
 }
@@ -579,10 +696,13 @@ void GlRenderBackend::SetFrameUniforms(const FramePacket& p) {
   const LightData& l = p.light;
   const Vector3 lightColor =
       l.enabled ? Vector3(l.color.r, l.color.g, l.color.b) * l.intensity : Vector3(0.0f);
-  const float texel = 1.0f / static_cast<float>(kShadowMapSize);
+  const float texel = 1.0f / static_cast<float>(shadowSize_);
+  // The view matrix's depth row: world position -> depth along the camera's view.
+  const Vector4 viewDepth(p.view[0][2], p.view[1][2], p.view[2][2], p.view[3][2]);
   // Shadow lookups move off the surface by about one and a half texels of the light's box.
   const float boxSize = l.shadows ? 2.0f / l.shadowViewProjection[0][0] : 0.0f;
-  for (Program* prog : {&lit_, &water_}) {
+  LevelPrograms& level = programs();
+  for (Program* prog : {&level.lit, &level.water}) {
     prog->Use();
     prog->Set("uViewProj", viewProj);
     prog->Set("uLightViewProj", l.shadowViewProjection);
@@ -593,7 +713,7 @@ void GlRenderBackend::SetFrameUniforms(const FramePacket& p) {
               Vector3(p.ambientEquator.r, p.ambientEquator.g, p.ambientEquator.b));
     prog->Set("uAmbientGround", Vector3(p.ambientGround.r, p.ambientGround.g, p.ambientGround.b));
     prog->Set("uShadowOn", l.shadows ? 1.0f : 0.0f);
-    prog->Set("uShadowSoft", l.softShadows ? 1.0f : 0.0f);
+    prog->Set("uShadowSoft", l.softShadows && ProfileOf(applied_).softShadows ? 1.0f : 0.0f);
     prog->Set("uShadowStrength", l.shadowStrength);
     prog->Set("uShadowTexel", texel);
     prog->Set("uShadowNormalOffset", boxSize * texel * 1.5f + l.shadowBias);
@@ -602,14 +722,17 @@ void GlRenderBackend::SetFrameUniforms(const FramePacket& p) {
     prog->Set("uCameraPos", p.cameraPosition);
     prog->Set("uFogColor", Vector3(p.fogColor.r, p.fogColor.g, p.fogColor.b));
     prog->Set("uFog", Vector3(p.fogStart, p.fogEnd, p.fog ? 1.0f : 0.0f));
+    prog->Set("uViewDepth", viewDepth);
     prog->Set("uTime", p.time);
   }
-  particles_.Use();
-  particles_.Set("uViewProj", viewProj);
-  particles_.Set("uMainTex", 0);
-  particles_.Set("uCameraPos", p.cameraPosition);
-  particles_.Set("uFogColor", Vector3(p.fogColor.r, p.fogColor.g, p.fogColor.b));
-  particles_.Set("uFog", Vector3(p.fogStart, p.fogEnd, p.fog ? 1.0f : 0.0f));
+  Program& particles = level.particles;
+  particles.Use();
+  particles.Set("uViewProj", viewProj);
+  particles.Set("uMainTex", 0);
+  particles.Set("uCameraPos", p.cameraPosition);
+  particles.Set("uFogColor", Vector3(p.fogColor.r, p.fogColor.g, p.fogColor.b));
+  particles.Set("uFog", Vector3(p.fogStart, p.fogEnd, p.fog ? 1.0f : 0.0f));
+  particles.Set("uViewDepth", viewDepth);
   lines_.Use();
   lines_.Set("uViewProj", viewProj);
   shadow_.Use();
@@ -622,7 +745,7 @@ void GlRenderBackend::SetFrameUniforms(const FramePacket& p) {
 
 void GlRenderBackend::DrawShadowPass(const FramePacket& p) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glViewport(0, 0, shadowSize_, shadowSize_);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
@@ -654,7 +777,7 @@ void GlRenderBackend::DrawMesh(const FramePacket& p, const MeshDraw& d) {
   if (d.mesh == nullptr || d.material == nullptr || d.subMesh >= d.mesh->subMeshCount()) return;
   const Material& m = *d.material;
   const Shader& shader = m.shader();
-  Program& prog = shader.program == ShaderProgram::Water ? water_ : lit_;
+  Program& prog = shader.program == ShaderProgram::Water ? programs().water : programs().lit;
   prog.Use();
   const Vector2 scale = m.mainTextureScale(), offset = m.mainTextureOffset();
   prog.Set("uMainTexST", Vector4(scale.x, scale.y, offset.x, offset.y));
@@ -724,11 +847,12 @@ void GlRenderBackend::DrawParticles(const FramePacket& p, const ParticleDraw& d)
   if (d.material == nullptr || d.quadCount == 0) return;
   const Material& m = *d.material;
   const Shader& shader = m.shader();
-  particles_.Use();
+  Program& particles = programs().particles;
+  particles.Use();
   const Vector2 scale = m.mainTextureScale(), offset = m.mainTextureOffset();
-  particles_.Set("uMainTexST", Vector4(scale.x, scale.y, offset.x, offset.y));
-  particles_.Set("uTint", m.HasProperty("_TintColor") ? m.GetColor("_TintColor") : m.color());
-  particles_.Set("uAdditive", shader.blend == BlendMode::Additive ? 1.0f : 0.0f);
+  particles.Set("uMainTexST", Vector4(scale.x, scale.y, offset.x, offset.y));
+  particles.Set("uTint", m.HasProperty("_TintColor") ? m.GetColor("_TintColor") : m.color());
+  particles.Set("uAdditive", shader.blend == BlendMode::Additive ? 1.0f : 0.0f);
   BindTexture(0, m.mainTexture(), true);
   SetBlend(shader.blend == BlendMode::Opaque ? BlendMode::AlphaBlend : shader.blend);
   glDepthMask(GL_FALSE);
@@ -777,8 +901,16 @@ void GlRenderBackend::Submit(const FramePacket& p) {
     target->drawn = true;
   }
   MakeNewTextures(p);
-  drawFbo_ = target != nullptr ? target->fbo : (samples_ > 1 ? msaaFbo_ : resolveFbo_);
+  drawFbo_ = target != nullptr ? target->fbo : ScreenFbo();
   glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+  // A screen camera's viewport in the pixels of what it draws into.
+  Rect viewport = p.viewport;
+  if (target == nullptr && drawFbo_ == sceneFbo_) {
+    sceneDrawn_ = true;
+    const float sx = static_cast<float>(sceneWidth_) / static_cast<float>(width_);
+    const float sy = static_cast<float>(sceneHeight_) / static_cast<float>(height_);
+    viewport = Rect{viewport.x * sx, viewport.y * sy, viewport.width * sx, viewport.height * sy};
+  }
   ++stats_.cameras;
   if (target != nullptr) ++stats_.textureCameras;
   // Every model matrix of the packet, then the shadow casters', in one stream.
@@ -804,9 +936,9 @@ void GlRenderBackend::Submit(const FramePacket& p) {
 
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  const GLint vx = static_cast<GLint>(p.viewport.x), vy = static_cast<GLint>(p.viewport.y);
-  const GLsizei vw = static_cast<GLsizei>(p.viewport.width);
-  const GLsizei vh = static_cast<GLsizei>(p.viewport.height);
+  const GLint vx = static_cast<GLint>(viewport.x), vy = static_cast<GLint>(viewport.y);
+  const GLsizei vw = static_cast<GLsizei>(viewport.width);
+  const GLsizei vh = static_cast<GLsizei>(viewport.height);
   glViewport(vx, vy, vw, vh);
   glEnable(GL_SCISSOR_TEST);
   glScissor(vx, vy, vw, vh);
@@ -842,7 +974,7 @@ void GlRenderBackend::Submit(const FramePacket& p) {
   glBindVertexArray(0);
   if (target != nullptr) {
     // Back to the frame: the overlay and the next screen camera draw there.
-    drawFbo_ = samples_ > 1 ? msaaFbo_ : resolveFbo_;
+    drawFbo_ = ScreenFbo();
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
   }
 }
@@ -947,6 +1079,7 @@ void GlRenderBackend::MakeNewTextures(const FramePacket& p) {
 
 void GlRenderBackend::SubmitOverlay(const UiBatch& batch) {
   if (!ready_ || width_ == 0) return;
+  ResolveScene();
   pending_.clear();
   for (const UiDrawCommand& c : batch.commands) {
     if (c.texture != nullptr && NeedsPixels(*c.texture)) pending_.push_back(c.texture);
@@ -961,6 +1094,7 @@ void GlRenderBackend::SubmitOverlay(const UiBatch& batch) {
 
 void GlRenderBackend::EndFrame() {
   if (!ready_ || width_ == 0) return;
+  ResolveScene();
   if (samples_ > 1) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);

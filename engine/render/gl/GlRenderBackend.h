@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/render/RenderBackend.h"
+#include "engine/render/RenderQuality.h"
 
 namespace engine {
 
@@ -19,7 +20,8 @@ enum class GlFlavour { Desktop33, Es30 };
 
 struct GlBackendOptions {
   GlFlavour flavour = GlFlavour::Desktop33;
-  int msaaSamples = 4;  // 0 or 1: no multisampling
+  int msaaSamples = 4;  // at most, where the level multisamples; 0 or 1: never
+  RenderQuality quality = RenderQuality::High;  // at Init; SetQuality changes it later
 };
 
 std::unique_ptr<RenderBackend> CreateGlRenderBackend(GlBackendOptions options = {});

@@ -5,6 +5,9 @@ namespace engine::gl {
 namespace {
 
 // Shared by the lit programs: hemisphere ambient, wrapped sun light, PCF shadows, linear fog.
+// Fog by distance (per fragment) is the full look; FogDepthFactor fogs by depth along the
+// view instead, which is linear across a triangle: worked out per vertex and clamped per
+// fragment, it stays exact over large faces.
 #define SB_LIGHTING_GLSL                                                                     \
   "uniform vec3 uLightDir;\n"                                                                \
   "uniform vec3 uLightColor;\n"                                                              \
@@ -18,7 +21,8 @@ namespace {
   "uniform mediump sampler2DShadow uShadowMap;\n"                                            \
   "uniform vec3 uCameraPos;\n"                                                               \
   "uniform vec3 uFogColor;\n"                                                                \
-  "uniform vec3 uFog;\n" /* start, end, on */                                                \
+  "uniform vec3 uFog;\n"       /* start, end, on */                                          \
+  "uniform vec4 uViewDepth;\n" /* world -> depth along the view */                           \
   "float ShadowLight(vec4 shadowPos) {\n"                                                    \
   "  if (uShadowOn < 0.5) return 1.0;\n"                                                     \
   "  vec3 p = shadowPos.xyz / shadowPos.w * 0.5 + 0.5;\n"                                    \
@@ -43,11 +47,17 @@ namespace {
   "  float wrap = clamp((dot(n, -uLightDir) + 0.25) / 1.25, 0.0, 1.0);\n"                    \
   "  return albedo * (Ambient(n) + uLightColor * wrap * ShadowLight(shadowPos));\n"          \
   "}\n"                                                                                      \
-  "vec3 Fog(vec3 color, vec3 worldPos) {\n"                                                  \
-  "  if (uFog.z < 0.5) return color;\n"                                                      \
+  "float FogFactor(vec3 worldPos) {\n" /* 1: clear, 0: all fog */                            \
+  "  if (uFog.z < 0.5) return 1.0;\n"                                                        \
   "  float d = length(worldPos - uCameraPos);\n"                                             \
-  "  float f = clamp((uFog.y - d) / (uFog.y - uFog.x), 0.0, 1.0);\n"                         \
-  "  return mix(uFogColor, color, f);\n"                                                     \
+  "  return clamp((uFog.y - d) / (uFog.y - uFog.x), 0.0, 1.0);\n"                            \
+  "}\n"                                                                                      \
+  "float FogDepthFactor(vec3 worldPos) {\n" /* unclamped */                                  \
+  "  float z = abs(dot(uViewDepth, vec4(worldPos, 1.0)));\n"                                 \
+  "  return (uFog.y - z) / (uFog.y - uFog.x);\n"                                             \
+  "}\n"                                                                                      \
+  "vec3 Fog(vec3 color, vec3 worldPos) {\n"                                                  \
+  "  return uFog.z < 0.5 ? color : mix(uFogColor, color, FogFactor(worldPos));\n"            \
   "}\n"
 
 #define SB_INSTANCED_INPUTS                 \
@@ -57,7 +67,10 @@ namespace {
   "layout(location = 3) in vec4 aColor;\n"  \
   "layout(location = 4) in mat4 aModel;\n"
 
-const char* kLitVS = SB_INSTANCED_INPUTS
+// SB_VERTEX_LIGHTING (the low quality level): ambient, sun and fog are worked out per vertex,
+// for both faces (double-sided materials light their back faces with the flipped normal); the
+// fragment stage only adds the shadow.
+const char* kLitVS = SB_INSTANCED_INPUTS SB_LIGHTING_GLSL
     "uniform mat4 uViewProj;\n"
     "uniform mat4 uLightViewProj;\n"
     "uniform vec4 uMainTexST;\n"
@@ -67,13 +80,33 @@ const char* kLitVS = SB_INSTANCED_INPUTS
     "out vec2 vUV;\n"
     "out vec4 vColor;\n"
     "out vec4 vShadowPos;\n"
+    "#ifdef SB_VERTEX_LIGHTING\n"
+    "out vec3 vAmbientFront;\n"
+    "out vec3 vAmbientBack;\n"
+    "out vec3 vSunFog;\n" /* sun on the front face, on the back face; fog factor */
+    "#endif\n"
     "void main() {\n"
     "  vec4 world = aModel * vec4(aPos, 1.0);\n"
     "  vWorldPos = world.xyz;\n"
+    "#ifdef SB_VERTEX_LIGHTING\n"
+    /* The inverse transpose of a rotation and scale, without inverting: each axis's normal */
+    /* component divided by that axis's squared scale. */
+    "  mat3 m = mat3(aModel);\n"
+    "  vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));\n"
+    "  vNormal = normalize(m * (aNormal / s2));\n"
+    "#else\n"
     "  vNormal = normalize(transpose(inverse(mat3(aModel))) * aNormal);\n"
+    "#endif\n"
     "  vUV = aUV * uMainTexST.xy + uMainTexST.zw;\n"
     "  vColor = aColor;\n"
     "  vShadowPos = uLightViewProj * vec4(world.xyz + vNormal * uShadowNormalOffset, 1.0);\n"
+    "#ifdef SB_VERTEX_LIGHTING\n"
+    "  vAmbientFront = Ambient(vNormal);\n"
+    "  vAmbientBack = Ambient(-vNormal);\n"
+    "  float sun = dot(vNormal, -uLightDir);\n"
+    "  vSunFog = vec3(clamp((vec2(sun, -sun) + 0.25) / 1.25, 0.0, 1.0), "
+    "FogDepthFactor(world.xyz));\n"
+    "#endif\n"
     "  gl_Position = uViewProj * world;\n"
     "}\n";
 
@@ -90,29 +123,57 @@ const char* kLitFS = SB_LIGHTING_GLSL
     "in vec2 vUV;\n"
     "in vec4 vColor;\n"
     "in vec4 vShadowPos;\n"
+    "#ifdef SB_VERTEX_LIGHTING\n"
+    "in vec3 vAmbientFront;\n"
+    "in vec3 vAmbientBack;\n"
+    "in vec3 vSunFog;\n"
+    "#endif\n"
     "out vec4 fragColor;\n"
     "void main() {\n"
     "  vec4 albedo = texture(uMainTex, vUV) * uColor * uTint * vColor;\n"
     "  albedo.rgb += uColorAdd.rgb;\n"
+    "  vec4 shadowPos = uReceiveShadows > 0.5 ? vShadowPos : vec4(2.0, 2.0, 2.0, 1.0);\n"
+    "#ifdef SB_VERTEX_LIGHTING\n"
+    "  vec3 color = albedo.rgb;\n"
+    "  if (uLit > 0.5) {\n"
+    "    vec3 ambient = gl_FrontFacing ? vAmbientFront : vAmbientBack;\n"
+    "    float sun = gl_FrontFacing ? vSunFog.x : vSunFog.y;\n"
+    "    color *= ambient + uLightColor * (sun * ShadowLight(shadowPos));\n"
+    "  }\n"
+    "  color += uEmission;\n"
+    "  if (uFog.z > 0.5) color = mix(uFogColor, color, clamp(vSunFog.z, 0.0, 1.0));\n"
+    "  fragColor = vec4(color, albedo.a);\n"
+    "#else\n"
     "  vec3 n = normalize(vNormal);\n"
     "  if (!gl_FrontFacing) n = -n;\n"
-    "  vec4 shadowPos = uReceiveShadows > 0.5 ? vShadowPos : vec4(2.0, 2.0, 2.0, 1.0);\n"
     "  vec3 color = Shade(albedo.rgb, n, shadowPos, uLit) + uEmission;\n"
     "  fragColor = vec4(Fog(color, vWorldPos), albedo.a);\n"
+    "#endif\n"
     "}\n";
 
-const char* kWaterVS = SB_INSTANCED_INPUTS
+// SB_VERTEX_LIGHTING: the colour under the light (ambient, sun, highlight), the fresnel and
+// the fog come from the vertices of the wave grid; the fragment stage adds the shadow and the
+// foam of one ripple layer.
+const char* kWaterVS = SB_INSTANCED_INPUTS SB_LIGHTING_GLSL
     "uniform mat4 uViewProj;\n"
     "uniform mat4 uLightViewProj;\n"
     "uniform vec4 uMainTexST;\n"
     "uniform vec3 uWave;\n" /* height, scale, speed */
     "uniform float uTime;\n"
+    "uniform vec4 uColor;\n"
+    "uniform vec4 uShallow;\n"
+    "uniform vec4 uTint;\n"
     "out vec3 vWorldPos;\n"
     "out vec3 vNormal;\n"
     "out vec2 vUV;\n"
     "out vec2 vUV2;\n"
     "out vec4 vShadowPos;\n"
     "out float vCrest;\n"
+    "#ifdef SB_VERTEX_LIGHTING\n"
+    "out vec4 vAmbientFresnel;\n" /* lit colour without the sun; fresnel */
+    "out vec4 vSunFog;\n"         /* what the sun adds; fog factor */
+    "out vec3 vHighlight;\n"
+    "#endif\n"
     "void main() {\n"
     "  vec4 world = aModel * vec4(aPos, 1.0);\n"
     "  float t = uTime * uWave.z, k = uWave.y, h = uWave.x;\n"
@@ -127,6 +188,19 @@ const char* kWaterVS = SB_INSTANCED_INPUTS
     "  vUV = world.xz * 0.08 * uMainTexST.xy + uMainTexST.zw + vec2(uTime * 0.02, uTime * 0.013);\n"
     "  vUV2 = world.xz * 0.05 * uMainTexST.xy - vec2(uTime * 0.011, uTime * 0.017);\n"
     "  vShadowPos = uLightViewProj * world;\n"
+    "#ifdef SB_VERTEX_LIGHTING\n"
+    "  vec3 n = vNormal;\n"
+    "  vec3 view = normalize(uCameraPos - world.xyz);\n"
+    "  float fresnel = pow(1.0 - clamp(dot(n, view), 0.0, 1.0), 3.0);\n"
+    "  vec3 shallow = uShallow.rgb * uTint.rgb;\n"
+    "  vec3 base = mix(uColor.rgb, shallow, clamp(0.35 + 0.5 * vCrest + 0.3 * fresnel, 0.0, "
+    "1.0));\n"
+    "  float wrap = clamp((dot(n, -uLightDir) + 0.25) / 1.25, 0.0, 1.0);\n"
+    "  vAmbientFresnel = vec4(base * Ambient(n), fresnel);\n"
+    "  vSunFog = vec4(base * uLightColor * wrap, FogDepthFactor(world.xyz));\n"
+    "  vec3 hv = normalize(view - uLightDir);\n"
+    "  vHighlight = uLightColor * pow(max(dot(n, hv), 0.0), 80.0) * 0.6;\n"
+    "#endif\n"
     "  gl_Position = uViewProj * world;\n"
     "}\n";
 
@@ -145,23 +219,39 @@ const char* kWaterFS = SB_LIGHTING_GLSL
     "in vec2 vUV2;\n"
     "in vec4 vShadowPos;\n"
     "in float vCrest;\n"
+    "#ifdef SB_VERTEX_LIGHTING\n"
+    "in vec4 vAmbientFresnel;\n"
+    "in vec4 vSunFog;\n"
+    "in vec3 vHighlight;\n"
+    "#endif\n"
     "out vec4 fragColor;\n"
     "void main() {\n"
+    "  vec4 shadowPos = uReceiveShadows > 0.5 ? vShadowPos : vec4(2.0, 2.0, 2.0, 1.0);\n"
+    "  vec3 foam = mix(uFoam.rgb, uColorAdd.rgb, uColorAdd.a);\n"
+    "#ifdef SB_VERTEX_LIGHTING\n"
+    "  float ripple = texture(uMainTex, vUV).r;\n"
+    "  ripple *= ripple;\n"
+    "  vec3 color = vAmbientFresnel.rgb + vSunFog.rgb * ShadowLight(shadowPos) + vHighlight;\n"
+    "  color = mix(color, foam, clamp(ripple * 1.6 + max(vCrest - 0.55, 0.0), 0.0, 0.8));\n"
+    "  color += uEmission;\n"
+    "  if (uFog.z > 0.5) color = mix(uFogColor, color, clamp(vSunFog.a, 0.0, 1.0));\n"
+    "  fragColor = vec4(color, mix(uColor.a, 1.0, vAmbientFresnel.a));\n"
+    "#else\n"
     "  vec3 n = normalize(vNormal);\n"
     "  vec3 view = normalize(uCameraPos - vWorldPos);\n"
     "  float fresnel = pow(1.0 - clamp(dot(n, view), 0.0, 1.0), 3.0);\n"
     "  vec3 shallow = uShallow.rgb * uTint.rgb;\n"
-    "  vec3 base = mix(uColor.rgb, shallow, clamp(0.35 + 0.5 * vCrest + 0.3 * fresnel, 0.0, 1.0));\n"
+    "  vec3 base = mix(uColor.rgb, shallow, clamp(0.35 + 0.5 * vCrest + 0.3 * fresnel, 0.0, "
+    "1.0));\n"
     "  float ripple = texture(uMainTex, vUV).r * texture(uMainTex, vUV2).r;\n"
-    "  vec4 shadowPos = uReceiveShadows > 0.5 ? vShadowPos : vec4(2.0, 2.0, 2.0, 1.0);\n"
     "  vec3 color = Shade(base, n, shadowPos, 1.0);\n"
     "  vec3 h = normalize(view - uLightDir);\n"
     "  color += uLightColor * pow(max(dot(n, h), 0.0), 80.0) * 0.6;\n"
-    "  vec3 foam = mix(uFoam.rgb, uColorAdd.rgb, uColorAdd.a);\n"
     "  color = mix(color, foam, clamp(ripple * 1.6 + max(vCrest - 0.55, 0.0), 0.0, 0.8));\n"
     "  color += uEmission;\n"
     "  float alpha = mix(uColor.a, 1.0, fresnel);\n"
     "  fragColor = vec4(Fog(color, vWorldPos), alpha);\n"
+    "#endif\n"
     "}\n";
 
 const char* kParticleVS =
@@ -170,13 +260,18 @@ const char* kParticleVS =
     "layout(location = 3) in vec4 aColor;\n"
     "uniform mat4 uViewProj;\n"
     "uniform vec4 uMainTexST;\n"
+    "uniform vec3 uCameraPos;\n"
+    "uniform vec3 uFog;\n"
+    "uniform vec4 uViewDepth;\n"
     "out vec2 vUV;\n"
     "out vec4 vColor;\n"
     "out vec3 vWorldPos;\n"
+    "out float vFog;\n" /* see FogDepthFactor */
     "void main() {\n"
     "  vUV = aUV * uMainTexST.xy + uMainTexST.zw;\n"
     "  vColor = aColor;\n"
     "  vWorldPos = aPos;\n"
+    "  vFog = (uFog.y - abs(dot(uViewDepth, vec4(aPos, 1.0)))) / (uFog.y - uFog.x);\n"
     "  gl_Position = uViewProj * vec4(aPos, 1.0);\n"
     "}\n";
 
@@ -190,12 +285,17 @@ const char* kParticleFS =
     "in vec2 vUV;\n"
     "in vec4 vColor;\n"
     "in vec3 vWorldPos;\n"
+    "in float vFog;\n"
     "out vec4 fragColor;\n"
     "void main() {\n"
     "  vec4 c = texture(uMainTex, vUV) * vColor * uTint;\n"
     "  if (uFog.z > 0.5) {\n"
+    "#ifdef SB_VERTEX_LIGHTING\n"
+    "    float f = clamp(vFog, 0.0, 1.0);\n"
+    "#else\n"
     "    float d = length(vWorldPos - uCameraPos);\n"
     "    float f = clamp((uFog.y - d) / (uFog.y - uFog.x), 0.0, 1.0);\n"
+    "#endif\n"
     "    c.rgb = uAdditive > 0.5 ? c.rgb * f : mix(uFogColor, c.rgb, f);\n"
     "  }\n"
     "  fragColor = c;\n"

@@ -191,37 +191,33 @@ TEST(AudioClipTest, ClipsFromSamplesCheckTheirShape) {
   EXPECT_FALSE(clip->GetData(out, 1));
 }
 
-// A generated clip is mixed on the first question about its samples or its length, once,
-// and then reads like any other; a shape Create refuses is refused up front.
-TEST(AudioClipTest, GeneratedClipsAreMadeOnFirstUseOnly) {
+// A generated clip has its length from the start and makes its samples at the first read,
+// once, at exactly that length.
+TEST(AudioClipTest, GeneratedClipsMakeTheirSamplesAtTheFirstReadOnly) {
   int made = 0;
-  auto clip = AudioClip::Generated("loop", 2, 48000, [&made] {
+  auto clip = AudioClip::Generated("gen", 2, 8000, 3, [&made] {
     ++made;
-    return std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f, 0.5f};
+    return std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f};  // one too many
   });
   ASSERT_NE(clip, nullptr);
-  EXPECT_EQ(clip->channels(), 2);
-  EXPECT_EQ(clip->frequency(), 48000);
+  EXPECT_EQ(clip->samples(), 3);
+  EXPECT_NEAR(clip->length(), 3.0f / 8000.0f, 1e-9f);
   EXPECT_FALSE(clip->samplesMade());
-  EXPECT_EQ(made, 0);
-  EXPECT_EQ(clip->samples(), 2) << "a half frame is dropped, as by Create";
-  EXPECT_TRUE(clip->samplesMade());
+  EXPECT_EQ(made, 0) << "nothing read yet";
   std::vector<float> out(2);
-  EXPECT_TRUE(clip->GetData(out, 1));
-  EXPECT_EQ(out, (std::vector<float>{0.3f, 0.4f}));
-  EXPECT_FLOAT_EQ(clip->length(), 2.0f / 48000.0f);
+  EXPECT_TRUE(clip->GetData(out, 2));
+  EXPECT_EQ(out, (std::vector<float>{0.5f, 0.6f}));
+  EXPECT_TRUE(clip->samplesMade());
+  EXPECT_EQ(clip->data().size(), 6u) << "cut to the frames announced";
   EXPECT_EQ(made, 1);
 
-  // Writing first makes it too, and the write lands on the made samples.
-  auto written = AudioClip::Generated("w", 1, 8000, [] { return std::vector<float>(4, 0.0f); });
-  ASSERT_NE(written, nullptr);
-  const std::vector<float> one = {1.0f};
-  EXPECT_TRUE(written->SetData(one, 3));
-  EXPECT_EQ(written->data(), (std::vector<float>{0.0f, 0.0f, 0.0f, 1.0f}));
+  auto shortOne = AudioClip::Generated("short", 1, 8000, 4, [] { return std::vector<float>{1}; });
+  EXPECT_EQ(shortOne->data(), (std::vector<float>{1, 0, 0, 0})) << "padded with silence";
 
   engine::LogCapture log;
-  EXPECT_EQ(AudioClip::Generated("bad", 3, 48000, [] { return std::vector<float>{}; }), nullptr);
-  EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+  EXPECT_EQ(AudioClip::Generated("x", 1, 8000, -1, [] { return std::vector<float>{}; }), nullptr);
+  EXPECT_EQ(AudioClip::Generated("x", 1, 8000, 1, nullptr), nullptr);
+  EXPECT_EQ(log.Count(LogLevel::Error), 2u);
 }
 
 }  // namespace

@@ -171,6 +171,53 @@ TEST_F(AudioVoiceTest, VoiceLimitDropsTheLowestPriority) {
   EXPECT_GT(b.time(), bTime);
 }
 
+// Two voices for three sounds of one priority: the third takes the voice of the one heard the
+// least at the listener (by its volume, or by its distance), or of the older one when both
+// are as loud.
+TEST_F(AudioVoiceTest, AFullMixerGivesUpTheQuietestThenTheOldestVoice) {
+  struct Case {
+    const char* what;
+    float olderVolume, newerVolume;
+    float olderDistance, newerDistance;  // 0: a 2D sound
+    bool olderKept;
+  };
+  const Case cases[] = {
+      {"the newer is quieter", 1.0f, 0.3f, 0.0f, 0.0f, true},
+      {"the older is quieter", 0.3f, 1.0f, 0.0f, 0.0f, false},
+      {"as loud: the older goes", 1.0f, 1.0f, 0.0f, 0.0f, false},
+      {"the newer is farther", 1.0f, 1.0f, 2.0f, 40.0f, true},
+      {"the older is farther", 1.0f, 1.0f, 40.0f, 2.0f, false},
+  };
+  auto& clip = Keep(sbtest::ConstantClip("tone", 0.1f, 0.5f));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    audio().SetVoiceLimit(2);
+    auto place = [](engine::AudioSource& s, float volume, float distance) {
+      s.volume = volume;
+      s.spatialBlend = distance > 0.0f ? 1.0f : 0.0f;
+      s.minDistance = 1.0f;
+      s.transform().SetPosition({0.0f, 0.0f, distance});
+    };
+    auto& older = Source("Older", &clip, true);
+    auto& newer = Source("Newer", &clip, true);
+    auto& third = Source("Third", &clip, true);
+    place(older, c.olderVolume, c.olderDistance);
+    place(newer, c.newerVolume, c.newerDistance);
+    older.Play();
+    Step();
+    newer.Play();
+    Step();
+    third.Play();
+    Step();
+    EXPECT_TRUE(third.isAudible());
+    EXPECT_EQ(older.isAudible(), c.olderKept);
+    EXPECT_EQ(newer.isAudible(), !c.olderKept);
+    EXPECT_TRUE(older.isPlaying() && newer.isPlaying()) << "the one given up waits for a voice";
+    for (auto* s : {&older, &newer, &third}) engine::DestroyImmediate(s->gameObject());
+    Step();
+  }
+}
+
 TEST_F(AudioVoiceTest, ManyOneShotsNeverFailAndTheNewestAreHeard) {
   audio().SetVoiceLimit(4);
   auto& important = Source("Music", &Keep(sbtest::ConstantClip("m", 0.05f, 0.5f)), true);

@@ -77,21 +77,30 @@ TEST(SynthTest, BuildScalesDownOnlyWhatWouldClipAndNoiseRepeatsForASeed) {
   EXPECT_NEAR(padded.length(), 2.0f, 1e-3f);
 }
 
-// A built clip has its length before it is mixed, mixes on its first read exactly what the
-// synth mixed when it was built (tones added later are not in it), noise included.
-TEST(SynthTest, BuiltClipsKnowTheirLengthAndMixOnFirstRead) {
-  Synth s(8000, 1, 5);
-  s.Add({.start = 0.1f, .duration = 0.05f, .volume = 0.5f, .waveform = Waveform::Noise});
-  s.Add({.duration = 0.1f, .frequency = 300.0f, .volume = 0.3f, .envelope = {.release = 0.02f}});
-  s.PadTo(0.25f);
-  auto clip = s.Build("mix");
+// Tones are mixed when the mix is read: read in parts, all at once, or through a clip built
+// before any read (and before more tones went into the synth), it is the same mix.
+TEST(SynthTest, TheMixIsTheSameWhenAndHoweverItIsRead) {
+  const Tone tones[] = {
+      {.duration = 0.05f, .volume = 0.3f, .waveform = Waveform::Noise, .lowpass = 2000.0f},
+      {.start = 0.02f, .duration = 0.1f, .frequency = 300.0f, .volume = 0.2f, .pan = -0.5f},
+      {.start = 0.04f, .duration = 0.03f, .volume = 0.2f, .waveform = Waveform::Noise}};
+  Synth whole(8000, 2, 9);
+  for (const Tone& t : tones) whole.Add(t);
+
+  Synth parts(8000, 2, 9);
+  parts.Add(tones[0]);
+  EXPECT_FALSE(parts.samples().empty());
+  parts.Add(tones[1]).Add(tones[2]);
+  EXPECT_EQ(parts.samples(), whole.samples());
+
+  Synth early(8000, 2, 9);
+  for (const Tone& t : tones) early.Add(t);
+  auto clip = early.Build("early");
+  early.Add({.start = 0.5f, .duration = 0.5f, .volume = 0.9f});  // not in the clip
   ASSERT_NE(clip, nullptr);
-  EXPECT_EQ(clip->samples(), 2000);
   EXPECT_FALSE(clip->samplesMade());
-  const std::vector<float> built = s.samples();
-  s.Add({.start = 0.2f, .duration = 0.1f, .volume = 0.4f});
-  EXPECT_EQ(clip->data(), built);
-  EXPECT_GT(s.samples().size(), built.size());
+  EXPECT_EQ(clip->samples() * 2, static_cast<int>(whole.samples().size()));
+  EXPECT_EQ(clip->data(), whole.samples());
 }
 
 }  // namespace

@@ -26,8 +26,9 @@ class RunnerSoundsTest : public RunnerTest {
     engine::AudioSettings::SetOutput(engine::AudioOutput::Silent);
     RunnerTest::SetUp();
     game::BuildGameAudio(engine_.assets());
-    root->AddComponent<game::AudioManager>();
-    root->AddComponent<engine::AudioListener>();
+    // The ears at the origin, where the camera would be.
+    root->AddComponent<game::AudioManager>().listener =
+        &root->AddComponent<engine::AudioListener>();
     pickup = &scene().CreateGameObject("Pickup").AddComponent<game::PlatformPickup>();
   }
   void TearDown() override { engine::AudioSettings::SetOutput(engine::AudioOutput::Memory); }
@@ -41,13 +42,18 @@ class RunnerSoundsTest : public RunnerTest {
     c.bridgeCreator->AddPlatforms(planks);
     return c;
   }
-  // The pitches of the pickup blips playing under the runner.
-  static std::vector<float> Blips(game::Character& c) {
-    std::vector<float> pitches;
+  // The sources of the pickup blips playing under the runner.
+  static std::vector<engine::AudioSource*> BlipSources(game::Character& c) {
+    std::vector<engine::AudioSource*> sources;
     for (engine::Transform* child : c.transform().children()) {
       if (child->gameObject().name() != "SFX_pickup" || !child->gameObject().activeSelf()) continue;
-      pitches.push_back(child->gameObject().GetComponent<game::SFXInstance>()->audioSource->pitch);
+      sources.push_back(child->gameObject().GetComponent<game::SFXInstance>()->audioSource.Get());
     }
+    return sources;
+  }
+  static std::vector<float> Blips(game::Character& c) {
+    std::vector<float> pitches;
+    for (engine::AudioSource* s : BlipSources(c)) pitches.push_back(s->pitch);
     return pitches;
   }
 
@@ -72,9 +78,27 @@ TEST_F(RunnerSoundsTest, ThePickupBlipRisesAStepWithEachPlankOnTheStack) {
   }
   EXPECT_TRUE(Blips(player).empty());
 
-  game::Character& ai = Make("Runner_AI", 5.0f, 3);
-  ai.bridgeCreator->onPickPlateform.Invoke(*pickup);
-  EXPECT_TRUE(Blips(ai).empty()) << "the field's pickups are not heard";
+}
+
+// A runner of the field is heard picking up beside the camera, from where it is, quieter and
+// less important than the player's own blip; far off it is not heard at all.
+TEST_F(RunnerSoundsTest, TheFieldsPickupsAreHeardNearTheCameraOnly) {
+  game::Character& player = Make("Runner_Player", 0.0f, 0);
+  game::Character& near = Make("Runner_AI", 5.0f, 3);
+  game::Character& far = Make("Runner_AI", 60.0f, 3);
+  player.bridgeCreator->onPickPlateform.Invoke(*pickup);
+  near.bridgeCreator->onPickPlateform.Invoke(*pickup);
+  far.bridgeCreator->onPickPlateform.Invoke(*pickup);
+  const auto mine = BlipSources(player);
+  const auto theirs = BlipSources(near);
+  ASSERT_EQ(mine.size(), 1u);
+  ASSERT_EQ(theirs.size(), 1u) << "a runner beside the camera is heard";
+  EXPECT_TRUE(BlipSources(far).empty()) << "one far off is not";
+  EXPECT_EQ(mine[0]->spatialBlend, 0.0f);
+  EXPECT_EQ(theirs[0]->spatialBlend, 1.0f) << "heard from where it picks up";
+  EXPECT_LT(theirs[0]->volume, mine[0]->volume);
+  EXPECT_GT(theirs[0]->priority, mine[0]->priority) << "it gives way to the player's sounds";
+  EXPECT_FLOAT_EQ(theirs[0]->pitch, std::pow(1.06f, 4.0f)) << "three planks on the stack: two steps up the scale";
 }
 
 TEST_F(RunnerSoundsTest, FlamesCrackleExactlyWhileTheRunnerBurns) {

@@ -16,6 +16,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/meta/ABFeaturesController.h"
 #include "game/meta/AmbianceController.h"
@@ -45,6 +46,7 @@
 #include "game/ui/UIRankedPlayer.h"
 #include "game/ui/UIRanking.h"
 #include "game/ui/UIRootController.h"
+#include "game/ui/UIRunnerLabels.h"
 #include "game/ui/UITournamentRoundVictory.h"
 #include "game/ui/UIUtil.h"
 #include "game/ui/UIVictory.h"
@@ -194,6 +196,30 @@ TEST_F(EndScreensTest, RankingShowsTheTopFinishersAndThePlayerWhereverItStands) 
   game::UIRankedPlayer& fourth = slotOf(*runners[4]);
   EXPECT_FLOAT_EQ(fourth.transform().localScale().x, 1.0f);
   EXPECT_FLOAT_EQ(fourth.rectTransform->anchoredPosition().y, 3 * d);
+}
+
+// The names over the runners fade out once the round is over, won or lost, so none shows
+// through the end screen's ranking, and come back with the next warm-up.
+TEST_F(EndScreensTest, RunnerLabelsFadeOutUnderTheEndScreensAndComeBackAtTheMenu) {
+  Build();
+  auto* labels = engine_.scene().FindObjectOfType<game::UIRunnerLabels>();
+  ASSERT_NE(labels, nullptr);
+  auto alpha = [&] {
+    auto* group = labels->GetComponent<engine::CanvasGroup>();
+    return group != nullptr ? group->alpha : 1.0f;
+  };
+  StartRace();
+  EXPECT_FLOAT_EQ(alpha(), 1.0f);
+  Win(50, 1);
+  StepSeconds(game::UIRunnerLabels::kFadeSeconds + 0.05f);
+  EXPECT_FLOAT_EQ(alpha(), 0.0f) << "under the victory screen";
+  app->Quit();
+  StepSeconds(game::UIRunnerLabels::kFadeSeconds + 0.05f);
+  EXPECT_FLOAT_EQ(alpha(), 1.0f) << "back over the runners at the menu";
+  StartRace();
+  Player().Die();
+  StepSeconds(game::UIRunnerLabels::kFadeSeconds + 0.05f);
+  EXPECT_FLOAT_EQ(alpha(), 0.0f) << "under the game-over screen, on real time";
 }
 
 TEST_F(EndScreensTest, ATournamentShowsEveryoneWithBadgesExceptInTheLastRound) {
@@ -406,6 +432,29 @@ TEST_F(EndScreensTest, AScreenWaitingOnTheSdkIsFreedByTheTimeoutAndLateAnswersAr
   Step(2);
   EXPECT_TRUE(AtMainMenu());
   EXPECT_EQ(app->GetCurrencies(), before + 20);
+}
+
+// Back to the menu the level is built again at once: the end screen leaving is gone in that
+// same frame, never drawn over the new course, while the menu fades in.
+TEST_F(EndScreensTest, BackAtTheMenuTheEndScreenIsGoneOnTheFrameTheLevelIsRebuilt) {
+  Build();
+  for (const bool won : {true, false}) {
+    SCOPED_TRACE(won ? "victory" : "game over");
+    StartRace();
+    if (won) {
+      Win(10, 1);
+    } else {
+      Player().Die();
+      Step();
+    }
+    game::UIMenu& screen = won ? static_cast<game::UIMenu&>(*ui.victory) : *ui.gameOver;
+    StepSeconds(0.5f);
+    ASSERT_TRUE(Shown(screen));
+    app->Quit();
+    EXPECT_FALSE(Shown(screen));
+    EXPECT_TRUE(AtMainMenu());
+    Step(30);
+  }
 }
 
 // ---- the game-over screen ----

@@ -1,6 +1,7 @@
 // The menus of the real main scene (shipped content, a fresh save in a temporary folder): which
 // main menu opens, the settings popup and the back key, toggles that follow a change made in
-// the other menu, the name field's rules, Play, and the layout after the window changes size.
+// the other menu, the graphics toggle, the name field's rules, Play, and the layout after the
+// window changes size.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include "engine/platform/Screen.h"
 #include "engine/math/Quat.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Toggle.h"
@@ -172,6 +175,34 @@ TEST_F(MainMenuTest, TheLanguageChosenInTheSettingsIsKeptForTheNextStart) {
   EXPECT_EQ(game::LocalizationManager::StartLanguage(&from),
             engine::Application::systemLanguage());
   EXPECT_EQ(from, "the device");
+}
+
+// The graphics toggle shows the level the renderer draws at (which the run's flag may have
+// set), and a change goes to the renderer at once and into the preferences for the next start.
+TEST_F(MainMenuTest, TheGraphicsToggleShowsTheRenderersLevelAndStoresAChange) {
+  engine::PlayerPrefs::Reload();  // this test's folder
+  engine::NullRenderBackend renderer;
+  renderer.SetQuality(engine::RenderQuality::Low);
+  engine::RenderBackend::SetCurrent(&renderer);
+  First().OpenSettings();
+  Step(20);
+  engine::Toggle& graphics = *Settings().qualityToggle;
+  EXPECT_FALSE(graphics.isOn());
+  EXPECT_FALSE(engine::StoredRenderQuality().has_value()) << "showing it stores nothing";
+  graphics.SetIsOn(true);
+  EXPECT_EQ(renderer.quality(), engine::RenderQuality::High);
+  engine::PlayerPrefs::Reload();  // what the next start reads
+  EXPECT_EQ(engine::StoredRenderQuality(), engine::RenderQuality::High);
+  graphics.SetIsOn(false);
+  EXPECT_EQ(renderer.quality(), engine::RenderQuality::Low);
+  engine::PlayerPrefs::Reload();
+  EXPECT_EQ(engine::StoredRenderQuality(), engine::RenderQuality::Low);
+  renderer.SetQuality(engine::RenderQuality::High);  // as a --quality flag would have it
+  Settings().Hide();
+  Step(20);
+  First().OpenSettings();
+  EXPECT_TRUE(graphics.isOn());
+  engine::RenderBackend::SetCurrent(nullptr);
 }
 
 TEST_F(MainMenuTest, TheNameIsTrimmedKeptTo16CharactersAndNeverLeftEmpty) {

@@ -106,6 +106,28 @@ TEST_F(WidgetsTest, CounterCountsOnRealTimeWhileTheGameIsPaused) {
   EXPECT_EQ(c.currentValue(), 10);
 }
 
+// A counter of a locale text follows the language: at once while shown, and when it comes
+// back on screen after a change made while it was off.
+TEST_F(WidgetsTest, ALocalizedCounterFollowsTheLanguage) {
+  auto& shown = Counter("level");
+  shown.localized = true;
+  auto& hidden = Counter("level");
+  hidden.localized = true;
+  shown.Init(3);
+  hidden.Init(4);
+  Step();
+  EXPECT_EQ(Shown(shown), "Level 3");
+  hidden.gameObject().SetActive(false);
+  localization_->SetLanguage(engine::SystemLanguage::French);
+  EXPECT_EQ(Shown(shown), "Niveau 3");
+  hidden.gameObject().SetActive(true);
+  EXPECT_EQ(Shown(hidden), "Niveau 4");
+  auto& never = Counter("level");  // nothing to show yet: left as it was built
+  never.localized = true;
+  Step();
+  EXPECT_EQ(Shown(never), "");
+}
+
 TEST_F(WidgetsTest, GaugeFillsAcrossLevelsOneStepAFrameAndAimsInsideTheBar) {
   engine::Image& fill =
       ui().Panel(canvas(), "Fill", Place::Center({0, 0}, {400, 40}), "UI/White", {});
