@@ -20,17 +20,6 @@ namespace {
 
 bool Finite(float a, float b) { return std::isfinite(a) && std::isfinite(b); }
 
-// Whether a line holding `text` was logged since the last call that answered true (or since
-// the capture began); an answer of true forgets what was logged before.
-bool LoggedSince(engine::LogCapture& log, const std::string& text) {
-  const auto& lines = log.entries();
-  const bool found = std::any_of(lines.begin(), lines.end(), [&](const engine::LogEntry& e) {
-    return e.text.find(text) != std::string::npos;
-  });
-  if (found) log.Clear();
-  return found;
-}
-
 }  // namespace
 
 bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& script,
@@ -164,7 +153,8 @@ bool LoadInputScript(const std::filesystem::path& file, engine::ScriptedInput& s
       if (awaited.empty()) return fail("wait <text of a log line>");
       if (!log) log = std::make_shared<engine::LogCapture>(/*quiet=*/false);
       adds.emplace_back([&script, log, awaited] {
-        script.Wait([log, awaited] { return LoggedSince(*log, awaited); });
+        // A line holding the text since the wait before opened (or the script loaded).
+        script.Wait([log, awaited] { return log->TakeIfLogged(awaited); });
       });
     } else {
       return fail("key, drag, tap, close, clock, type, focus, minimise, restore, shot or wait");

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 
 #include "engine/core/Object.h"
 
@@ -15,6 +16,13 @@ namespace {
 std::vector<LogCapture*>& Captures() {
   static std::vector<LogCapture*> captures;
   return captures;
+}
+
+// Guards the list of captures and what they record: a message may come from another thread
+// (the scene built beside the window's start-up) while a capture is made or read.
+std::mutex& CapturesMutex() {
+  static std::mutex mutex;
+  return mutex;
 }
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
@@ -57,7 +65,7 @@ void Log::Error(std::string_view text, const Object* context) {
 
 void Log::Write(LogLevel level, std::string_view text, const Object* context) {
   bool quiet = false;
-  if (!Captures().empty()) {
+  if (std::lock_guard lock(CapturesMutex()); !Captures().empty()) {
     LogEntry entry{level, std::string(text), 0, {}};
     if (context != nullptr) {
       entry.contextId = context->GetInstanceID();
@@ -111,9 +119,24 @@ std::optional<LogLevel> Log::ParseLevel(std::string_view name) {
   return std::nullopt;
 }
 
-LogCapture::LogCapture(bool quiet) : quiet_(quiet) { Captures().push_back(this); }
+LogCapture::LogCapture(bool quiet) : quiet_(quiet) {
+  std::lock_guard lock(CapturesMutex());
+  Captures().push_back(this);
+}
 
-LogCapture::~LogCapture() { std::erase(Captures(), this); }
+LogCapture::~LogCapture() {
+  std::lock_guard lock(CapturesMutex());
+  std::erase(Captures(), this);
+}
+
+bool LogCapture::TakeIfLogged(std::string_view part) {
+  std::lock_guard lock(CapturesMutex());
+  const bool found = std::any_of(entries_.begin(), entries_.end(), [&](const LogEntry& e) {
+    return e.text.find(part) != std::string::npos;
+  });
+  if (found) entries_.clear();
+  return found;
+}
 
 bool LogCapture::Contains(LogLevel level, std::string_view text) const {
   return std::any_of(entries_.begin(), entries_.end(),

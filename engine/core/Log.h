@@ -42,6 +42,8 @@ class Log {
 };
 
 // Records every message written while it is alive. Captures nest: each sees everything.
+// Messages may come from any thread; reading entries() is for the thread that logs alone
+// (tests), TakeIfLogged for the others.
 // Captured messages still reach the console unless `quiet` is set (the default for tests).
 class LogCapture {
  public:
@@ -55,6 +57,9 @@ class LogCapture {
   bool ContainsSubstring(LogLevel level, std::string_view part) const;
   std::size_t Count(LogLevel level) const;
   void Clear() { entries_.clear(); }
+  // For a capture that other threads write to while it is read: whether a message holding
+  // `part` (any level) was recorded; when one was, everything recorded so far is dropped.
+  bool TakeIfLogged(std::string_view part);
 
  private:
   friend class Log;

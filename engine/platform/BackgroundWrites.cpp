@@ -3,6 +3,8 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <exception>
+#include <functional>
 #include <mutex>
 #include <pthread.h>
 #include <thread>
@@ -19,6 +21,7 @@ namespace fs = std::filesystem;
 struct Job {
   fs::path path;
   std::string bytes;
+  std::function<std::string()> make;  // when set, makes the bytes on the writer thread
 };
 
 class Writer {
@@ -61,18 +64,19 @@ class Writer {
     return thread_.joinable();
   }
 
-  void Add(const fs::path& path, std::string bytes) {
+  void Add(const fs::path& path, std::string bytes, std::function<std::string()> make) {
     {
       std::lock_guard lock(mutex_);
       bool replaced = false;
       for (Job& job : queue_) {
         if (job.path == path) {
           job.bytes = std::move(bytes);
+          job.make = std::move(make);
           replaced = true;
           break;
         }
       }
-      if (!replaced) queue_.push_back({path, std::move(bytes)});
+      if (!replaced) queue_.push_back({path, std::move(bytes), std::move(make)});
       if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
     }
     wake_.notify_one();
@@ -104,10 +108,23 @@ class Writer {
       queue_.pop_front();
       busy_ = true;
       lock.unlock();
-      const FileResult result = WriteFileAtomically(job.path, job.bytes);
+      std::string failure;
+      if (job.make) {
+        try {
+          job.bytes = job.make();
+        } catch (const std::exception& e) {
+          failure = job.path.string() + ": the data could not be written out: " + e.what();
+        }
+        job.make = nullptr;  // what it holds goes here, off the caller's thread
+      }
+      if (failure.empty()) {
+        const FileResult result = WriteFileAtomically(job.path, job.bytes);
+        if (!result) failure = result.error;
+      }
+      job = {};
       lock.lock();
       busy_ = false;
-      if (!result) failures_.push_back("Cannot save data: " + result.error);
+      if (!failure.empty()) failures_.push_back("Cannot save data: " + failure);
       if (queue_.empty()) done_.notify_all();
     }
   }
@@ -125,7 +142,12 @@ class Writer {
 
 void BackgroundWrites::Write(const fs::path& path, std::string bytes) {
   ReportFailures();
-  Writer::Get().Add(path, std::move(bytes));
+  Writer::Get().Add(path, std::move(bytes), nullptr);
+}
+
+void BackgroundWrites::Write(const fs::path& path, std::function<std::string()> makeBytes) {
+  ReportFailures();
+  Writer::Get().Add(path, {}, std::move(makeBytes));
 }
 
 bool BackgroundWrites::Flush() {

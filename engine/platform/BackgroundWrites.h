@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace engine::platform {
@@ -30,6 +31,10 @@ class BackgroundWrites {
  public:
   // Queues `bytes` to replace the file at `path` (its folder must exist when it is written).
   static void Write(const std::filesystem::path& path, std::string bytes);
+  // The same with the bytes made on the worker by `makeBytes` (turning a record into text
+  // there instead of on the frame). It runs on the writer thread, so it must own what it
+  // reads; an exception from it is a failed write.
+  static void Write(const std::filesystem::path& path, std::function<std::string()> makeBytes);
   // Waits until every write asked for so far is done, then logs the failures. Returns false
   // when one of them failed since the last report.
   static bool Flush();

@@ -9,6 +9,7 @@
 // The back end a scene draws with is RenderWorld's own if set, else RenderBackend::current(),
 // else a null back end.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -20,7 +21,10 @@ namespace engine {
 
 class RenderBackend {
  public:
-  virtual ~RenderBackend() = default;
+  RenderBackend() { live_.push_back(this); }
+  virtual ~RenderBackend() { std::erase(live_, this); }
+  RenderBackend(const RenderBackend&) = delete;
+  RenderBackend& operator=(const RenderBackend&) = delete;
 
   virtual const char* name() const = 0;
   // Needs whatever the API needs (a current context for GL). False and a logged error when
@@ -42,6 +46,16 @@ class RenderBackend {
   virtual bool ReadTexturePixels(const RenderTexture& texture, int& width, int& height,
                                  std::vector<uint8_t>& rgba);
 
+  // The off-screen targets kept for render textures that cameras drew into.
+  virtual int renderTargetCount() const { return 0; }
+
+  // A texture is gone (its destructor says so to every live back end): what a back end kept
+  // for it, an uploaded copy or a render texture's off-screen target, is freed at its next
+  // frame, while its context is surely current.
+  static void TextureDestroyed(int textureId) {
+    for (RenderBackend* b : live_) b->OnTextureDestroyed(textureId);
+  }
+
   // The level it draws at (RenderQuality.h); high until set. A GPU back end takes a change at
   // its next BeginFrame (a level drawn for the first time compiles its programs then).
   RenderQuality quality() const { return quality_; }
@@ -56,12 +70,15 @@ class RenderBackend {
   static void SetCurrent(RenderBackend* backend) { current_ = backend; }
 
  protected:
+  virtual void OnTextureDestroyed(int textureId) { (void)textureId; }
+
   FrameStats stats_;
   uint64_t frames_ = 0;
   RenderQuality quality_ = RenderQuality::High;
 
  private:
   static inline RenderBackend* current_ = nullptr;
+  static inline std::vector<RenderBackend*> live_;
 };
 
 class NullRenderBackend : public RenderBackend {

@@ -163,11 +163,13 @@ void RenderWorld::Render() {
   // Cameras that draw into textures go first, so the screen's cameras and the interface
   // show this frame's pictures of them.
   std::vector<Camera*> offscreen, onscreen;
+  std::erase_if(covers_, [](const Ref<Object>& c) { return !c; });
+  const bool covered = !covers_.empty();
   for (Camera* c : cameras_) {
     if (!c->isActiveAndEnabled()) continue;
     const RenderTexture* target = c->targetTexture.Get();
     if (target == nullptr) {
-      onscreen.push_back(c);
+      if (!covered) onscreen.push_back(c);
     } else if (target->width() > 0 && target->height() > 0) {
       offscreen.push_back(c);
     }
@@ -180,7 +182,8 @@ void RenderWorld::Render() {
     out.Submit(BuildPacket(*camera, target.width(), target.height()));
   }
   if (onscreen.empty()) {
-    // Nothing looks at the scene: the target is still cleared, as a black frame.
+    // Nothing looks at the scene, or nothing of it shows: the target is still cleared, as a
+    // black frame.
     packet_.Clear();
     packet_.viewport = {0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)};
     packet_.clearFlags = CameraClearFlags::SolidColor;
@@ -196,6 +199,17 @@ void RenderWorld::Render() {
   out.EndFrame();
   lastStats_ = out.stats();
   ++frame_;
+}
+
+void RenderWorld::SetScreenCovered(const Object& by, bool covered) {
+  const Ref<Object> ref(const_cast<Object*>(&by));
+  const auto it = std::find(covers_.begin(), covers_.end(), ref);
+  if (covered && it == covers_.end()) covers_.push_back(ref);
+  if (!covered && it != covers_.end()) covers_.erase(it);
+}
+
+bool RenderWorld::screenCovered() const {
+  return std::any_of(covers_.begin(), covers_.end(), [](const Ref<Object>& c) { return bool(c); });
 }
 
 void RenderWorld::AddOverlay(UiOverlaySource& source, int order) {

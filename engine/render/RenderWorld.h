@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/core/SceneSystem.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/RenderBackend.h"
@@ -71,6 +72,13 @@ class RenderWorld : public SceneSystem {
   // into textures are submitted first (in increasing depth), then the screen's.
   const FramePacket& BuildPacket(const Camera& camera, int width, int height);
 
+  // While something covers the whole screen with an opaque picture (a full-screen menu), the
+  // cameras that draw to the screen are skipped: the frame is cleared and the overlays drawn
+  // over it. Cameras that draw into textures still draw (such a menu may show one). Covers
+  // are kept by the covering object; a destroyed one uncovers.
+  void SetScreenCovered(const Object& by, bool covered);
+  bool screenCovered() const;
+
   const FrameStats& lastFrameStats() const { return lastStats_; }
   uint64_t renderedFrames() const { return frame_; }
 
@@ -109,6 +117,7 @@ class RenderWorld : public SceneSystem {
 
   // Scratch lists, kept between frames for their capacity.
   std::vector<OpaqueItem> opaqueItems_;
+  std::vector<Ref<Object>> covers_;
   std::vector<TransparentItem> transparentItems_;
   std::vector<ShadowItem> shadowItems_;
   std::vector<std::pair<float, uint32_t>> particleOrder_;

@@ -1,3 +1,4 @@
+#include "engine/render/RenderBackend.h"
 #include "engine/render/Texture2D.h"
 
 #include <stb_image.h>
@@ -48,6 +49,8 @@ Texture2D::Texture2D(int width, int height, std::string name, RenderTargetTag)
   filterMode = FilterMode::Bilinear;
   wrapMode = TextureWrapMode::Clamp;
 }
+
+Texture2D::~Texture2D() { RenderBackend::TextureDestroyed(GetInstanceID()); }
 
 Texture2D::Texture2D(const Texture2D& other)
     : Object(other.name()),

@@ -33,6 +33,8 @@ class Texture2D : public Object {
   Texture2D(int width, int height, std::string name = "Texture2D");
   Texture2D(const Texture2D& other);
   Texture2D& operator=(const Texture2D&) = delete;
+  // Tells the render back ends, which free what they kept for it.
+  ~Texture2D() override;
 
   int width() const { return width_; }
   int height() const { return height_; }

@@ -1,6 +1,7 @@
 #include "game/foundation/PersitantDataUtils.h"
 
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "engine/platform/Application.h"
@@ -9,7 +10,6 @@
 
 namespace game {
 namespace fs = std::filesystem;
-
 
 std::string PersitantDataUtils::GetFullPersitantPath(std::string_view subPath) {
   std::string path = engine::Application::persistentDataPath();
@@ -29,9 +29,11 @@ bool PersitantDataUtils::SaveJson(std::string_view subPath, const engine::Json& 
   return SaveText(subPath, SavedText(json));
 }
 
-void PersitantDataUtils::SaveJsonInBackground(std::string_view subPath, const engine::Json& json) {
-  engine::platform::BackgroundWrites::Write(fs::path(GetFullPersitantPath(subPath)),
-                                            SavedText(json));
+void PersitantDataUtils::SaveJsonInBackground(std::string_view subPath, engine::Json json) {
+  // The value moves to the writer, which makes its text (and frees it) off the frame.
+  engine::platform::BackgroundWrites::Write(
+      fs::path(GetFullPersitantPath(subPath)),
+      std::function<std::string()>([value = std::move(json)] { return SavedText(value); }));
 }
 
 bool PersitantDataUtils::SaveText(std::string_view subPath, std::string_view text) {

@@ -48,8 +48,9 @@ class PersitantDataUtils {
   }
 
   // SaveData with the writing left to the engine's background writer
-  // (engine/platform/BackgroundWrites.h): the record is turned into text here, the file is
-  // written on the worker thread. A failed write is logged later (see there).
+  // (engine/platform/BackgroundWrites.h): the record is turned into a JSON value here, the
+  // text made and the file written on the worker thread. A failed write is logged later (see
+  // there).
   template <class T>
   static void SaveDataInBackground(std::string_view subPath, const T& obj) {
     SaveJsonInBackground(subPath, engine::ToJson(obj));
@@ -102,7 +103,7 @@ class PersitantDataUtils {
   // when there is no file and throws PersitantDataError when there is one it can't read.
   static bool SaveJson(std::string_view subPath, const engine::Json& json);
   static bool SaveText(std::string_view subPath, std::string_view text);
-  static void SaveJsonInBackground(std::string_view subPath, const engine::Json& json);
+  static void SaveJsonInBackground(std::string_view subPath, engine::Json json);
   static bool ReadText(std::string_view subPath, std::string& text);
 
  private:

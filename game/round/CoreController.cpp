@@ -190,8 +190,12 @@ void CoreController::Cleanup() {
     std::vector<engine::Ref<engine::GameObject>> children;
     for (engine::Transform* child : dynamicCont->children())
       children.emplace_back(&child->gameObject());
+    // Switched off at once: the old course is destroyed at the end of the frame, and until then
+    // its spawners would put new pickups (and their effects) on it.
     for (auto& child : children) {
-      if (child) PoolsManager::ReleaseObject(*child);
+      if (!child) continue;
+      child->SetActive(false);
+      PoolsManager::ReleaseObject(*child);
     }
   }
   allCharacters.clear();

@@ -262,11 +262,14 @@ UICoreGame& BuildCoreGame(ScreenBuilder& ui, engine::RectTransform& canvas, engi
   level.strFormat = "level";
   screen.level = &level;
 
+  // Captioned: a bare number in the corner says nothing of what it counts.
   TextWrapper& scoreText =
-      ui.Label(screen, "Score", Place::TopRight({-40, -40}, {300, 112}), Plain("0"),
-               TextStyle::Title(54).Align(TextAnchor::MiddleRight));
+      ui.Label(screen, "Score", Place::TopRight({-40, -40}, {300, 112}), Plain(""),
+               TextStyle::Title(48).Align(TextAnchor::MiddleRight).Fit());
   auto& score = scoreText.gameObject().AddComponent<UIIncrementableCounter>();
   score.text = &scoreText;
+  score.localized = true;
+  score.strFormat = "score_value";
   score.incDuration = 0.25f;
   screen.score = &score;
 
@@ -318,7 +321,8 @@ UICoreGame& BuildCoreGame(ScreenBuilder& ui, engine::RectTransform& canvas, engi
 }
 
 // The settings popup over the main menu: a dimmed backdrop that keeps taps from the menu
-// below, then a card with the three settings, the privacy button, the version and Close.
+// below, then a card with the three settings (sound and vibration side by side), the
+// language, the privacy button, the version and Close.
 UISettings& BuildSettings(ScreenBuilder& ui, engine::RectTransform& canvas) {
   auto& screen = ui.Screen<UISettings>(canvas, "Settings", Place::Fill());
   screen.hideOnBack = true;
@@ -335,13 +339,20 @@ UISettings& BuildSettings(ScreenBuilder& ui, engine::RectTransform& canvas) {
   ui.Label(card, "Title", Place::Tall(110), "settings",
            TextStyle::Ink(76, TextAnchor::MiddleCenter).Bold().Fit());
   engine::Ref<UISettings> self(&screen);
-  screen.soundsToggle = &ui.Toggle(card, "Sound", Place::Tall(100), "sound", true, [self](bool on) {
-    if (self) self->ToggleAudio(on);
-  });
+  // Sound and vibration share a row (as on the main menu), detailed graphics has its own.
+  engine::RectTransform& switches = ui.Row(card, "Switches", Place::Tall(100), {.spacing = 24});
+  screen.soundsToggle =
+      &ui.Toggle(switches, "Sound", Place::Share(1), "sound", true, [self](bool on) {
+        if (self) self->ToggleAudio(on);
+      });
   screen.vibrationToggle =
-      &ui.Toggle(card, "Vibration", Place::Tall(100), "vibration", true, [self](bool on) {
+      &ui.Toggle(switches, "Vibration", Place::Share(1), "vibration", true, [self](bool on) {
         if (self) self->ToggleVibrate(on);
       });
+  screen.qualityToggle = &ui.Toggle(card, "Graphics", Place::Tall(100), "detailed_graphics", true,
+                                    [self](bool high) {
+                                      if (self) self->ToggleQuality(high);
+                                    });
   // The language: its own name between the steps to the one before and the next.
   engine::RectTransform& language = ui.Row(card, "Language", Place::Tall(110), {.spacing = 16});
   ui.Label(language, "Caption", Place::Wide(250), "language", TextStyle::Ink(50).Bold().Fit());
@@ -354,10 +365,6 @@ UISettings& BuildSettings(ScreenBuilder& ui, engine::RectTransform& canvas) {
   ui.Button(language, "Next", Place::Wide(110), Plain(">"), step, [self] {
     if (self) self->ChangeLanguage(1);
   });
-  screen.qualityToggle = &ui.Toggle(card, "Graphics", Place::Tall(100), "detailed_graphics", true,
-                                    [self](bool high) {
-                                      if (self) self->ToggleQuality(high);
-                                    });
   engine::Button& privacy =
       ui.Button(card, "Privacy", Place::Tall(130), "privacy_settings", ButtonStyle::Blue(), [self] {
         if (self) self->ShowGdpr();

@@ -34,6 +34,7 @@
 #include "game/services/TextWrapper.h"
 #include "game/ui/FreeCoinsRVButton.h"
 #include "game/ui/ScreenBuilder.h"
+#include "game/ui/UICoversWorld.h"
 #include "game/ui/UIMenuAnimations.h"
 #include "game/ui/UIAnimatorLooks.h"
 #include "game/ui/UICharacPanel.h"
@@ -316,6 +317,8 @@ UIShop& BuildShop(ScreenBuilder& ui, engine::RectTransform& canvas, engine::Engi
       ui.Panel(screen, "Backdrop", Place::Fill(), "UI/White", Color(0.55f, 0.72f, 0.97f));
   backdrop.raycastTarget = true;
   backdrop.gameObject().AddComponent<UIInputBlocker>();
+  // The backdrop is opaque and fills the screen: the course behind it need not be drawn.
+  screen.gameObject().AddComponent<UICoversWorld>().menu = &screen;
   ui.Label(screen, "Title", Place::Top({0, -46}, {520, 120}), "shop", TextStyle::Title(96).Fit());
   engine::Ref<UIShop> self(&screen);
   ui.IconButton(screen, "Close", Place::TopRight({-40, -40}, {112, 112}), "UI/Cross", kShade, [self] {

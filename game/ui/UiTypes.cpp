@@ -37,6 +37,7 @@
 #include "game/ui/UIRankedPlayer.h"
 #include "game/ui/UIRanking.h"
 #include "game/ui/UIRunnerLabels.h"
+#include "game/ui/UICoversWorld.h"
 #include "game/ui/UINonDrawingGraphic.h"
 #include "game/ui/UIPause.h"
 #include "game/ui/UIRootController.h"
@@ -51,6 +52,7 @@ namespace game {
 void RegisterUiTypes() {
   engine::RegisterType<UIInputBlocker>("UIInputBlocker");
   engine::RegisterType<UIPressBounce>("UIPressBounce");
+  engine::RegisterType<UICoversWorld>("UICoversWorld");
   engine::RegisterType<UIMenuBase>("UIMenuBase");
   engine::RegisterType<UIMenusController>("UIMenusController");
   engine::RegisterType<UIMenu>("UIMenu");

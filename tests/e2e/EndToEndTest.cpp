@@ -67,7 +67,9 @@ constexpr float kCapSlot[] = {540, 725};  // the third cell: "?", Classic, Cap
 constexpr float kBuy[] = {290, 185};
 constexpr float kCloseOrSettings[] = {984, 1824};  // the shop's cross, the menu's gear
 constexpr float kSoundToggle[] = {329, 466};       // on the main menu of a cleared level
-constexpr float kNextLanguage[] = {860, 976};      // the settings' ">"
+// The settings' ">": the card (centred) is as tall as its rows; the language row is the
+// fourth, under the title, Sound and Vibration.
+constexpr float kNextLanguage[] = {860, 1038};
 
 class EndToEnd : public ::testing::Test {
  protected:
@@ -137,8 +139,11 @@ class EndToEnd : public ::testing::Test {
   }
   // Nothing went wrong that the game noticed.
   void ExpectNoWarnings() const {
-    for (const char* level : {"[warning]", "[error]"}) {
-      EXPECT_EQ(log_.find(level), std::string::npos) << level << " in:\n" << log_;
+    std::istringstream lines(log_);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("[error]") != std::string::npos || line.find("[warning]") != std::string::npos) {
+        ADD_FAILURE() << line;
+      }
     }
   }
 

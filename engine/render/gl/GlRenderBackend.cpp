@@ -156,8 +156,8 @@ struct GpuTexture {
   uint64_t lastUsed = 0;
 };
 
-// A RenderTexture's off-screen target: its colour texture and a depth buffer. Never evicted:
-// what was drawn into it can't be uploaded again.
+// A RenderTexture's off-screen target: its colour texture and a depth buffer. Never evicted
+// while its texture lives (what was drawn into it can't be uploaded again); freed with it.
 struct GpuTarget {
   GLuint fbo = 0, color = 0, depth = 0;
   int width = 0, height = 0;
@@ -180,8 +180,17 @@ class GlRenderBackend final : public RenderBackend {
   bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
   bool ReadTexturePixels(const RenderTexture& texture, int& width, int& height,
                          std::vector<uint8_t>& rgba) override;
+  int renderTargetCount() const override { return static_cast<int>(targets_.size()); }
+
+ protected:
+  void OnTextureDestroyed(int textureId) override {
+    if (targets_.contains(textureId) || textures_.contains(textureId)) {
+      deadTextures_.push_back(textureId);
+    }
+  }
 
  private:
+  void FreeDeadTextures();
   GpuTarget* TargetOf(const Texture2D& texture);
   static void DestroyTarget(GpuTarget& t);
   bool MakeTargets(int width, int height);
@@ -223,6 +232,7 @@ class GlRenderBackend final : public RenderBackend {
   gl::GlUiPass ui_;
   std::unordered_map<int, GpuMesh> meshes_;
   std::unordered_map<int, GpuTexture> textures_;
+  std::vector<int> deadTextures_;  // destroyed since the last frame: their copies to free
   std::unordered_map<int, GpuTarget> targets_;
   GLuint drawFbo_ = 0;  // the framebuffer the packet being submitted draws into
   GLuint white_ = 0, black_ = 0;
@@ -431,6 +441,7 @@ void GlRenderBackend::Shutdown() {
   textures_.clear();
   for (auto& [id, t] : targets_) DestroyTarget(t);
   targets_.clear();
+  deadTextures_.clear();
   DestroyTargets();
   const GLuint buffers[] = {instanceVbo_, particleVbo_, particleIbo_, lineVbo_, skyVbo_};
   for (GLuint b : buffers) {
@@ -560,6 +571,7 @@ void GlRenderBackend::BeginFrame(int width, int height) {
   frameDone_ = false;
   ++frame_;
   if (!ready_) return;
+  FreeDeadTextures();
   ApplyQuality();
   if (width != width_ || height != height_) MakeTargets(width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 1 ? msaaFbo_ : resolveFbo_);
@@ -1111,6 +1123,20 @@ void GlRenderBackend::EndFrame() {
   frameDone_ = true;
   ++frames_;
   if (frame_ % 120 == 0) Evict();
+}
+
+void GlRenderBackend::FreeDeadTextures() {
+  for (int id : deadTextures_) {
+    if (auto t = targets_.find(id); t != targets_.end()) {
+      DestroyTarget(t->second);
+      targets_.erase(t);
+    }
+    if (auto t = textures_.find(id); t != textures_.end()) {
+      glDeleteTextures(1, &t->second.id);
+      textures_.erase(t);
+    }
+  }
+  deadTextures_.clear();
 }
 
 void GlRenderBackend::Evict() {

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "engine/core/Log.h"
@@ -73,6 +77,33 @@ TEST(BackgroundWritesTest, AFailedWriteIsLoggedAndLeavesTheOldFile) {
   EXPECT_EQ(Slurp(kept), "old");
   // Reported once: the next flush is clean.
   EXPECT_TRUE(BackgroundWrites::Flush());
+}
+
+// Bytes can be made on the writer thread (a record turned into text off the frame); a maker
+// that throws is a failed write, logged, with the old file left as it was.
+TEST(BackgroundWritesTest, BytesAreMadeOnTheWriterAndAFailingMakerIsAFailedWrite) {
+  sbtest::TempFolder dir;
+  const fs::path file = dir.path() / "made.json";
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<bool> offTheCaller{false};
+  BackgroundWrites::Write(file, std::function<std::string()>([&] {
+                            offTheCaller = std::this_thread::get_id() != caller;
+                            return std::string("made");
+                          }));
+  EXPECT_TRUE(BackgroundWrites::Flush());
+  EXPECT_TRUE(offTheCaller);
+  EXPECT_EQ(Slurp(file), "made");
+
+  engine::LogCapture log;
+  BackgroundWrites::Write(file, std::function<std::string()>([]() -> std::string {
+                            throw std::runtime_error("no text for it");
+                          }));
+  EXPECT_FALSE(BackgroundWrites::Flush());
+  ASSERT_EQ(log.entries().size(), 1u);
+  EXPECT_EQ(log.entries()[0].text.rfind("Cannot save data: ", 0), 0u);
+  EXPECT_NE(log.entries()[0].text.find("no text for it"), std::string::npos);
+  EXPECT_NE(log.entries()[0].text.find(file.string()), std::string::npos);
+  EXPECT_EQ(Slurp(file), "made");
 }
 
 // The writer is busy with a large file when the process forks. The child must find that file

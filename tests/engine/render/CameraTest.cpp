@@ -3,8 +3,11 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/Scene.h"
 #include "engine/math/Quat.h"
 #include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFactory.h"
 #include "engine/render/RenderTexture.h"
 #include "tests/engine/render/RenderTestUtil.h"
 
@@ -192,6 +195,49 @@ TEST_F(CameraTest, TextureCamerasDrawFirstInTheirTexturesPixelsUnderTheirOwnLigh
   std::vector<uint8_t> rgba;
   EXPECT_FALSE(backend.ReadTexturePixels(target, w, h, rgba));
   EXPECT_EQ(target.GetPixel(3, 3), engine::Color::clear);
+  world().SetBackend(nullptr);
+}
+
+// A full-screen opaque menu covers the screen: its cameras are not drawn (the frame is only
+// cleared), the ones drawing into textures still are, and it shows again once every cover is
+// lifted or its coverer is gone.
+TEST_F(CameraTest, ACoveredScreenDrawsOnlyTheTextureCameras) {
+  engine::Screen::SetSize(200, 100);
+  RecordingBackend backend;
+  world().SetBackend(&backend);
+  engine::RenderTexture target(32, 32, "Preview");
+  MakeCamera({0, 0, -5});
+  constexpr int kStage = 20;  // what the texture's camera sees, nothing else
+  Camera& preview = MakeCamera({0, 0, -5});
+  preview.targetTexture = &target;
+  preview.cullingMask = 1 << kStage;
+  MakeRenderer(Keep(engine::MeshFactory::Box()), Keep(std::make_unique<engine::Material>("M", "Lit")),
+               {0, 0, 0});
+  auto& shop = scene().CreateGameObject("Shop");
+  auto& popup = scene().CreateGameObject("Popup");
+  auto frame = [&] {
+    backend.submitted.clear();
+    Step();
+    std::vector<const engine::RenderTexture*> targets;
+    for (const auto& e : backend.submitted) targets.push_back(e.target);
+    return targets;
+  };
+  using Targets = std::vector<const engine::RenderTexture*>;
+  EXPECT_EQ(frame(), (Targets{&target, nullptr}));
+  EXPECT_EQ(world().lastFrameStats().meshDraws, 1) << "the screen's camera draws the box";
+
+  world().SetScreenCovered(shop, true);
+  world().SetScreenCovered(popup, true);
+  EXPECT_TRUE(world().screenCovered());
+  EXPECT_EQ(frame(), (Targets{&target, nullptr})) << "the texture, then the screen cleared";
+  EXPECT_EQ(world().lastFrameStats().meshDraws, 0) << "only the texture's camera drew";
+
+  world().SetScreenCovered(shop, false);
+  EXPECT_TRUE(world().screenCovered()) << "still under the popup";
+  engine::DestroyImmediate(popup);
+  EXPECT_FALSE(world().screenCovered()) << "a destroyed coverer covers nothing";
+  frame();
+  EXPECT_EQ(world().lastFrameStats().meshDraws, 1);
   world().SetBackend(nullptr);
 }
 

@@ -151,6 +151,22 @@ TEST_F(GlRender, ACameraDrawsIntoItsTextureWhichTheScreenShowsInTheSameFrame) {
   EXPECT_EQ(gl_->stats().textureCameras, 1);
 }
 
+// A render texture's off-screen target lives as long as the texture: destroyed, its buffers
+// are freed at the next frame, not kept until the renderer shuts down.
+TEST_F(GlRender, ARenderTexturesTargetIsFreedWithIt) {
+  SolidCamera(Color::black);
+  Frame();
+  const int before = gl_->renderTargetCount();
+  auto target = std::make_unique<engine::RenderTexture>(16, 16, "Short-lived");
+  engine::Camera& cam = SolidCamera(Color::red);
+  cam.targetTexture = target.get();
+  Frame();
+  EXPECT_EQ(gl_->renderTargetCount(), before + 1);
+  target.reset();
+  Frame();
+  EXPECT_EQ(gl_->renderTargetCount(), before);
+}
+
 TEST_F(GlRender, DrawCallsCountedByTheGpuMatchTheNullCount) {
   engine::Camera& cam = SolidCamera(Color::black);
   engine::GameObject& sun = scene().CreateGameObject("Sun");

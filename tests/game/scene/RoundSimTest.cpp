@@ -8,6 +8,7 @@
 #include <vector>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
 #include "game/scene/MainScene.h"
 #include "game/scene/RoundSim.h"
 #include "game/scene/TestSection.h"
@@ -149,6 +150,9 @@ TEST_F(ShippedSeedsTest, ARoundAfterAGameOverStartsClean) {
   ASSERT_TRUE(game::TestSection(engine_, "Section_Archipelago", error)) << error;
   const game::SimRound lost = game::SimulateRound(engine_, 18, 23, {});
   ASSERT_EQ(lost.outcome, "game over") << game::FormatRound(lost);
+  // The lost course goes whole: nothing on it spawns while it waits for the end of the frame
+  // to be destroyed, so no pooled effect or sound is destroyed with it.
+  engine::LogCapture log;
   for (int32_t seed : {1, 2}) {
     ASSERT_TRUE(game::TestSection(engine_, "Section_Archipelago", error)) << error;
     const game::SimRound r = game::SimulateRound(engine_, 18, seed, {});
@@ -159,6 +163,7 @@ TEST_F(ShippedSeedsTest, ARoundAfterAGameOverStartsClean) {
       }
     }
   }
+  EXPECT_FALSE(log.ContainsSubstring(engine::LogLevel::Warning, "destroyed whereas not ready"));
 }
 
 }  // namespace

@@ -157,6 +157,21 @@ class ShopTest : public sbtest::EngineTest {
 };
 
 // Select then buy, from each starting point: the coins, the lock, the buttons and the stage.
+// The open shop's opaque backdrop fills the screen: once it has faded in, the course behind
+// it is not drawn until the shop closes.
+TEST_F(ShopTest, TheOpenShopCoversTheCourse) {
+  auto& world = scene().GetOrAddSystem<engine::RenderWorld>();
+  Step();
+  EXPECT_FALSE(world.screenCovered()) << "the main menu shows the course";
+  OpenShop(PlayerSkinRarity::COMMON);
+  EXPECT_FALSE(world.screenCovered()) << "fading in, the course still shows through";
+  Step(60);
+  EXPECT_TRUE(world.screenCovered());
+  shop->Close();
+  Step();
+  EXPECT_FALSE(world.screenCovered());
+}
+
 TEST_F(ShopTest, PurchaseTable) {
   struct Case {
     const char* name;
