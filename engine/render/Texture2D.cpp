@@ -61,7 +61,8 @@ Texture2D::Texture2D(const Texture2D& other)
       width_(other.width_),
       height_(other.height_),
       pixels_(other.pixels_),
-      source_(other.source_) {}
+      source_(other.source_),
+      remake_(other.remake_) {}
 
 std::unique_ptr<Texture2D> Texture2D::Generated(int width, int height, std::string name,
                                                 std::function<void(Texture2D&)> fill) {
@@ -81,6 +82,16 @@ void Texture2D::MakePixels() const {
   const uint64_t version = version_;
   fill(self);
   self.version_ = version;
+  // Kept so that ReleasePixels can drop what it made: until something edits them, the
+  // pixels can be made again exactly.
+  remake_ = std::move(fill);
+}
+
+void Texture2D::ReleasePixels() const {
+  if (!remake_) return;
+  source_ = std::move(remake_);
+  remake_ = nullptr;
+  std::vector<uint8_t>().swap(pixels_);
 }
 
 void Texture2D::MakePixelsInParallel(std::vector<const Texture2D*>& textures) {
@@ -125,6 +136,7 @@ void Texture2D::SetPixel(int x, int y, const Color& color) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   if (source_) MakePixels();
   if (pixels_.empty()) return;
+  remake_ = nullptr;  // edited: what was made can't be made again
   uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
   p[0] = ToByte(color.r);
   p[1] = ToByte(color.g);
@@ -164,6 +176,7 @@ bool Texture2D::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
     return false;
   }
   source_ = nullptr;  // replaced whole: nothing left to make
+  remake_ = nullptr;
   width_ = width;
   height_ = height;
   pixels_ = std::move(rgba);
@@ -177,6 +190,7 @@ void Texture2D::Fill(const Color& color) {
     source_ = nullptr;  // every pixel is overwritten: nothing left to make
     pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
   }
+  remake_ = nullptr;
   for (std::size_t i = 0; i < pixels_.size(); i += 4) std::memcpy(&pixels_[i], c, 4);
   Apply();
 }

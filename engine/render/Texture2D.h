@@ -81,6 +81,10 @@ class Texture2D : public Object {
                                               std::function<void(Texture2D&)> fill);
   // False while a generated texture's pixels are still to be made.
   bool pixelsMade() const { return !source_; }
+  // Frees the pixels of a generated texture that nothing has edited since they were made
+  // (a back end calls it once it holds its own copy); the next read makes them again. A
+  // texture with pixels of its own (loaded, set, edited) keeps them.
+  void ReleasePixels() const;
   // Makes the pixels of every listed generated texture still without them, spread over
   // worker threads (one per core, at most one per texture), and returns when all are made.
   // A back end calls it before uploading a frame's new textures. Each fill must read only
@@ -108,6 +112,8 @@ class Texture2D : public Object {
   // The pixels are made on first use when source_ is set (see Generated).
   mutable std::vector<uint8_t> pixels_;
   mutable std::function<void(Texture2D&)> source_;
+  // The fill that made the pixels, while they are as it made them (see ReleasePixels).
+  mutable std::function<void(Texture2D&)> remake_;
   uint64_t version_ = 1;
 };
 

@@ -214,6 +214,8 @@ class GlRenderBackend final : public RenderBackend {
   // The generated textures a packet draws with whose pixels are still to be made, made at
   // once on worker threads rather than one after another as the draws upload them.
   void MakeNewTextures(const FramePacket& p);
+  // A generated texture without pixels that this frame uploads (new, changed, or evicted).
+  bool NeedsPixels(const Texture2D& texture) const;
   void Evict();
   // Sets the targets, the shadow map and the programs up for quality_. False (and quality_
   // back to the level in use) when that level's programs do not build.
@@ -668,6 +670,8 @@ GLuint GlRenderBackend::TextureOf(const Texture2D* texture, bool whiteDefault) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   g.version = texture->version();
+  // The GPU holds it now; a generated texture's memory copy is made again if ever read.
+  texture->ReleasePixels();
   return g.id;
 }
 
@@ -1063,13 +1067,19 @@ bool GlRenderBackend::ReadTexturePixels(const RenderTexture& texture, int& width
   return glGetError() == GL_NO_ERROR;
 }
 
+bool GlRenderBackend::NeedsPixels(const Texture2D& texture) const {
+  if (texture.pixelsMade() || texture.isRenderTarget()) return false;
+  const auto it = textures_.find(texture.GetInstanceID());
+  return it == textures_.end() || it->second.id == 0 || it->second.version != texture.version();
+}
+
 void GlRenderBackend::MakeNewTextures(const FramePacket& p) {
   pending_.clear();
   const auto add = [this](const Material* m) {
     if (m == nullptr) return;
     for (const auto& t : m->textures()) {
       const Texture2D* texture = t.texture.Get();
-      if (texture != nullptr && !texture->pixelsMade()) pending_.push_back(texture);
+      if (texture != nullptr && NeedsPixels(*texture)) pending_.push_back(texture);
     }
   };
   if (p.drawsSky()) add(p.skybox);
@@ -1084,7 +1094,7 @@ void GlRenderBackend::SubmitOverlay(const UiBatch& batch) {
   ResolveScene();
   pending_.clear();
   for (const UiDrawCommand& c : batch.commands) {
-    if (c.texture != nullptr && !c.texture->pixelsMade()) pending_.push_back(c.texture);
+    if (c.texture != nullptr && NeedsPixels(*c.texture)) pending_.push_back(c.texture);
   }
   Texture2D::MakePixelsInParallel(pending_);
   const int calls =

@@ -257,6 +257,39 @@ TEST(TextureTest, GeneratedPixelsAreMadeOnceWhenFirstReadAndKeepTheVersion) {
   EXPECT_EQ(fills, 3);
 }
 
+// Released pixels come back exactly as made on the next read; pixels that were edited, set
+// or filled are the texture's own and are never dropped.
+TEST(TextureTest, ReleasedPixelsAreMadeAgainAndEditedOnesAreKept) {
+  int fills = 0;
+  auto gradient = [&fills](engine::Texture2D& t) {
+    ++fills;
+    for (int x = 0; x < t.width(); ++x) t.SetPixel(x, 0, engine::Color(x / 3.0f, 0, 0, 1));
+  };
+  auto t = engine::Texture2D::Generated(4, 1, "Ramp", gradient);
+  const std::vector<uint8_t> made = t->pixels();
+  const uint64_t version = t->version();
+  t->ReleasePixels();
+  EXPECT_FALSE(t->pixelsMade());
+  EXPECT_EQ(t->pixels(), made);
+  EXPECT_EQ(t->version(), version);
+  EXPECT_EQ(fills, 2);
+
+  t->SetPixel(1, 0, engine::Color::blue);
+  t->ReleasePixels();
+  EXPECT_TRUE(t->pixelsMade());
+  EXPECT_EQ(t->GetPixel(1, 0), engine::Color::blue);
+  EXPECT_EQ(fills, 2);
+
+  auto filled = engine::Texture2D::Generated(4, 1, "Ramp", gradient);
+  EXPECT_EQ(filled->pixels(), made);
+  filled->Fill(engine::Color::green);
+  filled->ReleasePixels();
+  EXPECT_EQ(filled->GetPixel(0, 0), engine::Color::green);
+  engine::Texture2D own(2, 2);
+  own.ReleasePixels();
+  EXPECT_EQ(own.pixels().size(), 16u);
+}
+
 TEST(TextureTest, FactoryTexturesAreMadeOnFirstReadFromTheirOwnCopies) {
   engine::TextureFactory::SkyColors colors;
   auto faces = engine::TextureFactory::SkyFaces(8, colors, 7);
