@@ -712,9 +712,13 @@ engine::GameObject* BuildSectionPrefab(engine::AssetDb& assets, const SectionLay
     engine::Log::Error(fmt::format("{}: /pieces/{}: {}", from, index, problem));
     return nullptr;
   };
-  if (name.empty() || layout.length <= 0.0f || layout.width <= 0.0f) {
-    engine::Log::Error(from +
-                       ": /: expected a \"section\" name, a positive \"length\" and \"width\"");
+  // Written so that NaN fails too.
+  if (name.empty() || !(layout.length > 0.0f && layout.length <= kMaxSectionLength) ||
+      !(layout.width > 0.0f && layout.width <= kMaxSectionWidth)) {
+    engine::Log::Error(fmt::format(
+        "{}: /: expected a \"section\" name, a \"length\" above 0 and at most {}, and a "
+        "\"width\" above 0 and at most {}",
+        from, kMaxSectionLength, kMaxSectionWidth));
     return nullptr;
   }
   static const char* const kKinds[] = {"ground",  "water", "planks",         "ramp",

@@ -103,6 +103,10 @@ void BuildCoursePrefabs(engine::AssetDb& assets);
 // The most planks (count x rows over all its planks pieces) one section may lay out; the shipped
 // sections hold a few hundred.
 inline constexpr int64_t kMaxSectionPlanks = 4096;
+// The longest and widest a section may be, in units: the shipped sections are about 75 to 110
+// long and 14 wide, and the course's dressing (buoys along its sides) is laid per length.
+inline constexpr float kMaxSectionLength = 1000.0f;
+inline constexpr float kMaxSectionWidth = 100.0f;
 // A section prefab from its layout. Errors name `source` (the layout's file; "Section <name>"
 // when empty) and the JSON path of the piece; returns nullptr (and nothing is added) when the
 // layout is unusable.

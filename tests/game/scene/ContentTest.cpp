@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -162,6 +163,44 @@ TEST(ShippedContentTest, ASectionOfMorePlanksThanTheCapIsRefused) {
   EXPECT_TRUE(log.ContainsSubstring(engine::LogLevel::Error, "Section Huge: /pieces/1:"));
   EXPECT_EQ(engine.assets().FindPrefab("OverTheCap"), nullptr);
   EXPECT_EQ(engine.assets().FindPrefab("Huge"), nullptr);
+}
+
+// Found by fuzzing: a "length" of 2e75 (infinite as a float) laid buoys along the course's
+// sides until the memory ran out. Lengths and widths outside the caps, or not numbers, are
+// refused with the section's name.
+TEST(ShippedContentTest, ASectionLongerOrWiderThanTheCapsIsRefused) {
+  engine::LogCapture log;
+  engine::Engine engine;
+  game::RegisterTypes();
+  ASSERT_EQ(game::LoadGameContent(engine, SB_CONTENT_DIR), 0);
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    const char* name;
+    float length, width;
+    bool built;
+  } cases[] = {{"AtTheCaps", game::kMaxSectionLength, game::kMaxSectionWidth, true},
+               {"TooLong", game::kMaxSectionLength * 1.01f, 14.0f, false},
+               {"EndlesslyLong", inf, 14.0f, false},
+               {"LengthNaN", nan, 14.0f, false},
+               {"TooWide", 80.0f, game::kMaxSectionWidth * 1.01f, false},
+               {"WidthNaN", 80.0f, nan, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    game::SectionLayout l;
+    l.section = c.name;
+    l.length = c.length;
+    l.width = c.width;
+    game::CoursePiece ground;
+    ground.kind = "ground";
+    ground.z = {0.0f, 20.0f};
+    l.pieces = {ground};
+    log.Clear();
+    EXPECT_EQ(game::BuildSectionPrefab(engine.assets(), l) != nullptr, c.built);
+    EXPECT_EQ(log.ContainsSubstring(engine::LogLevel::Error,
+                                    std::string("Section ") + c.name + ": /: expected"),
+              !c.built);
+  }
 }
 
 // The level list ramps up: after the three levels that introduce the course, the mean
