@@ -19,8 +19,7 @@
 #include "engine/render/UiBatch.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/window/Window.h"
-#include "support/HiddenGl.h"
-#include "tests/engine/render/RenderTestUtil.h"
+#include "tests/engine/render/GlPixelTest.h"
 
 namespace {
 
@@ -28,42 +27,13 @@ using engine::Color;
 using engine::Material;
 using engine::RenderQuality;
 
-struct Pixel {
-  int r, g, b;
-};
+using sbtest::Pixel;
 
-class GlQuality : public sbtest::RenderTest {
+class GlQuality : public sbtest::GlPixelTest {
  protected:
-  static constexpr int kSize = 96;
-
-  static void SetUpTestSuite() { skipReason_ = sbtest::OpenHiddenGl(kSize, kSize, window_, gl_); }
-  static void TearDownTestSuite() { sbtest::CloseHiddenGl(window_, gl_); }
-
-  void SetUp() override {
-    if (gl_ == nullptr) GTEST_SKIP() << skipReason_;
-    RenderTest::SetUp();
-    engine::Screen::SetSize(kSize, kSize);
-    engine::RenderBackend::SetCurrent(gl_);
-  }
   void TearDown() override {
     if (gl_ != nullptr) gl_->SetQuality(RenderQuality::High);
-    engine::RenderBackend::SetCurrent(nullptr);
-    RenderTest::TearDown();
-  }
-
-  void Frame(engine::RenderBackend& backend) {
-    Step();
-    int w = 0, h = 0;
-    ASSERT_TRUE(backend.ReadPixels(w, h, pixels_));
-    ASSERT_EQ(w, kSize);
-    ASSERT_EQ(h, kSize);
-  }
-  void Frame() { Frame(*gl_); }
-  Pixel At(float x, float y) const {
-    const int px = static_cast<int>(x * (kSize - 1) + 0.5f);
-    const int py = static_cast<int>(y * (kSize - 1) + 0.5f);
-    const uint8_t* p = &pixels_[(static_cast<std::size_t>(py) * kSize + px) * 4];
-    return {p[0], p[1], p[2]};
+    GlPixelTest::TearDown();
   }
   static void ExpectNear(const Pixel& a, const Pixel& b, int tolerance) {
     EXPECT_NEAR(a.r, b.r, tolerance);
@@ -83,10 +53,6 @@ class GlQuality : public sbtest::RenderTest {
     return light;
   }
 
-  static inline engine::Window* window_ = nullptr;
-  static inline engine::RenderBackend* gl_ = nullptr;
-  static inline const char* skipReason_ = "";
-  std::vector<uint8_t> pixels_;
 };
 
 class GlQualityLevel : public GlQuality, public ::testing::WithParamInterface<RenderQuality> {

@@ -24,8 +24,7 @@
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/window/FrameLoop.h"
 #include "engine/window/Window.h"
-#include "support/HiddenGl.h"
-#include "tests/engine/render/RenderTestUtil.h"
+#include "tests/engine/render/GlPixelTest.h"
 
 namespace {
 
@@ -33,43 +32,10 @@ using engine::Color;
 using engine::Material;
 using engine::Vector3;
 
-struct Pixel {
-  int r, g, b;
-};
+using sbtest::Pixel;
 
-class GlRender : public sbtest::RenderTest {
+class GlRender : public sbtest::GlPixelTest {
  protected:
-  static constexpr int kSize = 96;
-
-  static void SetUpTestSuite() { skipReason_ = sbtest::OpenHiddenGl(kSize, kSize, window_, gl_); }
-  static void TearDownTestSuite() { sbtest::CloseHiddenGl(window_, gl_); }
-
-  void SetUp() override {
-    if (gl_ == nullptr) GTEST_SKIP() << skipReason_;
-    RenderTest::SetUp();
-    engine::Screen::SetSize(kSize, kSize);
-    engine::RenderBackend::SetCurrent(gl_);
-  }
-  void TearDown() override {
-    engine::RenderBackend::SetCurrent(nullptr);
-    RenderTest::TearDown();
-  }
-
-  // Renders one frame and reads it back.
-  void Frame() {
-    Step();
-    int w = 0, h = 0;
-    ASSERT_TRUE(gl_->ReadPixels(w, h, pixels_));
-    ASSERT_EQ(w, kSize);
-    ASSERT_EQ(h, kSize);
-  }
-  // (x, y) from the bottom-left, in 0..1 of the frame.
-  Pixel At(float x, float y) const {
-    const int px = static_cast<int>(x * (kSize - 1) + 0.5f);
-    const int py = static_cast<int>(y * (kSize - 1) + 0.5f);
-    const uint8_t* p = &pixels_[(static_cast<std::size_t>(py) * kSize + px) * 4];
-    return {p[0], p[1], p[2]};
-  }
   static void ExpectPixel(const Pixel& p, int r, int g, int b, int tolerance = 3) {
     EXPECT_NEAR(p.r, r, tolerance);
     EXPECT_NEAR(p.g, g, tolerance);
@@ -89,10 +55,6 @@ class GlRender : public sbtest::RenderTest {
     return m;
   }
 
-  static inline engine::Window* window_ = nullptr;
-  static inline engine::RenderBackend* gl_ = nullptr;
-  static inline const char* skipReason_ = "";
-  std::vector<uint8_t> pixels_;
 };
 
 TEST_F(GlRender, ClearsToTheCameraColourAndDrawsAnUnlitBoxInTheMiddle) {
