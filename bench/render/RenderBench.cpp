@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/RenderDemo.h"
+#include "bench/render/BenchSupport.h"
 #include "engine/anim/AnimTypes.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
@@ -76,22 +77,9 @@ BENCHMARK(BM_DemoPacket)->Unit(benchmark::kMicrosecond);
 
 void BM_DemoFrame_Gl(benchmark::State& state) {
   engine::Log::Configure(engine::LogLevel::Warning);
-  if (std::getenv("DISPLAY") == nullptr && std::getenv("SDL_VIDEODRIVER") == nullptr)
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  engine::WindowConfig config;
-  config.hidden = true;
-  config.vsync = false;
-  auto window = engine::Window::Create(config);
-  if (!window) {
-    state.SkipWithError("no window with a GL context here");
-    return;
-  }
-  auto gl = engine::CreateGlRenderBackend();
-  if (!gl->Init()) {
-    state.SkipWithError("the GL back end does not start here");
-    return;
-  }
-  engine::RenderBackend::SetCurrent(gl.get());
+  sbbench::HiddenGl hidden = sbbench::OpenHiddenGl(state);
+  if (!hidden) return;
+  std::unique_ptr<engine::RenderBackend>& gl = hidden.gl;
   {
     engine::Engine engine;
     stackbridge::BuildRenderDemo(engine);

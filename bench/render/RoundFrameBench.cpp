@@ -23,6 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/render/BenchSupport.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
@@ -49,46 +50,17 @@ double ProcessCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-struct ScratchData {
-  std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("sb-round-bench-" + std::to_string(::getpid()));
-  ScratchData() {
-    std::filesystem::create_directories(path);
-    engine::Application::SetPersistentDataPath(path);
-  }
-  ~ScratchData() {
-    engine::Application::SetPersistentDataPath({});
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
-
 // state.range(0): 0 low, 1 high.
 void BM_RoundFrame_Gl(benchmark::State& state) {
   const engine::RenderQuality level =
       state.range(0) == 0 ? engine::RenderQuality::Low : engine::RenderQuality::High;
   state.SetLabel(engine::RenderQualityName(level));
   engine::Log::Configure(engine::LogLevel::Warning);
-  if (std::getenv("DISPLAY") == nullptr && std::getenv("SDL_VIDEODRIVER") == nullptr)
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  engine::WindowConfig config;
-  config.width = kWidth;
-  config.height = kHeight;
-  config.hidden = true;
-  config.vsync = false;
-  auto window = engine::Window::Create(config);
-  if (!window) {
-    state.SkipWithError("no window with a GL context here");
-    return;
-  }
-  auto gl = engine::CreateGlRenderBackend({.quality = level});
-  if (!gl->Init()) {
-    state.SkipWithError("the GL back end does not start here");
-    return;
-  }
-  engine::RenderBackend::SetCurrent(gl.get());
+  sbbench::HiddenGl hidden = sbbench::OpenHiddenGl(state, kWidth, kHeight, {.quality = level});
+  if (!hidden) return;
+  std::unique_ptr<engine::RenderBackend>& gl = hidden.gl;
   engine::Screen::SetSize(kWidth, kHeight);
-  ScratchData data;
+  sbbench::ScratchDataFolder data("sb-round-bench");
   {
     engine::Engine engine;
     game::RegisterTypes();

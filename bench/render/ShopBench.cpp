@@ -19,6 +19,7 @@
 
 #include <unistd.h>
 
+#include "bench/render/BenchSupport.h"
 #include "engine/app/Engine.h"
 #include "engine/core/AssetDb.h"
 #include "engine/core/Log.h"
@@ -44,25 +45,11 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-// A scratch data folder: the shop writes the save as skins are looked at.
-struct DataFolder {
-  std::filesystem::path path = std::filesystem::temp_directory_path() /
-                               ("sb-shop-bench-" + std::to_string(::getpid()));
-  DataFolder() {
-    std::filesystem::create_directories(path);
-    engine::Application::SetPersistentDataPath(path);
-  }
-  ~DataFolder() {
-    engine::Application::SetPersistentDataPath({});
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
-
 void BM_ShopFrame_NullBackend(benchmark::State& state) {
   engine::Log::Configure(engine::LogLevel::Warning);
   engine::Screen::SetSize(540, 960);
-  DataFolder data;
+  // The shop writes the save as skins are looked at.
+  sbbench::ScratchDataFolder data("sb-shop-bench");
   engine::Engine engine;
   game::RegisterTypes();
   game::LoadGameContent(engine, SB_CONTENT_DIR);
@@ -86,7 +73,7 @@ BENCHMARK(BM_ShopFrame_NullBackend)->Unit(benchmark::kMillisecond);
 void BM_ThumbnailAtlas_Build(benchmark::State& state) {
   engine::Log::Configure(engine::LogLevel::Warning);
   engine::Screen::SetSize(540, 960);
-  DataFolder data;
+  sbbench::ScratchDataFolder data("sb-shop-bench");
   int skins = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -114,7 +101,7 @@ BENCHMARK(BM_ThumbnailAtlas_Build)->Unit(benchmark::kMillisecond)->Iterations(8)
 void BM_MenuFrame_NoAtlas(benchmark::State& state) {
   engine::Log::Configure(engine::LogLevel::Warning);
   engine::Screen::SetSize(540, 960);
-  DataFolder data;
+  sbbench::ScratchDataFolder data("sb-shop-bench");
   for (auto _ : state) {
     state.PauseTiming();
     auto engine = std::make_unique<engine::Engine>();
@@ -133,26 +120,11 @@ BENCHMARK(BM_MenuFrame_NoAtlas)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 void BM_ThumbnailAtlas_Gl(benchmark::State& state) {
   engine::Log::Configure(engine::LogLevel::Warning);
-  if (std::getenv("DISPLAY") == nullptr && std::getenv("SDL_VIDEODRIVER") == nullptr)
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  engine::WindowConfig config;
-  config.width = 540;
-  config.height = 960;
-  config.hidden = true;
-  config.vsync = false;
-  auto window = engine::Window::Create(config);
-  if (!window) {
-    state.SkipWithError("no window with a GL context here");
-    return;
-  }
-  auto gl = engine::CreateGlRenderBackend();
-  if (!gl->Init()) {
-    state.SkipWithError("the GL back end does not start here");
-    return;
-  }
-  engine::RenderBackend::SetCurrent(gl.get());
+  sbbench::HiddenGl hidden = sbbench::OpenHiddenGl(state, 540, 960);
+  if (!hidden) return;
+  std::unique_ptr<engine::RenderBackend>& gl = hidden.gl;
   engine::Screen::SetSize(540, 960);
-  DataFolder data;
+  sbbench::ScratchDataFolder data("sb-shop-bench");
   std::vector<uint8_t> texels;
   for (auto _ : state) {
     state.PauseTiming();
