@@ -165,20 +165,44 @@ void VisitNames(const AnimatorController& c, Names&& name, Count&& count) {
 }
 }  // namespace
 
+namespace {
+// Names are short: a byte loop beats a call to memcmp.
+bool SameText(const std::string& a, const std::string& b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* x = a.data();
+  const char* y = b.data();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (x[i] != y[i]) return false;
+  }
+  return true;
+}
+}  // namespace
+
 bool AnimatorController::NamesUnchanged() const {
-  std::size_t names = 0, counts = 0;
-  bool same = true;
-  VisitNames(
-      *this,
-      [&](const std::string& text) {
-        same = same && names < resolvedNames_.size() && resolvedNames_[names] == text;
-        ++names;
-      },
-      [&](std::size_t n) {
-        same = same && counts < resolvedCounts_.size() && resolvedCounts_[counts] == n;
-        ++counts;
-      });
-  return same && names == resolvedNames_.size() && counts == resolvedCounts_.size();
+  // Each count is compared before the names it frames, so equal counts keep `name` inside
+  // resolvedNames_.
+  const std::string* name = resolvedNames_.data();
+  const std::size_t* count = resolvedCounts_.data();
+  const std::size_t* countsEnd = count + resolvedCounts_.size();
+  auto sameCount = [&](std::size_t n) { return count != countsEnd && *count++ == n; };
+  auto sameName = [&](const std::string& text) { return SameText(*name++, text); };
+  if (!sameCount(parameters.size())) return false;
+  for (const auto& p : parameters) {
+    if (!sameName(p.name)) return false;
+  }
+  if (!sameCount(states.size())) return false;
+  for (const auto& st : states) {
+    if (!sameName(st.name) || !sameName(st.speedParameter)) return false;
+  }
+  if (!sameCount(transitions.size())) return false;
+  for (const auto& t : transitions) {
+    if (!sameName(t.from) || !sameName(t.to) || !sameCount(t.conditions.size())) return false;
+    for (const auto& k : t.conditions) {
+      if (!sameName(k.parameter)) return false;
+    }
+  }
+  return count == countsEnd;
 }
 
 void AnimatorController::Resolve() const {

@@ -191,7 +191,8 @@ bool PlatformInventory::ShouldBeTransparent(const engine::Vector3& s, const engi
 }
 
 void PlatformInventory::Update() {
-  if (human && cam) {
+  // The see-through look only changes materials: a scene nobody sees skips the test.
+  if (human && cam && gameObject().scene().presented()) {
     const bool see =
         ShouldBeTransparent(transform().position(), human->position(), cam->position());
     if (see != transparent) {

@@ -53,7 +53,7 @@ class PlatformInventory : public engine::Behaviour {
   engine::AnimationCurve stackCurve = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
 
   // Run-time.
-  bool transparent = false;
+  bool transparent = false;  // tested only in a presented scene
   engine::Ref<engine::Transform> human;  // the player's runner; set on AI runners only
   engine::Ref<engine::Transform> cam;
   engine::Vector3 stackTopVelocity{0.0f};
