@@ -48,10 +48,16 @@ const std::vector<AnimatorControllerParameter>& NoParameters() {
 
 }  // namespace
 
+namespace {
+// The CRC-32 register after `text`, from `c`: hashing a text in parts gives the hash of the whole.
+uint32_t CrcOver(uint32_t c, std::string_view text) {
+  for (unsigned char ch : text) c = CrcTable()[(c ^ ch) & 0xFFu] ^ (c >> 8);
+  return c;
+}
+}  // namespace
+
 int Animator::StringToHash(std::string_view name) {
-  uint32_t c = 0xFFFFFFFFu;
-  for (unsigned char ch : name) c = CrcTable()[(c ^ ch) & 0xFFu] ^ (c >> 8);
-  return static_cast<int>(c ^ 0xFFFFFFFFu);
+  return static_cast<int>(CrcOver(0xFFFFFFFFu, name) ^ 0xFFFFFFFFu);
 }
 
 bool AnimatorStateInfo::IsName(std::string_view name) const {
@@ -355,7 +361,9 @@ AnimatorStateInfo Animator::InfoOf(const StateRun& run) const {
   if (controller_ == nullptr || run.state < 0) return info;
   const AnimatorState& s = controller_->states[run.state];
   info.shortNameHash = StringToHash(s.name);
-  info.fullPathHash = StringToHash("Base Layer." + s.name);
+  // The hash of "Base Layer." + name, without making that text (the poser asks every frame).
+  static const uint32_t kLayerPrefix = CrcOver(0xFFFFFFFFu, "Base Layer.");
+  info.fullPathHash = static_cast<int>(CrcOver(kLayerPrefix, s.name) ^ 0xFFFFFFFFu);
   info.tagHash = StringToHash(s.tag);
   info.normalizedTime = Normalized(run);
   info.length = StateLength(run.state);
