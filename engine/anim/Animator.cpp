@@ -80,7 +80,7 @@ void Animator::Reflect(Fields<Animator>& f) {
 
 bool Animator::EnsureInitialized() const {
   // Building the run-time state on first use does not change what the animator shows.
-  const_cast<Animator*>(this)->Initialize();
+  if (NeedsInitialize()) const_cast<Animator*>(this)->Initialize();
   return controller_ != nullptr;
 }
 
@@ -214,7 +214,7 @@ void Animator::Warn(int id, const std::string& text) const {
 
 Animator::ParamValue* Animator::Param(int id, std::string_view name,
                                       AnimatorControllerParameterType type, const char* use) {
-  Initialize();
+  if (NeedsInitialize()) Initialize();
   return const_cast<ParamValue*>(Lookup(id, name, type, use));
 }
 
@@ -235,7 +235,20 @@ int Animator::FindParam(int hash) const {
 const Animator::ParamValue* Animator::Lookup(int id, std::string_view name,
                                              AnimatorControllerParameterType type,
                                              const char* use) const {
-  // Worded only when a warning is due: parameters are set every frame.
+  // Parameters are set every frame: the usual case stays short, the rest goes out of line.
+  if (controller_ != nullptr) {
+    const int index = FindParam(id);
+    if (index >= 0 && static_cast<std::size_t>(index) < values_.size() &&
+        controller_->parameters[index].type == type) {
+      return &values_[index];
+    }
+  }
+  return LookupOther(id, name, type, use);
+}
+
+const Animator::ParamValue* Animator::LookupOther(int id, std::string_view name,
+                                                  AnimatorControllerParameterType type,
+                                                  const char* use) const {
   auto shown = [&] {
     return name.empty() ? "with hash " + std::to_string(id) : "'" + std::string(name) + "'";
   };
@@ -249,16 +262,14 @@ const Animator::ParamValue* Animator::Lookup(int id, std::string_view name,
     return nullptr;
   }
   const auto& p = controller_->parameters[index];
-  if (p.type != type) {
-    // GetBool also reads a trigger.
-    const bool readsTrigger = type == AnimatorControllerParameterType::Bool &&
-                              p.type == AnimatorControllerParameterType::Trigger &&
-                              std::string_view(use) == "GetBool";
-    if (!readsTrigger) {
-      Warn(id, std::string(use) + ": parameter '" + p.name + "' is a " + TypeName(p.type) +
-                   ", not a " + TypeName(type));
-      return nullptr;
-    }
+  // GetBool also reads a trigger.
+  const bool readsTrigger = type == AnimatorControllerParameterType::Bool &&
+                            p.type == AnimatorControllerParameterType::Trigger &&
+                            std::string_view(use) == "GetBool";
+  if (p.type != type && !readsTrigger) {
+    Warn(id, std::string(use) + ": parameter '" + p.name + "' is a " + TypeName(p.type) +
+                 ", not a " + TypeName(type));
+    return nullptr;
   }
   return &values_[index];
 }
@@ -439,8 +450,7 @@ bool Animator::ConditionsHold(const AnimatorControllerTables& tables,
     const int idx =
         k < resolved ? tables.conditionParam[first + k] : controller_->FindParameter(c.parameter);
     if (idx < 0 || static_cast<std::size_t>(idx) >= values_.size()) {
-      Warn(StringToHash(c.parameter),
-           "a transition to '" + t.to + "' tests the unknown parameter '" + c.parameter + "'");
+      WarnUnknownCondition(t, c);
       return false;
     }
     const auto& p = controller_->parameters[idx];
@@ -462,6 +472,12 @@ bool Animator::ConditionsHold(const AnimatorControllerTables& tables,
     if (!ok) return false;
   }
   return true;
+}
+
+void Animator::WarnUnknownCondition(const AnimatorStateTransition& t,
+                                    const AnimatorCondition& c) const {
+  Warn(StringToHash(c.parameter),
+       "a transition to '" + t.to + "' tests the unknown parameter '" + c.parameter + "'");
 }
 
 bool Animator::ExitTimeReached(const AnimatorStateTransition& t) const {
@@ -599,7 +615,7 @@ void Animator::WritePose() {
 }
 
 void Animator::Advance(float deltaTime) {
-  Initialize();
+  if (NeedsInitialize()) Initialize();
   if (controller_ == nullptr || current_.state < 0) return;
   const float dt = std::max(0.0f, deltaTime * speed);
   pendingEvents_.clear();
