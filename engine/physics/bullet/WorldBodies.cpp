@@ -95,6 +95,14 @@ void PhysicsWorld::Impl::ApplyMass(BodyProxy& b) {
                                   HasAny(c, RC::FreezeRotationZ) ? 0 : 1));
   body.setLinearVelocity(body.getLinearVelocity() * body.getLinearFactor());
   body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor());
+  // A body that cannot turn about any axis never spins, and the gyroscopic term of a body
+  // that does not spin is zero: the solver's Newton step for it is left out.
+  int flags = body.getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+  if (HasAny(c, RC::FreezeRotationX) && HasAny(c, RC::FreezeRotationY) &&
+      HasAny(c, RC::FreezeRotationZ)) {
+    flags &= ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+  }
+  body.setFlags(flags);
   if (b.gravity && !b.kinematic) {
     body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
     body.setGravity(ToBt(gravity));
@@ -321,9 +329,43 @@ void PhysicsWorld::Impl::SyncBody(BodyProxy& b) {
       b.movedKinematic = true;
     } else {
       SetPivot(b, b.moveTarget);
-      WritePivotToTransform(b, b.moveTarget);
+      // Right before a step the Transform would be written twice: with the target now and
+      // with the pose the step ends at. Nothing reads it in between, so unless bodies sit
+      // under one another (a body's write moves those below it, which read their Transforms
+      // later in this sync) only the second write is made.
+      if (stepping && deferWrites == 0) deferWrites = BodiesNested() ? -1 : 1;
+      if (stepping && deferWrites > 0) {
+        b.deferredPivot = b.moveTarget;
+        if (!b.writeDeferred) deferred.push_back(&b);
+        b.writeDeferred = true;
+      } else {
+        WritePivotToTransform(b, b.moveTarget);
+      }
     }
   }
+}
+
+// Whether a body's Transform is below another body's.
+bool PhysicsWorld::Impl::BodiesNested() {
+  bodyTransforms.clear();
+  for (const auto& b : bodies) bodyTransforms.push_back(&b->owner->transform());
+  std::sort(bodyTransforms.begin(), bodyTransforms.end());
+  for (const auto& b : bodies) {
+    for (const Transform* t = b->owner->transform().parent(); t != nullptr; t = t->parent()) {
+      if (std::binary_search(bodyTransforms.begin(), bodyTransforms.end(), t)) return true;
+    }
+  }
+  return false;
+}
+
+// The Transform writes that were waiting for the step, made now.
+void PhysicsWorld::Impl::WriteDeferred() {
+  for (BodyProxy* b : deferred) {
+    if (!b->writeDeferred) continue;
+    b->writeDeferred = false;
+    WritePivotToTransform(*b, b->deferredPivot);
+  }
+  deferred.clear();
 }
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {
@@ -388,6 +430,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb, bool replaceColliders) {
   rb.angularVelocity_ = FromBt(b.body->getAngularVelocity());
   SetProxy(rb, nullptr, nullptr);
   std::erase(m.stale, &b);
+  std::erase(m.deferred, &b);
   if (b.body->isInWorld()) m.world.removeRigidBody(b.body.get());
 
   std::vector<detail::ColliderProxy*> orphans;
