@@ -726,6 +726,7 @@ struct PhysicsWorld::Impl {
   std::vector<RayHitRecord> rayHits;
   std::vector<QueryArea> areas;
   uint64_t areaClock = 0;
+  std::size_t lastArea = 0;  // the one the last query used
   std::vector<char> flags;
   std::vector<std::string> badQueries;
   uint64_t nextSerial = 1;

@@ -94,10 +94,16 @@ bool IsStatic(const btCollisionObject& o) {
 PhysicsWorld::Impl::QueryArea& PhysicsWorld::Impl::AreaAround(const btVector3& lo,
                                                               const btVector3& hi) {
   ++areaClock;
-  for (QueryArea& area : areas) {
-    if (Contains(area.lo, area.hi, lo, hi)) {
-      area.used = areaClock;
-      return area;
+  // Probes come in runs at one place (ground, then bridge, then ahead): the last area first.
+  if (lastArea < areas.size() && Contains(areas[lastArea].lo, areas[lastArea].hi, lo, hi)) {
+    areas[lastArea].used = areaClock;
+    return areas[lastArea];
+  }
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    if (Contains(areas[i].lo, areas[i].hi, lo, hi)) {
+      areas[i].used = areaClock;
+      lastArea = i;
+      return areas[i];
     }
   }
   QueryArea* area = nullptr;
@@ -108,6 +114,7 @@ PhysicsWorld::Impl::QueryArea& PhysicsWorld::Impl::AreaAround(const btVector3& l
         &*std::min_element(areas.begin(), areas.end(),
                            [](const QueryArea& a, const QueryArea& b) { return a.used < b.used; });
   }
+  lastArea = static_cast<std::size_t>(area - areas.data());
   const btVector3 margin(kAreaMargin, kAreaMargin, kAreaMargin);
   area->lo = lo - margin;
   area->hi = hi + margin;
@@ -139,9 +146,8 @@ bool PhysicsWorld::Impl::AnyTouches(const btVector3& p, const btVector3& q, floa
                                     bool hitTriggers) {
   const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
   auto touches = [&](const btCollisionObject& o) {
-    if (!LeafMeets(o, box)) return false;
     const Record* record = RecordOf(&o);
-    if (!AcceptsRecord(record, mask, hitTriggers)) return false;
+    if (!AcceptsRecord(record, mask, hitTriggers) || !LeafMeets(o, box)) return false;
     return !ForEachConvexPart(o, [&](int i, const btConvexShape& shape, const btTransform& world) {
       if (!QueryTouches(p, q, r, shape, world)) return true;
       const ColliderProxy* c = ColliderOf(record, i);

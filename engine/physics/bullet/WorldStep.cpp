@@ -12,11 +12,13 @@ namespace {
 // Whether a collider's fields are still those its watch copied (as localShape() would compare
 // them), read straight from the three shapes: the check before every step asks this of every
 // collider, and the virtual call and the copy it returns were most of that check's cost.
+bool Same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
 bool SameFields(const detail::ColliderWatch& w) {
   const Collider& c = *w.owner;
-  if (c.isTrigger != w.isTrigger || c.center != w.local.center) return false;
+  if (c.isTrigger != w.isTrigger || !Same(c.center, w.local.center)) return false;
   switch (w.local.type) {
-    case ColliderType::Box: return static_cast<const BoxCollider&>(c).size == w.local.size;
+    case ColliderType::Box: return Same(static_cast<const BoxCollider&>(c).size, w.local.size);
     case ColliderType::Sphere:
       return static_cast<const SphereCollider&>(c).radius == w.local.size.x;
     case ColliderType::Capsule: {
