@@ -613,6 +613,13 @@ struct PhysicsWorld::Impl {
     uint64_t used = 0;
   };
   static constexpr float kAreaMargin = 1.5f;  // units around the first query's box
+  // Queries with larger boxes walk the trees: an area as large would list much of a course,
+  // and would serve the small queries inside it with that long list.
+  static constexpr float kMaxAreaQuery = 12.0f;
+  static bool AreaSized(const btVector3& lo, const btVector3& hi) {
+    const btVector3 size = hi - lo;
+    return size.x() <= kMaxAreaQuery && size.y() <= kMaxAreaQuery && size.z() <= kMaxAreaQuery;
+  }
   static constexpr std::size_t kMaxAreas = 32;
 
   QueryArea& AreaAround(const btVector3& lo, const btVector3& hi);

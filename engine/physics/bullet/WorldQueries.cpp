@@ -277,7 +277,15 @@ int PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, fl
   m.rayHits.clear();
   Impl::RayCollector collector(static_cast<uint32_t>(layerMask), hitTriggers, &m.rayHits);
   // The hits are sorted below, so the order they are found in does not matter.
-  m.RayTestAll(ToBt(origin), ToBt(origin + dir * maxDistance), collector);
+  const btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
+  btVector3 lo = from, hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+  if (Impl::AreaSized(lo, hi)) {
+    m.RayTestAll(from, to, collector);
+  } else {
+    m.world.rayTest(from, to, collector);
+  }
   auto& hits = m.rayHits;
   std::sort(hits.begin(), hits.end(), [](const Impl::RayHitRecord& a, const Impl::RayHitRecord& b) {
     return a.fraction != b.fraction ? a.fraction < b.fraction
@@ -303,6 +311,10 @@ bool PhysicsWorld::CheckCapsule(const Vector3& start, const Vector3& end, float 
   hi.setMax(q);
   lo -= reach;
   hi += reach;
+  if (!Impl::AreaSized(lo, hi)) {
+    m.Overlap(start, end, radius, static_cast<uint32_t>(layerMask), hitTriggers, true, m.overlaps);
+    return !m.overlaps.empty();
+  }
   return m.AnyTouches(p, q, r, lo, hi, static_cast<uint32_t>(layerMask), hitTriggers);
 }
 

@@ -382,7 +382,9 @@ TEST_F(QueryTest, ChecksAndRayListsAgreeWithBroadphaseQueriesWhileCollidersChang
       const Vector3 at =
           probe < 4 ? spots[next() % 3u] + Vector3(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1))
                     : randomPoint();
-      const float radius = uniform(0.1f, 1.2f);
+      // The last probes are large ones, which walk the trees.
+      const float radius = probe == 7 ? uniform(6.5f, 8.0f) : uniform(0.1f, 1.2f);
+      const float length = probe >= 6 ? 30.0f : 4.0f;
       const int mask = masks[next() % 5u];
       const bool check = Physics::CheckSphere(at, radius, mask, QueryTriggerInteraction::Ignore);
       const bool overlap =
@@ -390,9 +392,10 @@ TEST_F(QueryTest, ChecksAndRayListsAgreeWithBroadphaseQueriesWhileCollidersChang
       const engine::Ray line(at, Vector3(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)));
       std::array<RaycastHit, 8> hits;
       const int n =
-          Physics::RaycastNonAlloc(line, hits, 4.0f, mask, QueryTriggerInteraction::Ignore);
+          Physics::RaycastNonAlloc(line, hits, length, mask, QueryTriggerInteraction::Ignore);
       RaycastHit nearest;
-      const bool ray = Physics::Raycast(line, nearest, 4.0f, mask, QueryTriggerInteraction::Ignore);
+      const bool ray =
+          Physics::Raycast(line, nearest, length, mask, QueryTriggerInteraction::Ignore);
       ++asked;
       found += overlap ? 1 : 0;
       if (check != overlap || (n > 0) != ray ||
