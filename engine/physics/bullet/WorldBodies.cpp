@@ -242,8 +242,10 @@ void PhysicsWorld::Impl::UpdateTriggers(BodyProxy& b) {
 
 // Takes the Transform versions after we wrote them, so that only changes made by others
 // show up at the next sync. A collider that game code had already moved keeps its old
-// version. Reading the matrices clears their dirty state, without which a later change of
-// an ancestor would not move their versions on.
+// version. A change moves on the versions of the Transform changed and of those below it down
+// to the first ones whose matrices are stale, so the matrices of the watched Transforms and of
+// all above them are read, which makes them current. A watched Transform without children
+// only needs those above it read: its own matrix stops nothing.
 void PhysicsWorld::Impl::RecordVersions(BodyProxy& b, const std::vector<char>& current) {
   Transform& t = b.owner->transform();
   b.version = t.version();
@@ -256,7 +258,12 @@ void PhysicsWorld::Impl::RecordVersions(BodyProxy& b, const std::vector<char>& c
         p->version = ct.version();
         watches[p->index].version = p->version;
       }
-      (void)ct.localToWorldMatrix();
+      if (&ct == &t) continue;
+      if (ct.childCount() > 0) {
+        (void)ct.localToWorldMatrix();
+      } else if (ct.parent() != nullptr && ct.parent() != &t) {
+        (void)ct.parent()->localToWorldMatrix();
+      }
     }
   }
 }

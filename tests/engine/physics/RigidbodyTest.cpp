@@ -486,3 +486,40 @@ TEST_F(RigidbodyTest, MovedBodyTakesWhatIsBelowItAlongInTheSameStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// A moving body's colliders follow what code does to their objects, also to ones added later
+// below a collider that had none, while the body's steps keep writing its Transform.
+TEST_F(RigidbodyTest, CollidersBelowAMovingBodyFollowTheirObjects) {
+  Physics::SetGravity({0, 0, 0});
+  Rigidbody& body = Runner("Body", {0, 0, 0});
+  engine::BoxCollider& arm = Box("Arm", {1, 1, 0}, {0.2f, 0.2f, 0.2f}, 0, false, &body.transform());
+  body.SetVelocity({1, 0, 0});
+  Fixed(5);
+  engine::SphereCollider& hand = Sphere("Hand", {0, 0, 0}, 0.1f, &arm.transform());
+  hand.transform().SetLocalPosition({0, 0, 1});
+  Fixed(5);
+
+  // A body below the arm moves with the arm too.
+  engine::GameObject& weight = Object("Weight", {0, 0, 0}, &arm.transform());
+  weight.transform().SetLocalPosition({0, 0, -1});
+  weight.AddComponent<engine::SphereCollider>().radius = 0.1f;
+  Rigidbody& weightBody = weight.AddComponent<Rigidbody>();
+  weightBody.useGravity = false;
+  Fixed(5);
+
+  arm.transform().SetLocalPosition({1, 3, 0});
+  Fixed();
+  const Vector3 at = body.position();
+  EXPECT_NEAR(weightBody.position().y, 3.0f, 0.01f);
+  engine::RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(at + Vector3(1, 5, 0), {0, -1, 0}, hit, 10.0f));
+  EXPECT_EQ(hit.collider.Get(), &arm);
+  EXPECT_NEAR(hit.point.y, 3.1f, 0.01f);
+  ASSERT_TRUE(Physics::Raycast(at + Vector3(1, 5, 1), {0, -1, 0}, hit, 10.0f));
+  EXPECT_EQ(hit.collider.Get(), &hand);
+  EXPECT_NEAR(hit.point.y, 3.1f, 0.01f);
+}
+
+}  // namespace
