@@ -145,10 +145,17 @@ void PhysicsWorld::Impl::UpdateProxy(ColliderProxy& p) {
   const bool changed = c.isTrigger != p.isTrigger || p.gameObject->layer() != p.layer ||
                        !(c.localShape() == p.local);
   if (p.mode == Mode::Pending) {
-    if (!p.invalid || moved || changed) Place(p);
+    if (!p.invalid || moved || changed) {
+      Place(p);
+    } else {
+      p.local = c.localShape();  // the same shape to ==; the check compares bits
+    }
     return;
   }
-  if (!moved && !changed) return;
+  if (!moved && !changed) {
+    p.local = c.localShape();
+    return;
+  }
   if (changed || FindBody(c) != p.body) {
     Unplace(p);
     Place(p);

@@ -1,5 +1,7 @@
 // PhysicsWorld on Bullet: the fixed step, the sync of what game code changed, and the write-back.
 
+#include <cstring>
+
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/SphereCollider.h"
@@ -9,10 +11,13 @@ namespace engine {
 
 namespace {
 
-// Whether a collider's fields are still those its watch copied (as localShape() would compare
-// them), read straight from the three shapes: the check before every step asks this of every
-// collider, and the virtual call and the copy it returns were most of that check's cost.
-bool Same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+// Whether a collider's fields are still those its watch copied, read straight from the three
+// shapes: the check before every step asks this of every collider, and the virtual
+// localShape() and the copy it returns were most of that check's cost. The values are
+// compared bit for bit: a field that changes only in ways == cannot see (0 to -0, one NaN to
+// another) is looked at once more by UpdateProxy, which then takes the new bits.
+bool Same(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+bool Same(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
 
 bool SameFields(const detail::ColliderWatch& w) {
   const Collider& c = *w.owner;
@@ -20,10 +25,10 @@ bool SameFields(const detail::ColliderWatch& w) {
   switch (w.local.type) {
     case ColliderType::Box: return Same(static_cast<const BoxCollider&>(c).size, w.local.size);
     case ColliderType::Sphere:
-      return static_cast<const SphereCollider&>(c).radius == w.local.size.x;
+      return Same(static_cast<const SphereCollider&>(c).radius, w.local.size.x);
     case ColliderType::Capsule: {
       const auto& capsule = static_cast<const CapsuleCollider&>(c);
-      return capsule.radius == w.local.size.x && capsule.height == w.local.size.y &&
+      return Same(capsule.radius, w.local.size.x) && Same(capsule.height, w.local.size.y) &&
              capsule.direction == w.local.direction;
     }
   }
