@@ -12,6 +12,9 @@
 // Update: colliders are matched by instance id with those of the last build; the tiles whose
 // voxel border touches an added, removed or changed collider's bounds (before and after) are
 // rebuilt and swapped in.
+// Reuse (TileCache.h): a tile built before from the same inputs comes back whole; a tile whose
+// voxel field holds the same spans as one made before (anywhere: the inside of a floor, the
+// same bank elsewhere) takes that one's polygons and skips erosion, regions and contours.
 
 #include "engine/nav/recast/NavMeshData.h"
 
@@ -26,13 +29,15 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 #include <random>
+#include <span>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "engine/nav/NavMeshPath.h"
 #include "engine/nav/recast/RecastMemory.h"
+#include "engine/nav/recast/TileCache.h"
 
 namespace engine::detail {
 namespace {
@@ -73,50 +78,6 @@ struct TileKey {
   int x, z;
   bool operator<(const TileKey& o) const { return x != o.x ? x < o.x : z < o.z; }
   bool operator==(const TileKey& o) const = default;
-};
-
-// Tiles built before, by the bytes of everything their build reads (see TileInputs): a course
-// put together again from the same pieces, as the next round on the same section is, gets its
-// tiles back without voxelising them again. Shared by the meshes of the process; emptied when
-// it holds more than kBytes.
-class TileCache {
- public:
-  static TileCache& Shared() {
-    static TileCache cache;
-    return cache;
-  }
-  // A copy of the data kept for `inputs` (nullptr for a tile without polygons), made with
-  // Detour's allocator as the mesh frees it; false when there is none.
-  bool Find(const std::string& inputs, unsigned char*& data, int& size) {
-    std::lock_guard lock(mutex_);
-    const auto it = tiles_.find(inputs);
-    if (it == tiles_.end()) return false;
-    size = static_cast<int>(it->second.size());
-    data = nullptr;
-    if (size == 0) return true;
-    data = static_cast<unsigned char*>(dtAlloc(it->second.size(), DT_ALLOC_PERM));
-    if (data == nullptr) return false;
-    std::memcpy(data, it->second.data(), it->second.size());
-    return true;
-  }
-  void Keep(const std::string& inputs, const unsigned char* data, int size) {
-    std::lock_guard lock(mutex_);
-    const std::size_t bytes = inputs.size() + static_cast<std::size_t>(std::max(size, 0));
-    if (bytes_ + bytes > kBytes) {
-      tiles_.clear();
-      bytes_ = 0;
-    }
-    const auto [it, added] = tiles_.try_emplace(inputs);
-    if (!added) return;
-    if (data != nullptr && size > 0) it->second.assign(data, data + size);
-    bytes_ += bytes;
-  }
-
- private:
-  static constexpr std::size_t kBytes = 16u << 20;
-  std::mutex mutex_;
-  std::unordered_map<std::string, std::vector<unsigned char>> tiles_;
-  std::size_t bytes_ = 0;
 };
 
 template <class T>
@@ -392,6 +353,111 @@ void ErodeTwoVoxels(rcCompactHeightfield& chf, std::vector<unsigned char>& edge,
   for (int i : eroded) chf.areas[i] = RC_NULL_AREA;
 }
 
+// A tile's polygons in voxels, as Detour's tile builder takes them, and the world bounds that
+// place them.
+struct TilePolygons {
+  const unsigned short* verts = nullptr;  // x, y, z per vertex
+  const unsigned short* polys = nullptr;  // nvp vertex indices, then nvp neighbours, per polygon
+  const unsigned short* flags = nullptr;
+  const unsigned char* areas = nullptr;
+  int vertCount = 0, polyCount = 0, nvp = 0;
+  float bmin[3] = {0, 0, 0}, bmax[3] = {0, 0, 0};
+
+  // As bytes: the three counts, then the arrays (no bounds: they belong to the tile).
+  void Encode(std::vector<unsigned char>& out) const {
+    out.clear();
+    auto put = [&out](const void* p, std::size_t n) {
+      const auto* b = static_cast<const unsigned char*>(p);
+      out.insert(out.end(), b, b + n);
+    };
+    const int counts[3] = {vertCount, polyCount, nvp};
+    put(counts, sizeof(counts));
+    if (polyCount == 0) return;
+    put(verts, sizeof(unsigned short) * static_cast<std::size_t>(vertCount) * 3);
+    put(polys, sizeof(unsigned short) * static_cast<std::size_t>(polyCount * nvp) * 2);
+    put(flags, sizeof(unsigned short) * static_cast<std::size_t>(polyCount));
+    put(areas, static_cast<std::size_t>(polyCount));
+  }
+};
+
+// The arrays of polygons read back from bytes (TilePolygons::Encode), kept for their capacity.
+struct PolygonStore {
+  std::vector<unsigned short> verts, polys, flags;
+  std::vector<unsigned char> areas;
+
+  // Points `tp` at the arrays read from `bytes` (its bounds are left alone); false when the
+  // bytes are not a whole polygon set.
+  bool Decode(const std::vector<unsigned char>& bytes, TilePolygons& tp) {
+    int counts[3];
+    if (bytes.size() < sizeof(counts)) return false;
+    std::memcpy(counts, bytes.data(), sizeof(counts));
+    const auto nv = static_cast<std::size_t>(counts[0]), np = static_cast<std::size_t>(counts[1]),
+               nvp = static_cast<std::size_t>(counts[2]);
+    if (counts[0] < 0 || counts[1] < 0 || counts[2] < 0) return false;
+    tp.vertCount = counts[0];
+    tp.polyCount = counts[1];
+    tp.nvp = counts[2];
+    if (np == 0) return bytes.size() == sizeof(counts);
+    std::size_t at = sizeof(counts);
+    auto take = [&](auto& v, std::size_t n) {
+      using T = typename std::remove_reference_t<decltype(v)>::value_type;
+      if (bytes.size() - at < n * sizeof(T)) return false;
+      v.resize(n);
+      std::memcpy(v.data(), bytes.data() + at, n * sizeof(T));
+      at += n * sizeof(T);
+      return true;
+    };
+    if (!take(verts, nv * 3) || !take(polys, np * nvp * 2) || !take(flags, np) ||
+        !take(areas, np) || at != bytes.size()) {
+      return false;
+    }
+    tp.verts = verts.data();
+    tp.polys = polys.data();
+    tp.flags = flags.data();
+    tp.areas = areas.data();
+    return true;
+  }
+};
+
+// The voxel field of a tile as bytes, with the settings of every step after rasterisation:
+// the key of TileCache::Polygons. Columns go in row by row, each as its spans (bottom, top and
+// area packed in 32 bits, as Recast keeps them); a run of equal columns (the inside of a
+// floor) is written once with its length.
+void FieldKey(const rcConfig& cfg, const rcHeightfield& hf, std::string& out,
+              std::vector<uint32_t>& column, std::vector<uint32_t>& previous) {
+  out.clear();
+  for (int v : {cfg.width, cfg.height, cfg.walkableHeight, cfg.walkableClimb, cfg.walkableRadius,
+                cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea, cfg.maxEdgeLen,
+                cfg.maxVertsPerPoly, hf.width, hf.height}) {
+    AppendBytes(out, v);
+  }
+  for (float v : {cfg.maxSimplificationError, hf.cs, hf.ch}) AppendBytes(out, v);
+  uint32_t run = 0;
+  auto flush = [&] {
+    if (run == 0) return;
+    AppendBytes(out, run);
+    AppendBytes(out, static_cast<uint32_t>(previous.size()));
+    out.append(reinterpret_cast<const char*>(previous.data()), previous.size() * sizeof(uint32_t));
+  };
+  previous.clear();
+  const int columns = hf.width * hf.height;
+  for (int c = 0; c < columns; ++c) {
+    column.clear();
+    for (const rcSpan* span = hf.spans[c]; span != nullptr; span = span->next) {
+      column.push_back(static_cast<uint32_t>(span->smin) | static_cast<uint32_t>(span->smax) << RC_SPAN_HEIGHT_BITS |
+                       static_cast<uint32_t>(span->area) << (2 * RC_SPAN_HEIGHT_BITS));
+    }
+    if (run > 0 && column == previous) {
+      ++run;
+      continue;
+    }
+    flush();
+    std::swap(column, previous);
+    run = 1;
+  }
+  flush();
+}
+
 dtQueryFilter FilterFor(int areaMask) {
   dtQueryFilter filter;
   filter.setIncludeFlags(static_cast<unsigned short>(static_cast<uint32_t>(areaMask) & 0xffffu));
@@ -455,11 +521,22 @@ struct NavMeshData::Impl {
   // a tile built before from the same inputs comes from the cache.
   bool BuildTile(TileKey tile, const std::vector<int>& candidates, unsigned char*& data,
                  int& size) {
+    data = nullptr;
+    size = 0;
     std::string& inputs = inputsScratch;
     TileInputs(tile, candidates, inputs);
-    if (TileCache::Shared().Find(inputs, data, size)) return true;
+    std::vector<unsigned char>& kept = keptScratch;
+    if (TileCache::Tiles().Find(inputs, kept)) {
+      if (kept.empty()) return true;
+      data = static_cast<unsigned char*>(dtAlloc(kept.size(), DT_ALLOC_PERM));
+      if (data == nullptr) return false;
+      std::memcpy(data, kept.data(), kept.size());
+      size = static_cast<int>(kept.size());
+      return true;
+    }
     if (!BuildTileData(tile, candidates, data, size)) return false;
-    TileCache::Shared().Keep(inputs, data, size);
+    TileCache::Tiles().Keep(inputs, std::span<const unsigned char>(
+                                        data, data != nullptr ? static_cast<std::size_t>(size) : 0));
     return true;
   }
 
@@ -577,6 +654,26 @@ struct NavMeshData::Impl {
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 
+    // From here on every step works in voxels from the field's corner: a field with the same
+    // spans, wherever it lies, gives the same polygons (TileCache::Polygons). The corner only
+    // places them, by the bounds each step passes on: the field's, grown by the clearance
+    // above it and less the border.
+    TilePolygons tp;
+    const float pad = static_cast<float>(cfg.borderSize) * solid->cs;
+    tp.bmin[0] = solid->bmin[0] + pad;
+    tp.bmin[1] = solid->bmin[1];
+    tp.bmin[2] = solid->bmin[2] + pad;
+    tp.bmax[0] = solid->bmax[0] - pad;
+    tp.bmax[1] = solid->bmax[1] + static_cast<float>(cfg.walkableHeight) * solid->ch;
+    tp.bmax[2] = solid->bmax[2] - pad;
+    std::string& field = fieldScratch;
+    FieldKey(cfg, *solid, field, columnScratch, previousColumnScratch);
+    std::vector<unsigned char>& kept = keptScratch;
+    if (TileCache::Polygons().Find(field, kept)) {
+      solid.reset();
+      return storeScratch.Decode(kept, tp) && CreateTileData(tile, tp, data, size);
+    }
+
     CompactHeightfield chf(rcAllocCompactHeightfield());
     if (!chf ||
         !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
@@ -599,24 +696,57 @@ struct NavMeshData::Impl {
         !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours)) {
       return false;
     }
-    if (contours->nconts == 0) return true;
+    if (contours->nconts == 0) {
+      KeepPolygons(field, tp);
+      return true;
+    }
     PolyMesh polys(rcAllocPolyMesh());
     if (!polys || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *polys)) return false;
-    if (polys->npolys == 0) return true;
+    if (polys->npolys == 0) {
+      KeepPolygons(field, tp);
+      return true;
+    }
     for (int i = 0; i < polys->npolys; ++i) {
       const int area = polys->areas[i] == RC_NULL_AREA ? 0 : polys->areas[i] - 1;
       polys->areas[i] = static_cast<unsigned char>(area);
       polys->flags[i] = static_cast<unsigned short>(1u << area);
     }
+    // The bounds Recast passed on are the ones worked out above, or the polygons are not
+    // kept: a polygon set from the cache is placed by those.
+    const bool placed = std::memcmp(tp.bmin, polys->bmin, sizeof(tp.bmin)) == 0 &&
+                        std::memcmp(tp.bmax, polys->bmax, sizeof(tp.bmax)) == 0;
+    tp.verts = polys->verts;
+    tp.vertCount = polys->nverts;
+    tp.polys = polys->polys;
+    tp.polyCount = polys->npolys;
+    tp.nvp = polys->nvp;
+    tp.flags = polys->flags;
+    tp.areas = polys->areas;
+    rcVcopy(tp.bmin, polys->bmin);
+    rcVcopy(tp.bmax, polys->bmax);
+    if (placed) KeepPolygons(field, tp);
+    return CreateTileData(tile, tp, data, size);
+  }
 
+  void KeepPolygons(const std::string& field, const TilePolygons& tp) {
+    std::vector<unsigned char>& bytes = keptScratch;
+    tp.Encode(bytes);
+    TileCache::Polygons().Keep(field, bytes);
+  }
+
+  // Detour's data for the tile from its polygons; nothing for a tile without any.
+  bool CreateTileData(TileKey tile, const TilePolygons& tp, unsigned char*& data, int& size) const {
+    data = nullptr;
+    size = 0;
+    if (tp.polyCount == 0) return true;
     dtNavMeshCreateParams params{};
-    params.verts = polys->verts;
-    params.vertCount = polys->nverts;
-    params.polys = polys->polys;
-    params.polyAreas = polys->areas;
-    params.polyFlags = polys->flags;
-    params.polyCount = polys->npolys;
-    params.nvp = polys->nvp;
+    params.verts = tp.verts;
+    params.vertCount = tp.vertCount;
+    params.polys = tp.polys;
+    params.polyAreas = tp.areas;
+    params.polyFlags = tp.flags;
+    params.polyCount = tp.polyCount;
+    params.nvp = tp.nvp;
     // No detail mesh: Detour then triangulates each polygon from its own vertices, which carry
     // the heights (the course is flat; polygons follow slopes at voxel-height precision).
     params.walkableHeight = settings.agentHeight;
@@ -625,10 +755,10 @@ struct NavMeshData::Impl {
     params.tileX = tile.x;
     params.tileY = tile.z;
     params.tileLayer = 0;
-    rcVcopy(params.bmin, polys->bmin);
-    rcVcopy(params.bmax, polys->bmax);
-    params.cs = cfg.cs;
-    params.ch = cfg.ch;
+    rcVcopy(params.bmin, tp.bmin);
+    rcVcopy(params.bmax, tp.bmax);
+    params.cs = cs;
+    params.ch = ch;
     params.buildBvTree = true;
     return dtCreateNavMeshData(&params, &data, &size);
   }
@@ -692,6 +822,10 @@ struct NavMeshData::Impl {
   rcContext ctx{false};
   // BuildTile's, kept for their capacity.
   std::string inputsScratch;
+  std::string fieldScratch;
+  std::vector<unsigned char> keptScratch;
+  PolygonStore storeScratch;
+  std::vector<uint32_t> columnScratch, previousColumnScratch;
   std::vector<int> usedScratch;
   std::vector<unsigned char> edgeScratch;
   std::vector<int> erodedScratch;
@@ -1117,6 +1251,18 @@ void NavMeshData::AppendTriangulation(NavMeshTriangulation& out) const {
       }
     }
   }
+}
+
+std::vector<std::vector<unsigned char>> NavMeshData::TileData() const {
+  std::vector<std::vector<unsigned char>> tiles;
+  const dtNavMesh* mesh = impl_->mesh;
+  if (mesh == nullptr) return tiles;
+  for (int t = 0; t < mesh->getMaxTiles(); ++t) {
+    const dtMeshTile* tile = mesh->getTile(t);
+    if (tile == nullptr || tile->header == nullptr) continue;
+    tiles.emplace_back(tile->data, tile->data + tile->dataSize);
+  }
+  return tiles;
 }
 
 int CompareTwoVoxelErosion(unsigned seed, int& spans) {

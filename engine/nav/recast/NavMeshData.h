@@ -57,6 +57,8 @@ class NavMeshData {
   bool SamplePosition(const Vector3& source, float maxDistance, int areaMask,
                       NavMeshHit& hit) const;
   void AppendTriangulation(NavMeshTriangulation& out) const;
+  // For tests: the bytes of every tile (Detour's data, links included), in tile slot order.
+  std::vector<std::vector<unsigned char>> TileData() const;
 
  private:
   struct Impl;
