@@ -69,6 +69,9 @@ class NavMeshData {
 // a random heightfield of blocks drawn from `seed` (`spans`: how many were compared); -1 when
 // Recast fails.
 int CompareTwoVoxelErosion(unsigned seed, int& spans);
+// For tests: on how many cells and spans the builder's compact heightfield and Recast's differ
+// (more than `spans` when their headers do), over a random heightfield from `seed`.
+int CompareCompactField(unsigned seed, int walkableHeight, int walkableClimb, int& spans);
 
 class NavMeshRegistry : public SceneSystem {
  public:
