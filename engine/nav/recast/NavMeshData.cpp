@@ -236,13 +236,34 @@ Geometry Triangulate(const NavSource& source, float walkableSlope) {
   return g;
 }
 
+// A span from the heightfield's pools, taken as rcAddSpan takes its spans (a new pool of them
+// when the free list is down to one), so that Recast frees it with the heightfield.
+rcSpan* NewSpan(rcHeightfield& hf) {
+  if (hf.freelist == nullptr || hf.freelist->next == nullptr) {
+    auto* pool = static_cast<rcSpanPool*>(rcAlloc(sizeof(rcSpanPool), RC_ALLOC_PERM));
+    if (pool == nullptr) return nullptr;
+    pool->next = hf.pools;
+    hf.pools = pool;
+    rcSpan* free = hf.freelist;
+    for (int i = RC_SPANS_PER_POOL - 1; i >= 0; --i) {
+      pool->items[i].next = free;
+      free = &pool->items[i];
+    }
+    hf.freelist = free;
+  }
+  rcSpan* span = hf.freelist;
+  hf.freelist = span->next;
+  return span;
+}
+
 // Adds an upright box as spans to the columns whose centre lies within its footprint grown by a
 // quarter of a column: edges stay within half a column of where they are (a column partly
 // covered counts only when it is mostly covered), while the small gaps between planks laid
 // edge to edge are closed. A box thinner than a column grows as far as it takes to fill a row
 // of columns (never beyond the columns it overlaps), so that thin walls have no holes.
-bool RasterizeUpright(rcContext& ctx, const Geometry& g, rcHeightfield& hf,
-                      int flagMergeThreshold) {
+// `recastOnly` (for tests) adds every span through rcAddSpan.
+bool RasterizeUpright(rcContext& ctx, const Geometry& g, rcHeightfield& hf, int flagMergeThreshold,
+                      bool recastOnly = false) {
   const float cs = hf.cs, ich = 1.0f / hf.ch;
   const float bx = -g.az, bz = g.ax;  // the box's z axis
   // A column's reach along each box axis: growing by it covers every column the box overlaps.
@@ -269,8 +290,19 @@ bool RasterizeUpright(rcContext& ctx, const Geometry& g, rcHeightfield& hf,
       const float dx = hf.bmin[0] + (static_cast<float>(x) + 0.5f) * cs - g.cx;
       if (std::abs(dx * g.ax + dz * g.az) > g.hx + cellU) continue;
       if (std::abs(dx * bx + dz * bz) > g.hz + cellV) continue;
-      if (!rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(smin),
-                     static_cast<unsigned short>(smax), g.area, flagMergeThreshold)) {
+      // Into an empty column (most of them: the ground goes in first, planks over water) the
+      // span goes as Recast would put it, without its search for spans to merge with.
+      rcSpan*& column = hf.spans[x + z * hf.width];
+      if (column == nullptr && !recastOnly) {
+        rcSpan* span = NewSpan(hf);
+        if (span == nullptr) return false;
+        span->smin = static_cast<unsigned int>(smin);
+        span->smax = static_cast<unsigned int>(smax);
+        span->area = g.area;
+        span->next = nullptr;
+        column = span;
+      } else if (!rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(smin),
+                            static_cast<unsigned short>(smax), g.area, flagMergeThreshold)) {
         return false;
       }
     }
@@ -1422,6 +1454,47 @@ int CompareTwoVoxelErosion(unsigned seed, int& spans) {
   spans = mine->spanCount;
   int differ = 0;
   for (int i = 0; i < mine->spanCount; ++i) differ += mine->areas[i] != recast->areas[i] ? 1 : 0;
+  return differ;
+}
+
+int CompareUprightSpans(unsigned seed, int& spans) {
+  // Upright boxes of random sizes, turns and heights over a 40 x 40 field, some overlapping
+  // (merged spans), some apart, some thinner than a voxel.
+  rcContext ctx(false);
+  const float bmin[3] = {0, 0, 0}, bmax[3] = {8, 10, 8};
+  Heightfield mine(rcAllocHeightfield()), recast(rcAllocHeightfield());
+  if (!mine || !recast || !rcCreateHeightfield(&ctx, *mine, 40, 40, bmin, bmax, 0.2f, 0.05f) ||
+      !rcCreateHeightfield(&ctx, *recast, 40, 40, bmin, bmax, 0.2f, 0.05f)) {
+    return -1;
+  }
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> at(0.0f, 8.0f), half(0.05f, 2.0f), turn(0.0f, 6.2831853f),
+      low(0.0f, 6.0f), tall(0.05f, 3.0f);
+  for (int k = 0; k < 40; ++k) {
+    Geometry g;
+    g.upright = true;
+    g.cx = at(rng);
+    g.cz = at(rng);
+    const float a = turn(rng);
+    g.ax = std::cos(a);
+    g.az = std::sin(a);
+    g.hx = half(rng);
+    g.hz = half(rng);
+    g.bottom = low(rng);
+    g.top = g.bottom + tall(rng);
+    g.area = static_cast<unsigned char>(1 + k % 3);
+    if (!RasterizeUpright(ctx, g, *mine, 4) || !RasterizeUpright(ctx, g, *recast, 4, true))
+      return -1;
+  }
+  spans = 0;
+  int differ = 0;
+  for (int c = 0; c < 40 * 40; ++c) {
+    const rcSpan *p = mine->spans[c], *q = recast->spans[c];
+    for (; p != nullptr && q != nullptr; p = p->next, q = q->next, ++spans) {
+      differ += p->smin != q->smin || p->smax != q->smax || p->area != q->area;
+    }
+    differ += p != nullptr || q != nullptr;
+  }
   return differ;
 }
 

@@ -72,6 +72,9 @@ int CompareTwoVoxelErosion(unsigned seed, int& spans);
 // For tests: on how many cells and spans the builder's compact heightfield and Recast's differ
 // (more than `spans` when their headers do), over a random heightfield from `seed`.
 int CompareCompactField(unsigned seed, int walkableHeight, int walkableClimb, int& spans);
+// For tests: in how many spans (or columns of unequal length) rasterising random upright boxes
+// differs from adding each span through Recast, over a field from `seed`.
+int CompareUprightSpans(unsigned seed, int& spans);
 
 class NavMeshRegistry : public SceneSystem {
  public:

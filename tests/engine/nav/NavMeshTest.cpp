@@ -263,6 +263,15 @@ TEST(NavCompactFieldTest, MatchesRecast) {
   }
 }
 
+// Upright boxes put into empty columns directly give the spans Recast's own insertion gives.
+TEST(NavCompactFieldTest, UprightSpansMatchRecastsInsertion) {
+  for (unsigned seed = 1; seed <= 10; ++seed) {
+    int spans = 0;
+    EXPECT_EQ(engine::detail::CompareUprightSpans(seed, spans), 0) << "seed " << seed;
+    EXPECT_GT(spans, 500) << "seed " << seed;
+  }
+}
+
 TEST_F(NavMeshTest, SamplePositionSnapsNearbyPointsOnly) {
   Block("Floor", 0, 0, {10, 1, 10});
   ASSERT_TRUE(surface->BuildNavMesh());
