@@ -385,6 +385,12 @@ bool BuildCompactField(int walkableHeight, int walkableClimb, const rcHeightfiel
   const int step[4] = {-1, w, 1, -w};
   auto layerOf = [&](int neighbour, int y, int top) -> unsigned int {
     const int from = firstOf[neighbour], n = countOf[neighbour];
+    if (n == 1) {  // most columns
+      const rcCompactSpan& ns = spans[from];
+      const int ny = ns.y;
+      const int gap = std::min(top, ny + static_cast<int>(ns.h)) - std::max(y, ny);
+      return gap >= walkableHeight && std::abs(ny - y) <= walkableClimb ? 0u : RC_NOT_CONNECTED;
+    }
     for (int k = 0; k < n; ++k) {
       const rcCompactSpan& ns = spans[from + k];
       const int ny = ns.y;
