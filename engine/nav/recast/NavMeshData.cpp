@@ -313,16 +313,22 @@ bool RasterizeUpright(rcContext& ctx, const Geometry& g, rcHeightfield& hf, int 
 // rcBuildCompactHeightfield with the same result (every field and array alike), at about a
 // third of the cost: each span's four connections are worked out in a register and stored
 // once, and a neighbour column with one span (most of a course) needs no loop.
-bool BuildCompactField(int walkableHeight, int walkableClimb, const rcHeightfield& hf,
-                       rcCompactHeightfield& chf, std::vector<int>& firsts,
-                       std::vector<int>& counts) {
-  const int w = hf.width, h = hf.height, columns = w * h;
-  int spanCount = 0;
-  for (int c = 0; c < columns; ++c) {
+// Spans of the heightfield with an area (those the compact heightfield keeps).
+int WalkableSpanCount(const rcHeightfield& hf) {
+  int count = 0;
+  for (int c = 0; c < hf.width * hf.height; ++c) {
     for (const rcSpan* s = hf.spans[c]; s != nullptr; s = s->next) {
-      if (s->area != RC_NULL_AREA) ++spanCount;
+      if (s->area != RC_NULL_AREA) ++count;
     }
   }
+  return count;
+}
+
+// `spanCount` is WalkableSpanCount(hf); `firsts` and `counts` are kept for their capacity.
+bool BuildCompactField(int walkableHeight, int walkableClimb, const rcHeightfield& hf,
+                       int spanCount, rcCompactHeightfield& chf, std::vector<int>& firsts,
+                       std::vector<int>& counts) {
+  const int w = hf.width, h = hf.height, columns = w * h;
   chf.width = w;
   chf.height = h;
   chf.spanCount = spanCount;
@@ -345,17 +351,22 @@ bool BuildCompactField(int walkableHeight, int walkableClimb, const rcHeightfiel
   std::memset(chf.spans, 0, sizeof(rcCompactSpan) * static_cast<std::size_t>(spanCount));
   std::memset(chf.areas, RC_NULL_AREA, static_cast<std::size_t>(spanCount));
 
-  // Each walkable span's open space: from its top to the next span's bottom.
+  // Each walkable span's open space: from its top to the next span's bottom. The columns'
+  // first spans and counts go into plain arrays too (the cells pack theirs in bit fields).
   constexpr int kMaxHeight = 0xffff;
+  firsts.assign(static_cast<std::size_t>(columns), 0);
+  counts.assign(static_cast<std::size_t>(columns), 0);
   int index = 0;
   for (int c = 0; c < columns; ++c) {
     const rcSpan* s = hf.spans[c];
     if (s == nullptr) continue;
     rcCompactCell& cell = chf.cells[c];
     cell.index = static_cast<unsigned int>(index);
+    firsts[static_cast<std::size_t>(c)] = index;
     int count = 0;
     for (; s != nullptr; s = s->next) {
       if (s->area == RC_NULL_AREA) continue;
+      if (index >= spanCount) return false;  // not the count it was given
       const int bottom = static_cast<int>(s->smax);
       const int top = s->next != nullptr ? static_cast<int>(s->next->smin) : kMaxHeight;
       chf.spans[index].y = static_cast<unsigned short>(std::clamp(bottom, 0, 0xffff));
@@ -365,20 +376,16 @@ bool BuildCompactField(int walkableHeight, int walkableClimb, const rcHeightfiel
       ++count;
     }
     cell.count = static_cast<unsigned int>(count) & 0xffu;
+    counts[static_cast<std::size_t>(c)] = count & 0xff;
   }
+  if (index != spanCount) return false;
 
   // Connections: in each direction, the first span of the neighbour column whose open space
-  // shares the walkable height with this one's and whose floor is within the climb. Columns
-  // are read from plain arrays (the cells pack theirs in bit fields), and the columns of the
-  // field's edge, which have neighbours outside it, are told apart once per column.
+  // shares the walkable height with this one's and whose floor is within the climb. The
+  // columns of the field's edge, which have neighbours outside it, are told apart once per
+  // column.
   constexpr int kMaxLayers = RC_NOT_CONNECTED - 1;
   rcCompactSpan* spans = chf.spans;
-  firsts.resize(static_cast<std::size_t>(columns));
-  counts.resize(static_cast<std::size_t>(columns));
-  for (int c = 0; c < columns; ++c) {
-    firsts[static_cast<std::size_t>(c)] = static_cast<int>(chf.cells[c].index);
-    counts[static_cast<std::size_t>(c)] = static_cast<int>(chf.cells[c].count);
-  }
   const int* firstOf = firsts.data();
   const int* countOf = counts.data();
   // Directions as Recast numbers them: -x, +z, +x, -z.
@@ -442,28 +449,30 @@ inline int Neighbour(const rcCompactHeightfield& chf, int& x, int& z, int i, int
 // along one of those routes are found from the edge spans themselves, walking each route
 // backwards (connections go both ways) and checking it forwards.
 void ErodeTwoVoxels(rcCompactHeightfield& chf, std::vector<unsigned char>& edge,
-                    std::vector<int>& eroded) {
+                    std::vector<int>& eroded, std::vector<int>& edges) {
   const int w = chf.width, h = chf.height;
   edge.assign(static_cast<std::size_t>(chf.spanCount), 0);
   eroded.clear();
+  edges.clear();  // span, column, per edge span
   // The edge test runs over every span: column offsets of the four directions, no calls.
   const int step[4] = {-1, w, 1, -w};
   const rcCompactCell* cells = chf.cells;
   const unsigned char* areas = chf.areas;
-  for (int z = 0; z < h; ++z) {
-    for (int x = 0; x < w; ++x) {
-      const int column = x + z * w;
-      const rcCompactCell& c = cells[column];
-      for (int i = static_cast<int>(c.index), end = static_cast<int>(c.index + c.count); i < end;
-           ++i) {
-        const unsigned int con = chf.spans[i].con;
-        bool atEdge = areas[i] == RC_NULL_AREA;
-        for (int dir = 0; dir < 4 && !atEdge; ++dir) {
-          const unsigned int layer = (con >> (dir * 6)) & 0x3f;
-          atEdge = layer == RC_NOT_CONNECTED ||
-                   areas[cells[column + step[dir]].index + layer] == RC_NULL_AREA;
-        }
-        if (atEdge) edge[static_cast<std::size_t>(i)] = 1;
+  for (int column = 0; column < w * h; ++column) {
+    const rcCompactCell& c = cells[column];
+    for (int i = static_cast<int>(c.index), end = static_cast<int>(c.index + c.count); i < end;
+         ++i) {
+      const unsigned int con = chf.spans[i].con;
+      bool atEdge = areas[i] == RC_NULL_AREA;
+      for (int dir = 0; dir < 4 && !atEdge; ++dir) {
+        const unsigned int layer = (con >> (dir * 6)) & 0x3f;
+        atEdge = layer == RC_NOT_CONNECTED ||
+                 areas[cells[column + step[dir]].index + layer] == RC_NULL_AREA;
+      }
+      if (atEdge) {
+        edge[static_cast<std::size_t>(i)] = 1;
+        edges.push_back(i);
+        edges.push_back(column);
       }
     }
   }
@@ -473,28 +482,22 @@ void ErodeTwoVoxels(rcCompactHeightfield& chf, std::vector<unsigned char>& edge,
   static constexpr int kRoutes[8][2] = {{0, -1}, {3, -1}, {2, -1}, {1, -1},
                                         {0, 3},  {3, 2},  {2, 1},  {1, 0}};
   auto back = [](int dir) { return (dir + 2) % 4; };
-  for (int z = 0; z < h; ++z) {
-    for (int x = 0; x < w; ++x) {
-      const rcCompactCell& c = chf.cells[x + z * w];
-      for (int b = static_cast<int>(c.index), end = static_cast<int>(c.index + c.count); b < end;
-           ++b) {
-        if (edge[static_cast<std::size_t>(b)] == 0) continue;
-        eroded.push_back(b);
-        for (const auto& route : kRoutes) {
-          const int first = route[0], second = route[1];
-          // From the edge span back to where the route would start.
-          int cx = x, cz = z, n = b;
-          if (second >= 0) n = Neighbour(chf, cx, cz, n, back(second));
-          const int mid = n;
-          if (n >= 0) n = Neighbour(chf, cx, cz, n, back(first));
-          if (n < 0 || edge[static_cast<std::size_t>(n)] != 0) continue;
-          // And forwards along it from there.
-          int fx = cx, fz = cz;
-          int f = Neighbour(chf, fx, fz, n, first);
-          if (second >= 0 && f >= 0) f = f == mid ? Neighbour(chf, fx, fz, f, second) : -1;
-          if (f == b) eroded.push_back(n);
-        }
-      }
+  for (std::size_t e = 0; e < edges.size(); e += 2) {
+    const int b = edges[e], x = edges[e + 1] % w, z = edges[e + 1] / w;
+    eroded.push_back(b);
+    for (const auto& route : kRoutes) {
+      const int first = route[0], second = route[1];
+      // From the edge span back to where the route would start.
+      int cx = x, cz = z, n = b;
+      if (second >= 0) n = Neighbour(chf, cx, cz, n, back(second));
+      const int mid = n;
+      if (n >= 0) n = Neighbour(chf, cx, cz, n, back(first));
+      if (n < 0 || edge[static_cast<std::size_t>(n)] != 0) continue;
+      // And forwards along it from there.
+      int fx = cx, fz = cz;
+      int f = Neighbour(chf, fx, fz, n, first);
+      if (second >= 0 && f >= 0) f = f == mid ? Neighbour(chf, fx, fz, f, second) : -1;
+      if (f == b) eroded.push_back(n);
     }
   }
   for (int i : eroded) chf.areas[i] = RC_NULL_AREA;
@@ -570,9 +573,11 @@ struct PolygonStore {
 // the key of TileCache::Polygons. Columns go in row by row, each as its spans (bottom, top and
 // area packed in 32 bits, as Recast keeps them); a run of equal columns (the inside of a
 // floor) is written once with its length.
-void FieldKey(const rcConfig& cfg, const rcHeightfield& hf, std::string& out,
-              std::vector<uint32_t>& column, std::vector<uint32_t>& previous) {
+// Returns the field's spans with an area (WalkableSpanCount), found on the way.
+int FieldKey(const rcConfig& cfg, const rcHeightfield& hf, std::string& out,
+             std::vector<uint32_t>& column, std::vector<uint32_t>& previous) {
   out.clear();
+  int walkable = 0;
   for (int v : {cfg.width, cfg.height, cfg.walkableHeight, cfg.walkableClimb, cfg.walkableRadius,
                 cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea, cfg.maxEdgeLen,
                 cfg.maxVertsPerPoly, hf.width, hf.height}) {
@@ -591,6 +596,7 @@ void FieldKey(const rcConfig& cfg, const rcHeightfield& hf, std::string& out,
   for (int c = 0; c < columns; ++c) {
     column.clear();
     for (const rcSpan* span = hf.spans[c]; span != nullptr; span = span->next) {
+      walkable += span->area != RC_NULL_AREA ? 1 : 0;
       column.push_back(static_cast<uint32_t>(span->smin) | static_cast<uint32_t>(span->smax) << RC_SPAN_HEIGHT_BITS |
                        static_cast<uint32_t>(span->area) << (2 * RC_SPAN_HEIGHT_BITS));
     }
@@ -603,6 +609,7 @@ void FieldKey(const rcConfig& cfg, const rcHeightfield& hf, std::string& out,
     run = 1;
   }
   flush();
+  return walkable;
 }
 
 dtQueryFilter FilterFor(int areaMask) {
@@ -814,7 +821,7 @@ struct NavMeshData::Impl {
     tp.bmax[1] = solid->bmax[1] + static_cast<float>(cfg.walkableHeight) * solid->ch;
     tp.bmax[2] = solid->bmax[2] - pad;
     std::string& field = fieldScratch;
-    FieldKey(cfg, *solid, field, columnScratch, previousColumnScratch);
+    const int walkableSpans = FieldKey(cfg, *solid, field, columnScratch, previousColumnScratch);
     std::vector<unsigned char>& kept = keptScratch;
     if (TileCache::Polygons().Find(field, kept)) {
       solid.reset();
@@ -822,13 +829,13 @@ struct NavMeshData::Impl {
     }
 
     CompactHeightfield chf(rcAllocCompactHeightfield());
-    if (!chf || !BuildCompactField(cfg.walkableHeight, cfg.walkableClimb, *solid, *chf,
-                                   firstScratch, countScratch)) {
+    if (!chf || !BuildCompactField(cfg.walkableHeight, cfg.walkableClimb, *solid, walkableSpans,
+                                   *chf, firstScratch, countScratch)) {
       return false;
     }
     solid.reset();
     if (cfg.walkableRadius == 2) {
-      ErodeTwoVoxels(*chf, edgeScratch, erodedScratch);
+      ErodeTwoVoxels(*chf, edgeScratch, erodedScratch, edgeListScratch);
     } else if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) {
       return false;
     }
@@ -977,6 +984,7 @@ struct NavMeshData::Impl {
   std::vector<int> usedScratch;
   std::vector<unsigned char> edgeScratch;
   std::vector<int> erodedScratch;
+  std::vector<int> edgeListScratch;
   // Update's and LabelIslands', kept for their capacity (an update runs after every few planks
   // laid): the buffers of the sources and geometry before the last update, the tiles to
   // rebuild, the sources near one, the search stack.
@@ -1454,8 +1462,8 @@ int CompareTwoVoxelErosion(unsigned seed, int& spans) {
     return -1;
   }
   std::vector<unsigned char> edge;
-  std::vector<int> eroded;
-  ErodeTwoVoxels(*mine, edge, eroded);
+  std::vector<int> eroded, edges;
+  ErodeTwoVoxels(*mine, edge, eroded, edges);
   if (!rcErodeWalkableArea(&ctx, 2, *recast)) return -1;
   spans = mine->spanCount;
   int differ = 0;
@@ -1511,7 +1519,8 @@ int CompareCompactField(unsigned seed, int walkableHeight, int walkableClimb, in
   CompactHeightfield mine(rcAllocCompactHeightfield()), recast(rcAllocCompactHeightfield());
   std::vector<int> first, count;
   if (!mine || !recast ||
-      !BuildCompactField(walkableHeight, walkableClimb, *solid, *mine, first, count) ||
+      !BuildCompactField(walkableHeight, walkableClimb, *solid, WalkableSpanCount(*solid), *mine,
+                         first, count) ||
       !rcBuildCompactHeightfield(&ctx, walkableHeight, walkableClimb, *solid, *recast)) {
     return -1;
   }
