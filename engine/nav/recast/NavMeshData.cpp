@@ -679,14 +679,17 @@ struct NavMeshData::Impl {
     size = 0;
     std::string& inputs = inputsScratch;
     TileInputs(tile, candidates, inputs);
-    std::vector<unsigned char>& kept = keptScratch;
-    if (TileCache::Tiles().Find(inputs, kept)) {
-      if (kept.empty()) return true;
-      data = static_cast<unsigned char*>(dtAlloc(kept.size(), DT_ALLOC_PERM));
-      if (data == nullptr) return false;
-      std::memcpy(data, kept.data(), kept.size());
-      size = static_cast<int>(kept.size());
-      return true;
+    // A kept tile is copied straight into memory of Detour's, which the mesh frees.
+    bool allocated = true;
+    if (TileCache::Tiles().Find(inputs, [&](std::span<const unsigned char> kept) {
+          if (kept.empty()) return true;
+          data = static_cast<unsigned char*>(dtAlloc(kept.size(), DT_ALLOC_PERM));
+          allocated = data != nullptr;
+          if (allocated) std::memcpy(data, kept.data(), kept.size());
+          size = static_cast<int>(kept.size());
+          return true;
+        })) {
+      return allocated;
     }
     if (!BuildTileData(tile, candidates, data, size)) return false;
     TileCache::Tiles().Keep(inputs, std::span<const unsigned char>(

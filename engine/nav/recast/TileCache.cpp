@@ -25,19 +25,6 @@ void TileCache::ClearAll() {
   Polygons().Clear();
 }
 
-bool TileCache::Find(std::string_view key, std::vector<unsigned char>& value) {
-  std::lock_guard lock(mutex_);
-  const auto it = enabled_ ? index_.find(key) : index_.end();
-  if (it == index_.end()) {
-    ++misses_;
-    return false;
-  }
-  ++hits_;
-  order_.splice(order_.begin(), order_, it->second);
-  value.assign(it->second->value.begin(), it->second->value.end());
-  return true;
-}
-
 void TileCache::Keep(std::string_view key, std::span<const unsigned char> value) {
   std::lock_guard lock(mutex_);
   if (!enabled_ || index_.contains(key)) return;

@@ -47,7 +47,27 @@ class TileCache {
 
   // Copies the value kept for `key` into `value` (which keeps its capacity) and marks it used;
   // false when there is none.
-  bool Find(std::string_view key, std::vector<unsigned char>& value);
+  bool Find(std::string_view key, std::vector<unsigned char>& value) {
+    return Find(key, [&value](std::span<const unsigned char> kept) {
+      value.assign(kept.begin(), kept.end());
+      return true;
+    });
+  }
+  // Hands the value kept for `key` to `use` (under the cache's lock: `use` copies what it
+  // needs) and marks it used; false when there is none, or when `use` returns false.
+  template <class Use>
+  bool Find(std::string_view key, Use&& use) {
+    std::lock_guard lock(mutex_);
+    const auto it = enabled_ ? index_.find(key) : index_.end();
+    if (it == index_.end()) {
+      ++misses_;
+      return false;
+    }
+    ++hits_;
+    order_.splice(order_.begin(), order_, it->second);
+    const std::vector<unsigned char>& kept = it->second->value;
+    return use(std::span<const unsigned char>(kept.data(), kept.size()));
+  }
   // Keeps `value` for `key` (nothing when the key is there already, or the entry alone is
   // larger than the cache), dropping the least recently used entries to stay in bounds.
   void Keep(std::string_view key, std::span<const unsigned char> value);
