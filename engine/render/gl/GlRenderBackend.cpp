@@ -45,12 +45,12 @@ constexpr uint64_t kEvictAfterFrames = 300;
 
 class Program {
  public:
-  // `vertexLighting`: the low quality level's variant (light and fog per vertex).
-  bool Build(const gl::ShaderSource& source, GlFlavour flavour, bool vertexLighting = false) {
+  // `defines`: "#define" lines of a quality level's variant, put after the version line.
+  bool Build(const gl::ShaderSource& source, GlFlavour flavour, const std::string& defines = {}) {
     std::string header = flavour == GlFlavour::Es30
                              ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                              : "#version 330 core\n";
-    if (vertexLighting) header += "#define SB_VERTEX_LIGHTING 1\n";
+    header += defines;
     GLuint vs = Compile(GL_VERTEX_SHADER, header + source.vertex, source.name);
     GLuint fs = Compile(GL_FRAGMENT_SHADER, header + source.fragment, source.name);
     if (vs == 0 || fs == 0) {
@@ -122,15 +122,20 @@ class Program {
   std::unordered_map<const char*, GLint> locations_;
 };
 
-// The programs whose source differs between quality levels.
+// The programs whose source differs between quality levels (and the blob program, which only
+// the levels with blob shadows use).
 struct LevelPrograms {
-  Program lit, water, particles;
+  Program lit, water, particles, blob;
   bool built = false;
 
-  bool Build(GlFlavour flavour, bool vertexLighting) {
-    built = lit.Build(gl::kLitShader, flavour, vertexLighting) &&
-            water.Build(gl::kWaterShader, flavour, vertexLighting) &&
-            particles.Build(gl::kParticleShader, flavour, vertexLighting);
+  bool Build(GlFlavour flavour, const RenderQualityProfile& profile) {
+    std::string defines;
+    if (profile.perVertexLighting) defines += "#define SB_VERTEX_LIGHTING 1\n";
+    if (profile.blobShadows) defines += "#define SB_BLOB_SHADOWS 1\n";
+    built = lit.Build(gl::kLitShader, flavour, defines) &&
+            water.Build(gl::kWaterShader, flavour, defines) &&
+            particles.Build(gl::kParticleShader, flavour, defines) &&
+            (!profile.blobShadows || blob.Build(gl::kBlobShader, flavour));
     if (!built) Destroy();
     return built;
   }
@@ -138,6 +143,7 @@ struct LevelPrograms {
     lit.Destroy();
     water.Destroy();
     particles.Destroy();
+    blob.Destroy();
     built = false;
   }
 };
@@ -206,6 +212,13 @@ class GlRenderBackend final : public RenderBackend {
   void SetFrameUniforms(const FramePacket& p);
   void SetBlend(BlendMode mode);
   void DrawShadowPass(const FramePacket& p);
+  // The packet's blob shadows into the blob map (the levels with blob shadows).
+  void DrawBlobPass(const FramePacket& p);
+  // Makes or frees the blob map for the level in use; false when it can't be made.
+  bool MakeBlobTarget(int size);
+  void DestroyBlobTarget();
+  // The particle index buffer holds the pattern of at least `quads` quads.
+  void ReserveQuadIndices(std::size_t quads);
   void DrawMesh(const FramePacket& p, const MeshDraw& d);
   void DrawSky(const FramePacket& p);
   void DrawParticles(const FramePacket& p, const ParticleDraw& d);
@@ -244,6 +257,12 @@ class GlRenderBackend final : public RenderBackend {
   GLuint skyVao_ = 0, skyVbo_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
+  // The blob map (RGBA8, blobSize_ a side) where the level draws blob shadows.
+  GLuint blobFbo_ = 0, blobTex_ = 0;
+  int blobSize_ = 0;
+  bool blobsDrawn_ = false;      // the packet being submitted has blobs in the map
+  Vector2 blobHeight_{0.0f, 1.0f};  // the map's height range: bottom, extent
+  std::vector<ParticleVertex> blobVertices_;
   int maxSamples_ = 0;
   GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
   GLuint resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0;
@@ -355,7 +374,7 @@ bool GlRenderBackend::Init() {
   // large as the quality level asks.
   glGenTextures(1, &shadowTex_);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  shadowSize_ = ProfileOf(quality_).shadowMapSize;
+  shadowSize_ = ProfileOf(quality_).blobShadows ? 1 : ProfileOf(quality_).shadowMapSize;
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
                GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -400,7 +419,7 @@ bool GlRenderBackend::Init() {
 bool GlRenderBackend::ApplyQuality() {
   if (appliedOnce_ && quality_ == applied_) return true;
   LevelPrograms& wanted = levels_[LevelIndex(quality_)];
-  if (!wanted.built && !wanted.Build(options_.flavour, ProfileOf(quality_).perVertexLighting)) {
+  if (!wanted.built && !wanted.Build(options_.flavour, ProfileOf(quality_))) {
     Log::Error(std::string("GL: the ") + RenderQualityName(quality_) +
                " quality programs do not build; staying at " + RenderQualityName(applied_));
     quality_ = applied_;
@@ -417,8 +436,15 @@ bool GlRenderBackend::ApplyQuality() {
     sceneScale_ = scale;
     if (width_ > 0) MakeTargets(width_, height_);
   }
-  if (profile.shadowMapSize != shadowSize_) {
-    shadowSize_ = profile.shadowMapSize;
+  // With blob shadows the casters' depth map goes unused: it shrinks to one texel.
+  const int depthSize = profile.blobShadows ? 1 : profile.shadowMapSize;
+  if (profile.blobShadows) {
+    MakeBlobTarget(profile.shadowMapSize);
+  } else {
+    DestroyBlobTarget();
+  }
+  if (depthSize != shadowSize_) {
+    shadowSize_ = depthSize;
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -443,6 +469,7 @@ void GlRenderBackend::Shutdown() {
   targets_.clear();
   deadTextures_.clear();
   DestroyTargets();
+  DestroyBlobTarget();
   const GLuint buffers[] = {instanceVbo_, particleVbo_, particleIbo_, lineVbo_, skyVbo_};
   for (GLuint b : buffers) {
     if (b != 0) glDeleteBuffers(1, &b);
@@ -469,6 +496,42 @@ void GlRenderBackend::Shutdown() {
   ui_.Shutdown();
   ready_ = false;
   initialized_ = false;
+}
+
+bool GlRenderBackend::MakeBlobTarget(int size) {
+  if (blobFbo_ != 0 && blobSize_ == size) return true;
+  DestroyBlobTarget();
+  GLint previous = 0, previousFbo = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo);
+  glGenTextures(1, &blobTex_);
+  glBindTexture(GL_TEXTURE_2D, blobTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+  glGenFramebuffers(1, &blobFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, blobFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, blobTex_, 0);
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFbo));
+  if (!ok) {
+    Log::Error("GL: can't make the " + std::to_string(size) + "x" + std::to_string(size) +
+               " blob shadow map; blob shadows are not drawn");
+    DestroyBlobTarget();
+    return false;
+  }
+  blobSize_ = size;
+  return true;
+}
+
+void GlRenderBackend::DestroyBlobTarget() {
+  if (blobFbo_ != 0) glDeleteFramebuffers(1, &blobFbo_);
+  if (blobTex_ != 0) glDeleteTextures(1, &blobTex_);
+  blobFbo_ = blobTex_ = 0;
+  blobSize_ = 0;
 }
 
 void GlRenderBackend::DestroyTargets() {
@@ -714,6 +777,7 @@ void GlRenderBackend::SetFrameUniforms(const FramePacket& p) {
   // Shadow lookups move off the surface by about one and a half texels of the light's box.
   const float boxSize = l.shadows ? 2.0f / l.shadowViewProjection[0][0] : 0.0f;
   LevelPrograms& level = programs();
+  const bool blobLevel = ProfileOf(applied_).blobShadows;
   for (Program* prog : {&level.lit, &level.water}) {
     prog->Use();
     prog->Set("uViewProj", viewProj);
@@ -724,7 +788,7 @@ void GlRenderBackend::SetFrameUniforms(const FramePacket& p) {
     prog->Set("uAmbientEquator",
               Vector3(p.ambientEquator.r, p.ambientEquator.g, p.ambientEquator.b));
     prog->Set("uAmbientGround", Vector3(p.ambientGround.r, p.ambientGround.g, p.ambientGround.b));
-    prog->Set("uShadowOn", l.shadows ? 1.0f : 0.0f);
+    prog->Set("uShadowOn", l.shadows && (!blobLevel || blobsDrawn_) ? 1.0f : 0.0f);
     prog->Set("uShadowSoft", l.softShadows && ProfileOf(applied_).softShadows ? 1.0f : 0.0f);
     prog->Set("uShadowStrength", l.shadowStrength);
     prog->Set("uShadowTexel", texel);
@@ -736,6 +800,14 @@ void GlRenderBackend::SetFrameUniforms(const FramePacket& p) {
     prog->Set("uFog", Vector3(p.fogStart, p.fogEnd, p.fog ? 1.0f : 0.0f));
     prog->Set("uViewDepth", viewDepth);
     prog->Set("uTime", p.time);
+    if (blobLevel) {
+      // World xz to the map's uv, inside its one-texel empty border (see DrawBlobPass).
+      const float n = static_cast<float>(std::max(blobSize_, 3));
+      const float s = (n - 2.0f) / (n * p.blobArea.z);
+      prog->Set("uBlobMap", kShadowUnit);
+      prog->Set("uBlobArea", Vector3(s, 1.0f / n - p.blobArea.x * s, 1.0f / n - p.blobArea.y * s));
+      prog->Set("uBlobHeight", blobHeight_);
+    }
   }
   Program& particles = level.particles;
   particles.Use();
@@ -753,6 +825,72 @@ void GlRenderBackend::SetFrameUniforms(const FramePacket& p) {
   sky_.Set("uSkyViewProj", p.projection * Matrix4x4(glm::mat3(p.view)));
   const char* faces[] = {"uFront", "uBack", "uLeft", "uRight", "uUp", "uDown"};
   for (int i = 0; i < 6; ++i) sky_.Set(faces[i], i);
+}
+
+void GlRenderBackend::ReserveQuadIndices(std::size_t quads) {
+  if (quads <= particleQuadCapacity_) return;
+  particleQuadCapacity_ = std::max<std::size_t>(quads, particleQuadCapacity_ * 2);
+  std::vector<uint32_t> idx;
+  idx.reserve(particleQuadCapacity_ * 6);
+  for (uint32_t q = 0; q < particleQuadCapacity_; ++q) {
+    const uint32_t b = q * 4;
+    idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(),
+               GL_STATIC_DRAW);
+}
+
+void GlRenderBackend::DrawBlobPass(const FramePacket& p) {
+  // Heights are kept in eight bits over the span of this packet's discs.
+  float lo = p.blobShadows.front().centre.y, hi = lo;
+  for (const BlobShadowData& b : p.blobShadows) {
+    lo = std::min(lo, b.centre.y);
+    hi = std::max(hi, b.centre.y);
+  }
+  blobHeight_ = Vector2(lo, std::max(hi - lo, 1.0f));
+  // The discs fill the map but for a one-texel border that stays empty, so that lookups past
+  // the covered ground (clamped to the edge) find no shadow.
+  const float n = static_cast<float>(blobSize_);
+  const float inner = (n - 2.0f) / n;
+  auto clip = [&](float world, float min) { return ((world - min) / p.blobArea.z * 2.0f - 1.0f) * inner; };
+  blobVertices_.clear();
+  for (const BlobShadowData& b : p.blobShadows) {
+    const Color data(b.strength, (b.centre.y - lo) / blobHeight_.y,
+                     std::clamp(1.0f / b.fadeDistance, 0.0f, 1.0f), 0.0f);
+    const float r = b.radius * gl::kBlobMargin;
+    const float x0 = clip(b.centre.x - r, p.blobArea.x), x1 = clip(b.centre.x + r, p.blobArea.x);
+    const float z0 = clip(b.centre.z - r, p.blobArea.y), z1 = clip(b.centre.z + r, p.blobArea.y);
+    const float m = gl::kBlobMargin;
+    blobVertices_.push_back({{x0, z0, 0.0f}, {-m, -m}, data});
+    blobVertices_.push_back({{x0, z1, 0.0f}, {-m, m}, data});
+    blobVertices_.push_back({{x1, z1, 0.0f}, {m, m}, data});
+    blobVertices_.push_back({{x1, z0, 0.0f}, {m, -m}, data});
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, blobFbo_);
+  glViewport(0, 0, blobSize_, blobSize_);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  // Overlapping discs keep the darker darkening and the higher caster.
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_MAX);
+  programs().blob.Use();
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glBufferData(GL_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(blobVertices_.size() * sizeof(ParticleVertex)),
+               blobVertices_.data(), GL_STREAM_DRAW);
+  ReserveQuadIndices(p.blobShadows.size());
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(p.blobShadows.size() * 6), GL_UNSIGNED_INT,
+                 nullptr);
+  glBlendEquation(GL_FUNC_ADD);
+  glDisable(GL_BLEND);
+  ++stats_.drawCalls;
+  ++stats_.shadowDrawCalls;
+  glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
 }
 
 void GlRenderBackend::DrawShadowPass(const FramePacket& p) {
@@ -873,18 +1011,7 @@ void GlRenderBackend::DrawParticles(const FramePacket& p, const ParticleDraw& d)
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.quadCount * 4 * sizeof(ParticleVertex)),
                &p.particleVertices[d.firstVertex], GL_STREAM_DRAW);
-  if (d.quadCount > particleQuadCapacity_) {
-    particleQuadCapacity_ = std::max<std::size_t>(d.quadCount, particleQuadCapacity_ * 2);
-    std::vector<uint32_t> idx;
-    idx.reserve(particleQuadCapacity_ * 6);
-    for (uint32_t q = 0; q < particleQuadCapacity_; ++q) {
-      const uint32_t b = q * 4;
-      idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(),
-                 GL_STATIC_DRAW);
-  }
+  ReserveQuadIndices(d.quadCount);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.quadCount * 6), GL_UNSIGNED_INT, nullptr);
   ++stats_.drawCalls;
   stats_.particles += static_cast<int>(d.quadCount);
@@ -943,11 +1070,17 @@ void GlRenderBackend::Submit(const FramePacket& p) {
                     static_cast<GLsizeiptr>(p.shadowInstances.size() * sizeof(Matrix4x4)),
                     p.shadowInstances.data());
   }
+  const bool blobs = ProfileOf(applied_).blobShadows;
+  blobsDrawn_ = false;
+  if (p.light.shadows && blobs && blobFbo_ != 0 && !p.blobShadows.empty()) {
+    DrawBlobPass(p);
+    blobsDrawn_ = true;
+  }
   SetFrameUniforms(p);
-  if (p.light.shadows) DrawShadowPass(p);
+  if (p.light.shadows && !blobs) DrawShadowPass(p);
 
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
-  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glBindTexture(GL_TEXTURE_2D, blobs ? blobTex_ : shadowTex_);
   const GLint vx = static_cast<GLint>(viewport.x), vy = static_cast<GLint>(viewport.y);
   const GLsizei vw = static_cast<GLsizei>(viewport.width);
   const GLsizei vh = static_cast<GLsizei>(viewport.height);
