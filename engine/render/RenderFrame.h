@@ -4,9 +4,11 @@
 // that call only.
 //
 // Draw order: shadow casters into the shadow map (or, at the low level, the blob shadows into
-// the blob map); clear; opaque draws (grouped by material,
-// then mesh: each entry is one instanced draw call); the sky box; transparent entries in
-// `transparentOrder` (far to near, after render queue and sorting layer); debug lines.
+// the blob map); clear; opaque draws (by render queue, then grouped by material, then mesh:
+// each entry is one instanced draw call; they draw without blending and write depth, which
+// is how a level that draws water opaque has it among them); the sky box; transparent
+// entries in `transparentOrder` (far to near, after render queue and sorting layer); debug
+// lines.
 
 #include <cstdint>
 #include <vector>

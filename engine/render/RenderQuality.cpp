@@ -35,6 +35,7 @@ RenderQualityProfile ProfileOf(RenderQuality quality) {
             .shadowMapSize = 256,
             .blobShadows = true,
             .lowDetailMeshes = true,
+            .opaqueWater = true,
             .softShadows = false,
             .perVertexLighting = true,
             .sceneScale = 0.75f,

@@ -5,7 +5,8 @@
 // shadows under the figures that carry a BlobShadow instead of the sun's shadow map (whose
 // pass draws every caster's triangles once more), cheaper stand-ins of the meshes that have
 // them (Mesh::LowDetail: plain boxes for bevelled ones, fewer facets on round ones), lighting
-// and fog worked out per vertex, water with one ripple layer and a per-vertex highlight.
+// and fog worked out per vertex, water drawn opaque with one ripple layer and a per-vertex
+// highlight.
 //
 // Which level a run draws at: the --quality flag of the run, else the player's stored
 // setting, else low on a software rasteriser and high on anything else.
@@ -36,6 +37,10 @@ struct RenderQualityProfile {
   bool blobShadows = false;
   // Meshes drawn as their low-detail stand-ins (Mesh::LowDetail).
   bool lowDetailMeshes = false;
+  // Water drawn as the last of the opaque surfaces, writing depth, with what would show
+  // through it taken as the fog's colour: nothing behind it (the sky) is drawn where it lies,
+  // and nothing blends.
+  bool opaqueWater = false;
   bool softShadows = true;         // 3x3 taps where the light asks for soft shadows; else one
   bool perVertexLighting = false;  // light and fog per vertex, shadows still per pixel
   // Side of the 3D view against the frame's (1: full size); a smaller view is scaled up

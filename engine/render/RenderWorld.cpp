@@ -335,7 +335,8 @@ void RenderWorld::CollectEnvironment(const Camera& camera) {
 
 void RenderWorld::CollectRenderers(const Camera& camera) {
   const Frustum frustum(packet_.projection * packet_.view);
-  const bool lowDetail = ProfileOf(backend().quality()).lowDetailMeshes;
+  const RenderQualityProfile quality = ProfileOf(backend().quality());
+  const bool lowDetail = quality.lowDetailMeshes;
   opaqueItems_.clear();
   transparentItems_.clear();
   for (Renderer* r : renderers_) {
@@ -354,7 +355,8 @@ void RenderWorld::CollectRenderers(const Camera& camera) {
       if (m == nullptr) continue;
       const int sub = SubMeshFor(*mesh, slot);
       const Shader& shader = m->shader();
-      if (m->transparent()) {
+      const bool opaqueWater = quality.opaqueWater && shader.program == ShaderProgram::Water;
+      if (m->transparent() && !opaqueWater) {
         TransparentItem t{};
         t.queue = m->renderQueue();
         t.sortingLayer = Renderer::SortingLayerValue(r->sortingLayerName);

@@ -219,7 +219,9 @@ class GlRenderBackend final : public RenderBackend {
   void DestroyBlobTarget();
   // The particle index buffer holds the pattern of at least `quads` quads.
   void ReserveQuadIndices(std::size_t quads);
-  void DrawMesh(const FramePacket& p, const MeshDraw& d);
+  // `opaquePass`: one of the packet's opaque draws, which never blends and writes depth
+  // whatever its shader says (a level's opaque water).
+  void DrawMesh(const FramePacket& p, const MeshDraw& d, bool opaquePass);
   void DrawSky(const FramePacket& p);
   void DrawParticles(const FramePacket& p, const ParticleDraw& d);
   void DrawLines(const FramePacket& p);
@@ -923,7 +925,7 @@ void GlRenderBackend::DrawShadowPass(const FramePacket& p) {
   glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
 }
 
-void GlRenderBackend::DrawMesh(const FramePacket& p, const MeshDraw& d) {
+void GlRenderBackend::DrawMesh(const FramePacket& p, const MeshDraw& d, bool opaquePass) {
   if (d.mesh == nullptr || d.material == nullptr || d.subMesh >= d.mesh->subMeshCount()) return;
   const Material& m = *d.material;
   const Shader& shader = m.shader();
@@ -942,6 +944,14 @@ void GlRenderBackend::DrawMesh(const FramePacket& p, const MeshDraw& d) {
     prog.Set("uEmission", Vector3(e.r, e.g, e.b));
     prog.Set("uWave", Vector3(m.GetFloat("_WaveHeight"), m.GetFloat("_WaveScale"),
                               m.GetFloat("_WaveSpeed")));
+    // Drawn opaque, the water takes in what would have shown through it: the camera's
+    // background, or where the sky is drawn, its colour at the horizon (the fog's, when the
+    // far course fades into it).
+    Color behind = p.background;
+    if (p.drawsSky()) {
+      behind = p.fog ? p.fogColor : p.skybox->GetColor("_SkyColor2") * p.skybox->GetColor("_Tint");
+    }
+    prog.Set("uBehind", Vector4(behind.r, behind.g, behind.b, opaquePass ? 1.0f : 0.0f));
   } else {
     prog.Set("uTint", m.HasProperty("_TintColor") ? m.GetColor("_TintColor") : Color::white);
     prog.Set("uColorAdd", m.HasProperty("_ColorAdd") ? m.GetColor("_ColorAdd") : Color::clear);
@@ -951,8 +961,8 @@ void GlRenderBackend::DrawMesh(const FramePacket& p, const MeshDraw& d) {
   }
   const ShaderProperty* mainTex = shader.FindProperty("_MainTex");
   BindTexture(0, m.mainTexture(), mainTex == nullptr || mainTex->defaultValue.x > 0.5f);
-  SetBlend(shader.blend);
-  glDepthMask(shader.zWrite ? GL_TRUE : GL_FALSE);
+  SetBlend(opaquePass ? BlendMode::Opaque : shader.blend);
+  glDepthMask(opaquePass || shader.zWrite ? GL_TRUE : GL_FALSE);
   if (shader.cullBackFaces) {
     glEnable(GL_CULL_FACE);
   } else {
@@ -1104,11 +1114,11 @@ void GlRenderBackend::Submit(const FramePacket& p) {
   glFrontFace(GL_CW);  // clockwise front faces, as the meshes wind them
   glCullFace(GL_BACK);
 
-  for (const MeshDraw& d : p.opaque) DrawMesh(p, d);
+  for (const MeshDraw& d : p.opaque) DrawMesh(p, d, true);
   if (p.drawsSky()) DrawSky(p);
   for (const TransparentEntry& e : p.transparentOrder) {
     if (e.kind == TransparentEntry::Kind::Mesh) {
-      DrawMesh(p, p.transparent[e.index]);
+      DrawMesh(p, p.transparent[e.index], false);
     } else {
       DrawParticles(p, p.particles[e.index]);
     }

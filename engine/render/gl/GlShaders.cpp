@@ -253,6 +253,7 @@ const char* kWaterFS = SB_LIGHTING_GLSL
     "uniform vec4 uColorAdd;\n"
     "uniform vec3 uEmission;\n"
     "uniform float uReceiveShadows;\n"
+    "uniform vec4 uBehind;\n" /* rgb: what shows through; a: 1 when drawn without blending */
     "in vec3 vWorldPos;\n"
     "in vec3 vNormal;\n"
     "in vec2 vUV;\n"
@@ -275,8 +276,10 @@ const char* kWaterFS = SB_LIGHTING_GLSL
     "vHighlight;\n"
     "  color = mix(color, foam, clamp(ripple * 1.6 + max(vCrest - 0.55, 0.0), 0.0, 0.8));\n"
     "  color += uEmission;\n"
+    "  float alpha = mix(uColor.a, 1.0, vAmbientFresnel.a);\n"
+    "  if (uBehind.a > 0.5) color = mix(uBehind.rgb, color, alpha);\n"
     "  if (uFog.z > 0.5) color = mix(uFogColor, color, clamp(vSunFog.a, 0.0, 1.0));\n"
-    "  fragColor = vec4(color, mix(uColor.a, 1.0, vAmbientFresnel.a));\n"
+    "  fragColor = vec4(color, alpha);\n"
     "#else\n"
     "  vec3 n = normalize(vNormal);\n"
     "  vec3 view = normalize(uCameraPos - vWorldPos);\n"
@@ -291,6 +294,7 @@ const char* kWaterFS = SB_LIGHTING_GLSL
     "  color = mix(color, foam, clamp(ripple * 1.6 + max(vCrest - 0.55, 0.0), 0.0, 0.8));\n"
     "  color += uEmission;\n"
     "  float alpha = mix(uColor.a, 1.0, fresnel);\n"
+    "  if (uBehind.a > 0.5) color = mix(uBehind.rgb, color, alpha);\n"
     "  fragColor = vec4(Fog(color, vWorldPos), alpha);\n"
     "#endif\n"
     "}\n";
