@@ -36,6 +36,7 @@ RenderQualityProfile ProfileOf(RenderQuality quality) {
             .blobShadows = true,
             .lowDetailMeshes = true,
             .opaqueWater = true,
+            .nearestMip = true,
             .softShadows = false,
             .perVertexLighting = true,
             .sceneScale = 0.75f,

@@ -41,6 +41,8 @@ struct RenderQualityProfile {
   // through it taken as the fog's colour: nothing behind it (the sky) is drawn where it lies,
   // and nothing blends.
   bool opaqueWater = false;
+  // Mip-mapped textures read from the nearest mip level (no blend between two levels).
+  bool nearestMip = false;
   bool softShadows = true;         // 3x3 taps where the light asks for soft shadows; else one
   bool perVertexLighting = false;  // light and fog per vertex, shadows still per pixel
   // Side of the 3D view against the frame's (1: full size); a smaller view is scaled up

@@ -160,6 +160,7 @@ struct GpuTexture {
   GLuint id = 0;
   uint64_t version = 0;
   uint64_t lastUsed = 0;
+  GLint minFilter = 0;  // as set for the level in use
 };
 
 // A RenderTexture's off-screen target: its colour texture and a depth buffer. Never evicted
@@ -206,6 +207,14 @@ class GlRenderBackend final : public RenderBackend {
   GLuint ScreenFbo() const;
   // Scales the scene target's picture up into the frame, once per frame, before the overlay.
   void ResolveScene();
+  // Where the frame is put together (the scaled-up 3D view, then the overlay): the window's
+  // own framebuffer while the view is drawn smaller and there is a window (a software
+  // rasteriser's costliest pass is a full-frame copy, and this saves one), else our target.
+  bool ComposesInWindow() const { return sceneFbo_ != 0 && hasDefaultFramebuffer_; }
+  GLuint FrameFbo() const {
+    if (ComposesInWindow()) return 0;
+    return samples_ > 1 ? msaaFbo_ : resolveFbo_;
+  }
   GpuMesh* Upload(const Mesh& mesh);
   GLuint TextureOf(const Texture2D* texture, bool whiteDefault);
   void BindTexture(int unit, const Texture2D* texture, bool whiteDefault);
@@ -279,6 +288,7 @@ class GlRenderBackend final : public RenderBackend {
   bool clearedThisFrame_ = false;
   bool hasDefaultFramebuffer_ = true;
   bool frameDone_ = false;
+  bool composedInWindow_ = false;  // the last finished frame is in the window's back buffer
   uint64_t frame_ = 0;
   std::vector<float> scratch_;
   std::vector<const Texture2D*> pending_;  // MakeNewTextures' list, kept for its capacity
@@ -615,18 +625,19 @@ bool GlRenderBackend::MakeTargets(int width, int height) {
 
 GLuint GlRenderBackend::ScreenFbo() const {
   if (sceneFbo_ != 0 && !sceneResolved_) return sceneFbo_;
-  return samples_ > 1 ? msaaFbo_ : resolveFbo_;
+  return FrameFbo();
 }
 
 void GlRenderBackend::ResolveScene() {
   if (sceneFbo_ == 0 || sceneResolved_) return;
   sceneResolved_ = true;
   if (!sceneDrawn_) return;
+  const GLuint to = ComposesInWindow() ? 0 : resolveFbo_;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
   glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
                     GL_LINEAR);
-  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, to);
 }
 
 void GlRenderBackend::BeginFrame(int width, int height) {
@@ -639,7 +650,7 @@ void GlRenderBackend::BeginFrame(int width, int height) {
   FreeDeadTextures();
   ApplyQuality();
   if (width != width_ || height != height_) MakeTargets(width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 1 ? msaaFbo_ : resolveFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, FrameFbo());
 }
 
 GpuMesh* GlRenderBackend::Upload(const Mesh& mesh) {
@@ -703,13 +714,29 @@ GLuint GlRenderBackend::TextureOf(const Texture2D* texture, bool whiteDefault) {
   }
   GpuTexture& g = textures_[texture->GetInstanceID()];
   g.lastUsed = frame_;
-  if (g.id != 0 && g.version == texture->version()) return g.id;
+  // A level may read mip-mapped textures from the nearest mip level only: half the texels
+  // of blending two.
+  const bool mips = texture->mipmaps && texture->filterMode != FilterMode::Point;
+  GLint minFilter = GL_NEAREST, magFilter = GL_NEAREST;
+  if (texture->filterMode != FilterMode::Point) {
+    magFilter = GL_LINEAR;
+    const bool trilinear =
+        texture->filterMode == FilterMode::Trilinear && !ProfileOf(applied_).nearestMip;
+    minFilter = !mips ? GL_LINEAR : (trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+  }
+  if (g.id != 0 && g.version == texture->version()) {
+    if (g.minFilter != minFilter) {
+      glBindTexture(GL_TEXTURE_2D, g.id);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+      g.minFilter = minFilter;
+    }
+    return g.id;
+  }
   if (g.id == 0) glGenTextures(1, &g.id);
   glBindTexture(GL_TEXTURE_2D, g.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
                GL_UNSIGNED_BYTE, texture->pixels().data());
-  const bool mips = texture->mipmaps && texture->filterMode != FilterMode::Point;
   if (mips) {
     // Made here rather than by glGenerateMipmap: a software driver compiles and runs a blit
     // for that, which costs more than the whole chain of box filters.
@@ -722,14 +749,8 @@ GLuint GlRenderBackend::TextureOf(const Texture2D* texture, bool whiteDefault) {
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mips ? 1000 : 0);
-  GLint minFilter = GL_NEAREST, magFilter = GL_NEAREST;
-  if (texture->filterMode != FilterMode::Point) {
-    magFilter = GL_LINEAR;
-    minFilter = !mips ? GL_LINEAR
-                      : (texture->filterMode == FilterMode::Trilinear ? GL_LINEAR_MIPMAP_LINEAR
-                                                                      : GL_LINEAR_MIPMAP_NEAREST);
-  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+  g.minFilter = minFilter;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
   const GLint wrap = texture->wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -1256,7 +1277,7 @@ void GlRenderBackend::EndFrame() {
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
   }
-  if (hasDefaultFramebuffer_) {
+  if (hasDefaultFramebuffer_ && !ComposesInWindow()) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
@@ -1264,6 +1285,7 @@ void GlRenderBackend::EndFrame() {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   frameDone_ = true;
+  composedInWindow_ = ComposesInWindow();
   ++frames_;
   if (frame_ % 120 == 0) Evict();
 }
@@ -1305,7 +1327,9 @@ void GlRenderBackend::Evict() {
 
 bool GlRenderBackend::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
   if (!ready_ || !frameDone_ || width_ == 0) return false;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+  // A frame put together in the window is read from its back buffer, which holds it until
+  // the window shows it.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, composedInWindow_ ? 0 : resolveFbo_);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   rgba.resize(static_cast<std::size_t>(width_) * height_ * 4);
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
