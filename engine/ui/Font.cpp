@@ -248,9 +248,9 @@ GlyphAtlas& GlyphAtlas::Instance() {
   return *atlas;
 }
 
-GlyphAtlas::GlyphAtlas() : impl_(std::make_unique<Impl>()) {
-  if (FT_Library lib = Library()) FT_Stroker_New(lib, &impl_->stroker);
-}
+// The stroker is made with the first outlined glyph: an atlas that never rasterises (a
+// headless run's interface) never starts FreeType.
+GlyphAtlas::GlyphAtlas() : impl_(std::make_unique<Impl>()) {}
 
 const Texture2D* GlyphAtlas::page(int index) const {
   return index >= 0 && index < pageCount() ? pages_[static_cast<std::size_t>(index)]->texture.get()
@@ -316,6 +316,9 @@ const AtlasGlyph& GlyphAtlas::Get(const Font& font, uint32_t glyph, int pixelSiz
   }
   FT_Glyph g = nullptr;
   if (FT_Get_Glyph(ff->face->glyph, &g) != 0) return remember();
+  if (outline8 > 0 && impl_->stroker == nullptr) {
+    if (FT_Library lib = Library()) FT_Stroker_New(lib, &impl_->stroker);
+  }
   if (outline8 > 0 && impl_->stroker != nullptr && g->format == FT_GLYPH_FORMAT_OUTLINE) {
     FT_Stroker_Set(impl_->stroker, static_cast<FT_Fixed>(outline8 * 8), FT_STROKER_LINECAP_ROUND,
                    FT_STROKER_LINEJOIN_ROUND, 0);

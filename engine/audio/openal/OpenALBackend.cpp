@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/openal/OpenALLibrary.h"
 #include "engine/core/Ref.h"
 
 namespace engine::audio {
@@ -162,6 +163,7 @@ OpenALBackend::OpenALBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)
 OpenALBackend::~OpenALBackend() = default;
 
 std::unique_ptr<OpenALBackend> OpenALBackend::OpenDevice(int voices, std::string& error) {
+  if (!LoadOpenAL(error)) return nullptr;
   auto impl = std::make_unique<Impl>();
   impl->device = alcOpenDevice(nullptr);
   if (impl->device == nullptr) {
@@ -175,6 +177,7 @@ std::unique_ptr<OpenALBackend> OpenALBackend::OpenDevice(int voices, std::string
 }
 
 std::unique_ptr<OpenALBackend> OpenALBackend::OpenLoopback(int voices, std::string& error) {
+  if (!LoadOpenAL(error)) return nullptr;
   if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) {
     error = "OpenAL has no ALC_SOFT_loopback";
     return nullptr;
