@@ -115,6 +115,11 @@ class AI : public CoreBehaviour {
   // seconds, and where the last physics step found the runner.
   float stalledTime_ = 0.0f;
   engine::Vector3 lastStepPosition_{0.0f};
+  // Progress towards the point of its own being followed: the nearest the runner has come to
+  // it and when it last came nearer (game clock); not yet watched right after a point is chosen.
+  bool watchingPoint_ = false;
+  float pointBest_ = 0.0f;
+  float pointProgressAt_ = 0.0f;
   float searchAfter_ = 0.0f;  // game clock before which no blocked search starts
   bool sliding_ = false;      // running along a wall that stands between the runner and its target
   int slideMask_ = 0;         // layers taken for walls during this slide
