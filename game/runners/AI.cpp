@@ -41,10 +41,10 @@ constexpr float kCheatArrivalPartial = 1.0f;
 constexpr float kArrival = 2.0f;
 // Within this many degrees of the target the heading is held rather than re-aimed.
 constexpr float kHoldAngle = 1.0f;
-// A runner that gets no nearer to a point of its own choosing for this long gives it up.
-// "Held" is covering less than kStallSpeedShare of the distance its speed asks for in the
-// direction it faces (two runners pressing into each other side by side drift on together,
-// but neither goes its way).
+// A runner that gets no nearer to a point of its own choosing for this long gives it up. A
+// runner is held while it covers less than kStallSpeedShare of the distance its speed asks for
+// in the direction it faces (two runners pressing into each other side by side drift on
+// together, but neither goes its way).
 constexpr float kStallTimeout = 1.0f;
 constexpr float kStallSpeedShare = 0.25f;
 // A runner held this long looks for a wall ahead (rays at knee and chest height, from the

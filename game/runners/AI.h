@@ -9,8 +9,8 @@
 //
 // The runner turns at a bounded rate and friction holds it against what it runs into, so the
 // AI also lets go of what it cannot reach: a point inside its turning circle counts as passed,
-// a point of its own choosing is given up after a second of being held, and a runner held
-// against a wall runs along it.
+// a point of its own choosing is given up after a second without getting nearer to it, and a
+// runner held against a wall, or for a while against other runners, runs along it.
 //
 // Everything runs in FixedUpdate while IsActive; the round controller calls Setup when it
 // creates the runner, Prepare at the countdown and StartRunning at the race start, and sets
