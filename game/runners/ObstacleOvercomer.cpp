@@ -82,7 +82,8 @@ bool ObstacleOvercomer::ClimbIsClear(const engine::Vector3& from, const engine::
   for (int k = 1; k <= kCourseSamples; ++k) {
     const float t = static_cast<float>(k) / static_cast<float>(kCourseSamples);
     const engine::Vector3 at =
-        from + engine::Vector3(delta.x * t, delta.y * movementOvercomeCurve.Evaluate(t), delta.z * t);
+        from +
+        engine::Vector3(delta.x * t, delta.y * movementOvercomeCurve.Evaluate(t), delta.z * t);
     if (blocked(at, kAxisRadius)) return false;
   }
   return !blocked(to, std::max(kAxisRadius, radius - kClearance));

@@ -450,8 +450,8 @@ TEST_F(AITest, RunnersAshoreBeyondTheirPointsAcrossTheWaterRunOnAndHoldNobodyUp)
 // channel for the island behind the other. Each one's push holds the other: they must step
 // round each other rather than push, give up, choose the same points again and push on.
 TEST_F(AITest, RunnersMeetingHeadOnAtTheEndOfTheirBridgesGetPastEachOther) {
-  Slab(-2.5f, 2.5f, -8.0f, 0.0f);   // the island they came from
-  Slab(-6.0f, -1.5f, 3.0f, 9.0f);   // the twin islands either side of the channel
+  Slab(-2.5f, 2.5f, -8.0f, 0.0f);  // the island they came from
+  Slab(-6.0f, -1.5f, 3.0f, 9.0f);  // the twin islands either side of the channel
   Slab(1.5f, 6.0f, 3.0f, 9.0f);
   Slab(-2.5f, 2.5f, 12.0f, 18.0f);  // the next island
   Slab(-6.0f, 6.0f, 21.0f, 40.0f);  // the finish

@@ -301,8 +301,8 @@ class ClimbPastAWallTest : public ObstaclesTest, public ::testing::WithParamInte
 
 TEST_P(ClimbPastAWallTest, AClimbNeverEndsInsideOrPassesThroughAWall) {
   const WallCase wc = GetParam();
-  Block(0.0f, 0.5f, 6.0f, 0.0f);                 // the bank, its top 1 above the runner
-  Block(0.0f, wc.z0, wc.z1, 3.0f, 3.0f);          // the wall standing on it
+  Block(0.0f, 0.5f, 6.0f, 0.0f);          // the bank, its top 1 above the runner
+  Block(0.0f, wc.z0, wc.z1, 3.0f, 3.0f);  // the wall standing on it
   DeathVolume();
   game::Character& c = Climber(Vector3(0.0f, -1.0f, 0.0f));
   // Room for a top as high as the probe, so only the wall decides.
@@ -315,8 +315,8 @@ TEST_P(ClimbPastAWallTest, AClimbNeverEndsInsideOrPassesThroughAWall) {
     climbed = climbed || c.obstacleOvercomer->isOvercoming();
     const Vector3 p = BodyOf(c).position();
     if (!wc.climbs) {
-      ASSERT_LT(p.z, wc.z0) << "step " << i << ": at (" << p.x << ", " << p.y << ", "
-                                   << p.z << "), into the wall";
+      ASSERT_LT(p.z, wc.z0) << "step " << i << ": at (" << p.x << ", " << p.y << ", " << p.z
+                            << "), into the wall";
     }
   }
   EXPECT_EQ(climbed, wc.climbs);
