@@ -10,9 +10,9 @@
 #include "engine/core/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/math/Quat.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshSurface.h"
-#include "engine/math/Quat.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -128,7 +128,7 @@ void Section::PlaceRandomObjects() {
   if (def == nullptr || tris.indices.size() < 3) return;
   // Runners stand on their start slots through the countdown: a jump pad under one launched
   // it off the course before the race began. Points that close to a slot are drawn again, and
-  // so are points in the run-up to water (ClearOfWater).
+  // so are points in the run-up to water or to the finish (ThrowStaysOnCourse).
   constexpr float kStartSlotClearance = 2.0f;
   constexpr int kRedraws = 100;
   std::vector<engine::Vector3> slots;
@@ -159,7 +159,7 @@ void Section::PlaceRandomObjects() {
     const float throwLength = pad != nullptr ? pad->ThrowLength(runSpeed, gravity) : 0.0f;
     auto fits = [&](const engine::Vector3& p) {
       return !onASlot(p) && p.z * startSign >= startLine + throwLength &&
-             ClearOfWater(p, throwLength);
+             ThrowStaysOnCourse(p, throwLength);
     };
     for (int32_t i = 0; i < bonus.count; ++i) {
       engine::Vector3 drawn = GetRandomPointOnNavMesh(random, tris);
@@ -170,8 +170,9 @@ void Section::PlaceRandomObjects() {
       }
       if (!fit) {
         // Better no pad than one that throws runners over a gap or into it.
-        engine::Log::Info("No place clear of the water for random object " +
-                              (bonus.prefab ? bonus.prefab->name() : std::string("(none)")),
+        engine::Log::Info("No clear place for random object " +
+                              (bonus.prefab ? bonus.prefab->name() : std::string("(none)")) +
+                              ": left out",
                           this);
         continue;
       }
@@ -185,7 +186,7 @@ void Section::PlaceRandomObjects() {
   }
 }
 
-bool Section::ClearOfWater(const engine::Vector3& takeOff, float throwLength) const {
+bool Section::ThrowStaysOnCourse(const engine::Vector3& takeOff, float throwLength) const {
   if (throwLength <= 0.0f) return true;
   // Runners take a pad heading down the course, give or take a swerve; each line of the fan
   // must have fixed ground under it from the pad to past where the throw comes down (the

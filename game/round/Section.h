@@ -76,7 +76,7 @@ class Section : public CoreBehaviour {
   // Fixed ground lies under a runner thrown `throwLength` down the course from `takeOff`, all
   // the way, and the throw comes down short of the finish line: a jump pad there carries
   // nobody over water nor over the run-out.
-  bool ClearOfWater(const engine::Vector3& takeOff, float throwLength) const;
+  bool ThrowStaysOnCourse(const engine::Vector3& takeOff, float throwLength) const;
 };
 
 }  // namespace game
