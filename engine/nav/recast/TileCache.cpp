@@ -35,7 +35,8 @@ void TileCache::Keep(std::string_view key, std::span<const unsigned char> value)
     index_.erase(order_.back().key);
     order_.pop_back();
   }
-  order_.push_front(Entry{std::string(key), std::vector<unsigned char>(value.begin(), value.end())});
+  order_.push_front(
+      Entry{std::string(key), std::vector<unsigned char>(value.begin(), value.end())});
   index_.emplace(order_.front().key, order_.begin());
   bytes_ += cost;
 }

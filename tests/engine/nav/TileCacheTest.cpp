@@ -1,8 +1,6 @@
 // The process's caches of navigation tiles: bounded, least recently used first out, and a mesh
 // built from them is byte for byte the mesh a build without them gives.
 
-#include "engine/nav/recast/TileCache.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +13,7 @@
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/nav/NavTypes.h"
 #include "engine/nav/recast/NavMeshData.h"
+#include "engine/nav/recast/TileCache.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -109,7 +108,7 @@ class CachedNavTest : public sbtest::EngineTest {
   std::vector<Bytes> Tiles() {
     const auto* registry = scene().GetSystem<engine::detail::NavMeshRegistry>();
     return registry != nullptr && registry->meshes.size() == 1 ? registry->meshes[0]->TileData()
-                                                                 : std::vector<Bytes>{};
+                                                               : std::vector<Bytes>{};
   }
   std::vector<Bytes> UncachedBuild() {
     TileCache::EnableAll(false);
