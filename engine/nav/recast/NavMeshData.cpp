@@ -344,7 +344,8 @@ bool BuildCompactField(int walkableHeight, int walkableClimb, const rcHeightfiel
       rcAlloc(sizeof(rcCompactCell) * static_cast<std::size_t>(columns), RC_ALLOC_PERM));
   chf.spans = static_cast<rcCompactSpan*>(
       rcAlloc(sizeof(rcCompactSpan) * static_cast<std::size_t>(spanCount), RC_ALLOC_PERM));
-  chf.areas = static_cast<unsigned char*>(rcAlloc(static_cast<std::size_t>(spanCount), RC_ALLOC_PERM));
+  chf.areas =
+      static_cast<unsigned char*>(rcAlloc(static_cast<std::size_t>(spanCount), RC_ALLOC_PERM));
   if (chf.cells == nullptr || (spanCount > 0 && (chf.spans == nullptr || chf.areas == nullptr)))
     return false;
   std::memset(chf.cells, 0, sizeof(rcCompactCell) * static_cast<std::size_t>(columns));
@@ -415,7 +416,7 @@ bool BuildCompactField(int walkableHeight, int walkableClimb, const rcHeightfiel
       const int from = firstOf[c], n = countOf[c];
       if (n == 0) continue;
       const bool inside = x > 0 && z > 0 && x < w - 1 && z < h - 1;
-      const bool has[4] = {x > 0, z < h - 1, x < w - 1, z > 0};
+      const bool has[4] = {x > 0, z + 1 < h, x + 1 < w, z > 0};
       for (int i = from; i < from + n; ++i) {
         const int y = spans[i].y, top = y + static_cast<int>(spans[i].h);
         unsigned int con = 0;
@@ -597,7 +598,8 @@ int FieldKey(const rcConfig& cfg, const rcHeightfield& hf, std::string& out,
     column.clear();
     for (const rcSpan* span = hf.spans[c]; span != nullptr; span = span->next) {
       walkable += span->area != RC_NULL_AREA ? 1 : 0;
-      column.push_back(static_cast<uint32_t>(span->smin) | static_cast<uint32_t>(span->smax) << RC_SPAN_HEIGHT_BITS |
+      column.push_back(static_cast<uint32_t>(span->smin) |
+                       static_cast<uint32_t>(span->smax) << RC_SPAN_HEIGHT_BITS |
                        static_cast<uint32_t>(span->area) << (2 * RC_SPAN_HEIGHT_BITS));
     }
     if (run > 0 && column == previous) {
@@ -692,8 +694,9 @@ struct NavMeshData::Impl {
       return allocated;
     }
     if (!BuildTileData(tile, candidates, data, size)) return false;
-    TileCache::Tiles().Keep(inputs, std::span<const unsigned char>(
-                                        data, data != nullptr ? static_cast<std::size_t>(size) : 0));
+    TileCache::Tiles().Keep(
+        inputs,
+        std::span<const unsigned char>(data, data != nullptr ? static_cast<std::size_t>(size) : 0));
     return true;
   }
 
@@ -1543,7 +1546,8 @@ int CompareCompactField(unsigned seed, int walkableHeight, int walkableClimb, in
   }
   for (int i = 0; i < a.spanCount; ++i) {
     const rcCompactSpan &p = a.spans[i], &q = b.spans[i];
-    differ += p.y != q.y || p.reg != q.reg || p.con != q.con || p.h != q.h || a.areas[i] != b.areas[i];
+    differ +=
+        p.y != q.y || p.reg != q.reg || p.con != q.con || p.h != q.h || a.areas[i] != b.areas[i];
   }
   return differ;
 }

@@ -1,6 +1,30 @@
 #include "engine/nav/recast/TileCache.h"
 
+#include <cstring>
+#include <new>
+
+#include "engine/core/BlockPool.h"
+
 namespace engine::detail {
+
+BlockPool& TileCache::Pool() {
+  // Never destroyed, as the caches are not. Up to 1 MB blocks (a key or tile is a few KB);
+  // free blocks kept up to 8 MB, what the caches drop in a while of turnover.
+  static BlockPool* pool = new BlockPool(0x7C0CA100u, 8u << 20, 20);
+  return *pool;
+}
+
+template <class T>
+T* TileCache::PoolAllocator<T>::allocate(std::size_t n) {
+  void* p = Pool().Allocate(n * sizeof(T), alignof(T) < 16 ? 16 : alignof(T));
+  if (p == nullptr) throw std::bad_alloc();
+  return static_cast<T*>(p);
+}
+
+template <class T>
+void TileCache::PoolAllocator<T>::deallocate(T* p, std::size_t) {
+  Pool().Free(p);
+}
 
 TileCache& TileCache::Tiles() {
   // Never destroyed: meshes of static lifetime may still build while statics go.
@@ -25,26 +49,69 @@ void TileCache::ClearAll() {
   Polygons().Clear();
 }
 
+long TileCache::HeapBlocks() { return Pool().heapBlocks(); }
+long TileCache::PoolBlocksInUse() { return Pool().blocksInUse(); }
+
+TileCache::TileCache(std::size_t maxBytes) : maxBytes_(maxBytes), index_(std::make_unique<Index>()) {}
+
+TileCache::~TileCache() { Clear(); }
+
+TileCache::Entry* TileCache::Lookup(std::string_view key) {
+  const auto it = enabled_ ? index_->find(key) : index_->end();
+  if (it == index_->end()) {
+    ++misses_;
+    return nullptr;
+  }
+  ++hits_;
+  Entry* e = it->second;
+  Unlink(e);
+  PushNewest(e);
+  return e;
+}
+
+void TileCache::Unlink(Entry* e) {
+  (e->newer != nullptr ? e->newer->older : newest_) = e->older;
+  (e->older != nullptr ? e->older->newer : oldest_) = e->newer;
+  e->newer = e->older = nullptr;
+}
+
+void TileCache::PushNewest(Entry* e) {
+  e->older = newest_;
+  e->newer = nullptr;
+  (newest_ != nullptr ? newest_->newer : oldest_) = e;
+  newest_ = e;
+}
+
+void TileCache::Drop(Entry* e) {
+  index_->erase(e->key());
+  Unlink(e);
+  bytes_ -= e->cost();
+  e->~Entry();
+  Pool().Free(e);
+}
+
 void TileCache::Keep(std::string_view key, std::span<const unsigned char> value) {
   std::lock_guard lock(mutex_);
-  if (!enabled_ || index_.contains(key)) return;
-  const std::size_t cost = key.size() + value.size() + kOverhead;
+  if (!enabled_ || index_->contains(key)) return;
+  const std::size_t cost = sizeof(Entry) + key.size() + value.size() + kIndexCost;
   if (cost > maxBytes_) return;
-  while (bytes_ + cost > maxBytes_ && !order_.empty()) {
-    bytes_ -= Cost(order_.back());
-    index_.erase(order_.back().key);
-    order_.pop_back();
-  }
-  order_.push_front(Entry{std::string(key), std::vector<unsigned char>(value.begin(), value.end())});
-  index_.emplace(order_.front().key, order_.begin());
+  while (bytes_ + cost > maxBytes_ && oldest_ != nullptr) Drop(oldest_);
+  void* block = Pool().Allocate(sizeof(Entry) + key.size() + value.size(), alignof(Entry));
+  if (block == nullptr) return;  // out of memory: the tile is simply not kept
+  auto* e = new (block) Entry();
+  e->keySize = key.size();
+  e->valueSize = value.size();
+  if (!key.empty()) std::memcpy(e->bytes(), key.data(), key.size());
+  if (!value.empty()) std::memcpy(e->bytes() + key.size(), value.data(), value.size());
+  index_->emplace(e->key(), e);
+  PushNewest(e);
   bytes_ += cost;
 }
 
 void TileCache::Clear() {
   std::lock_guard lock(mutex_);
-  index_.clear();
-  order_.clear();
-  bytes_ = 0;
+  while (oldest_ != nullptr) Drop(oldest_);
+  Index().swap(*index_);  // the buckets go back to the pool too
   hits_ = misses_ = 0;
 }
 
@@ -55,7 +122,7 @@ std::size_t TileCache::bytes() const {
 
 std::size_t TileCache::size() const {
   std::lock_guard lock(mutex_);
-  return order_.size();
+  return index_->size();
 }
 
 long TileCache::hits() const {

@@ -13,20 +13,26 @@
 //    whose fields hold the same spans, wherever they lie (the inside of one long floor, the
 //    same bank on another section), share the polygons and skip that work.
 //
-// Each is bounded in bytes (keys and values): the least recently used entries go first. Safe
-// to use from several threads.
+// Each is bounded in bytes (keys and values): the least recently used entries go first. An
+// entry is one block of a pool of the caches' own, as are the index's nodes, so that a cache
+// in use (a race's updates keeping tiles and dropping old ones) asks the heap for nothing once
+// warm. Safe to use from several threads.
 //
 //   std::vector<unsigned char> value;
 //   if (!TileCache::Tiles().Find(key, value)) { ...build...; TileCache::Tiles().Keep(key, bytes); }
 
 #include <cstddef>
-#include <list>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <span>
-#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+namespace engine {
+class BlockPool;
+}
 
 namespace engine::detail {
 
@@ -40,8 +46,13 @@ class TileCache {
   // For tests: both caches on or off (off: nothing is found or kept), and emptied.
   static void EnableAll(bool enabled);
   static void ClearAll();
+  // For tests: blocks the caches' pool asked the heap for since the program started, and the
+  // pool's blocks in use now.
+  static long HeapBlocks();
+  static long PoolBlocksInUse();
 
-  explicit TileCache(std::size_t maxBytes) : maxBytes_(maxBytes) {}
+  explicit TileCache(std::size_t maxBytes);
+  ~TileCache();
   TileCache(const TileCache&) = delete;
   TileCache& operator=(const TileCache&) = delete;
 
@@ -58,15 +69,9 @@ class TileCache {
   template <class Use>
   bool Find(std::string_view key, Use&& use) {
     std::lock_guard lock(mutex_);
-    const auto it = enabled_ ? index_.find(key) : index_.end();
-    if (it == index_.end()) {
-      ++misses_;
-      return false;
-    }
-    ++hits_;
-    order_.splice(order_.begin(), order_, it->second);
-    const std::vector<unsigned char>& kept = it->second->value;
-    return use(std::span<const unsigned char>(kept.data(), kept.size()));
+    Entry* e = Lookup(key);
+    if (e == nullptr) return false;
+    return use(e->value());
   }
   // Keeps `value` for `key` (nothing when the key is there already, or the entry alone is
   // larger than the cache), dropping the least recently used entries to stay in bounds.
@@ -79,18 +84,47 @@ class TileCache {
   long misses() const;
 
  private:
+  // One block: this header, then the key's bytes, then the value's.
   struct Entry {
-    std::string key;
-    std::vector<unsigned char> value;
+    Entry* newer = nullptr;
+    Entry* older = nullptr;
+    std::size_t keySize = 0, valueSize = 0;
+    unsigned char* bytes() { return reinterpret_cast<unsigned char*>(this + 1); }
+    std::string_view key() { return {reinterpret_cast<const char*>(bytes()), keySize}; }
+    std::span<const unsigned char> value() { return {bytes() + keySize, valueSize}; }
+    std::size_t cost() const { return sizeof(Entry) + keySize + valueSize + kIndexCost; }
   };
-  static std::size_t Cost(const Entry& e) { return e.key.size() + e.value.size() + kOverhead; }
-  static constexpr std::size_t kOverhead = 96;  // list node, map slot, two headers
+  static constexpr std::size_t kIndexCost = 48;  // a node of the index, a bucket
+
+  // Allocations of the index's nodes and buckets from the caches' pool.
+  template <class T>
+  struct PoolAllocator {
+    using value_type = T;
+    PoolAllocator() = default;
+    template <class U>
+    PoolAllocator(const PoolAllocator<U>&) {}  // NOLINT: converting, as allocators are
+    T* allocate(std::size_t n);
+    void deallocate(T* p, std::size_t n);
+    template <class U>
+    bool operator==(const PoolAllocator<U>&) const {
+      return true;
+    }
+  };
+  using Index = std::unordered_map<std::string_view, Entry*, std::hash<std::string_view>,
+                                   std::equal_to<std::string_view>,
+                                   PoolAllocator<std::pair<const std::string_view, Entry*>>>;
+
+  static BlockPool& Pool();
+  Entry* Lookup(std::string_view key);  // counts a hit or a miss; the entry becomes the newest
+  void Unlink(Entry* e);
+  void PushNewest(Entry* e);
+  void Drop(Entry* e);
 
   mutable std::mutex mutex_;
   const std::size_t maxBytes_;
-  std::list<Entry> order_;  // most recently used first
-  // Keys are views of the entries' own strings, which list nodes keep in place.
-  std::unordered_map<std::string_view, std::list<Entry>::iterator> index_;
+  std::unique_ptr<Index> index_;  // keys are views of the entries' own bytes
+  Entry* newest_ = nullptr;
+  Entry* oldest_ = nullptr;
   std::size_t bytes_ = 0;
   long hits_ = 0, misses_ = 0;
   bool enabled_ = true;

@@ -253,7 +253,8 @@ TEST(NavErosionTest, TwoVoxelErosionMatchesRecast) {
 // The builder's compact heightfield is Recast's, field for field: with the runners' clearance
 // and climb, and with low ones that connect across most steps.
 TEST(NavCompactFieldTest, MatchesRecast) {
-  for (auto [height, climb] : {std::pair{12, 4}, std::pair{40, 8}, std::pair{1, 0}, std::pair{3, 30}}) {
+  for (auto [height, climb] :
+       {std::pair{12, 4}, std::pair{40, 8}, std::pair{1, 0}, std::pair{3, 30}}) {
     for (unsigned seed = 1; seed <= 10; ++seed) {
       int spans = 0;
       EXPECT_EQ(engine::detail::CompareCompactField(seed, height, climb, spans), 0)

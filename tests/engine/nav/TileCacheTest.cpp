@@ -1,8 +1,6 @@
 // The process's caches of navigation tiles: bounded, least recently used first out, and a mesh
 // built from them is byte for byte the mesh a build without them gives.
 
-#include "engine/nav/recast/TileCache.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +13,7 @@
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/nav/NavTypes.h"
 #include "engine/nav/recast/NavMeshData.h"
+#include "engine/nav/recast/TileCache.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -64,6 +63,34 @@ TEST(TileCacheTest, KeepsWithinItsBytesDroppingTheLeastRecentlyUsed) {
   EXPECT_TRUE(cache.Find(std::string("k\0x", 3), got));
 }
 
+// Entries and the index live in the caches' pool: a cache that keeps and drops tiles of the
+// sizes it has seen asks the heap for nothing more.
+TEST(TileCacheTest, AWarmCacheKeepsAndDropsWithoutTheHeap) {
+  TileCache cache(40 * 1024);
+  // Each entry is one pooled block, and its node in the index another (the buckets one more).
+  const long before = TileCache::PoolBlocksInUse();
+  for (int i = 0; i < 10; ++i) cache.Keep("k" + std::to_string(i), Of(100, 1));
+  EXPECT_GE(TileCache::PoolBlocksInUse() - before, 20);
+  EXPECT_LE(TileCache::PoolBlocksInUse() - before, 21);
+  cache.Clear();
+  EXPECT_EQ(TileCache::PoolBlocksInUse(), before) << "cleared: every block back in the pool";
+
+  auto churn = [&](int from, int to) {
+    for (int i = from; i < to; ++i) {
+      cache.Keep("tile " + std::to_string(i), Of(500 + 300 * (i % 5), 7));
+    }
+  };
+  churn(0, 400);  // full, and dropping the oldest for a while
+  const long heap = TileCache::HeapBlocks();
+  churn(400, 1200);
+  EXPECT_EQ(TileCache::HeapBlocks(), heap);
+  EXPECT_LE(cache.bytes(), 40u * 1024);
+  Bytes got;
+  EXPECT_TRUE(cache.Find("tile 1199", got));
+  EXPECT_EQ(got, Of(500 + 300 * 4, 7));
+  EXPECT_FALSE(cache.Find("tile 0", got));
+}
+
 class CachedNavTest : public sbtest::EngineTest {
  protected:
   CachedNavTest() {
@@ -109,7 +136,7 @@ class CachedNavTest : public sbtest::EngineTest {
   std::vector<Bytes> Tiles() {
     const auto* registry = scene().GetSystem<engine::detail::NavMeshRegistry>();
     return registry != nullptr && registry->meshes.size() == 1 ? registry->meshes[0]->TileData()
-                                                                 : std::vector<Bytes>{};
+                                                               : std::vector<Bytes>{};
   }
   std::vector<Bytes> UncachedBuild() {
     TileCache::EnableAll(false);
