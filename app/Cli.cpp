@@ -35,6 +35,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/BackgroundWrites.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/ProcessMemory.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Texture2D.h"
@@ -548,6 +549,8 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
   WarmUpRenderer(*gl, *window);
   engine::Log::Debugf("Start-up: renderer ready at {:.0f} ms", msSinceStart());
   int code = built.get();
+  // Loading and building leave freed scratch (file texts, parsed documents) in the heap.
+  engine::ProcessMemory::ReleaseFreeHeap();
   window->ReportScreenSize();
   quality = engine::ChooseRenderQuality(renderer, qualityFlag, engine::StoredRenderQuality());
   gl->SetQuality(quality.level);
@@ -595,14 +598,18 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
         save(options.shots.empty() ? std::string() : std::to_string(frame), frame);
       };
     }
-    if (options.demo.empty() && !options.levelGiven) {
+    const bool menu = options.demo.empty() && !options.levelGiven;
+    loop.afterPresent = [menu](uint64_t frame) {
+      if (frame != 1) return;
       // How long a player waits for the menu: from the process's start to its first shown frame.
-      loop.afterPresent = [](uint64_t frame) {
-        if (frame != 1) return;
-        engine::Log::Infof("Main menu shown: first frame {:.0f} ms after start",
-                           engine::Application::secondsSinceProcessStart() * 1000.0);
-      };
-    }
+      if (menu) {
+        engine::Log::Info(fmt::format("Main menu shown: first frame {:.0f} ms after start",
+                                      engine::Application::secondsSinceProcessStart() * 1000.0));
+      }
+      // The first frame uploaded what it shows: the pixels painted for it are freed.
+      engine::ProcessMemory::ReleaseFreeHeap();
+      engine::Log::Info("Memory: " + engine::ProcessMemory::Describe() + " after the first frame");
+    };
     if (capturing) {
       loop.afterFrame = [&capture, shot = std::move(loop.afterFrame)](uint64_t frame) {
         capture.Frame();
