@@ -480,7 +480,7 @@ struct PhysicsWorld::Impl {
 
   void SyncBody(BodyProxy& b);
 
-  bool BodiesNested();
+  void WriteDeferredAbove(const Transform& t);
 
   void WriteDeferred();
 
@@ -616,9 +616,13 @@ struct PhysicsWorld::Impl {
   // Queries with larger boxes walk the trees: an area as large would list much of a course,
   // and would serve the small queries inside it with that long list.
   static constexpr float kMaxAreaQuery = 12.0f;
-  static bool AreaSized(const btVector3& lo, const btVector3& hi) {
+  // And with many bodies (a pile of thrown planks) looking at each one costs more than the
+  // walk.
+  static constexpr std::size_t kMaxScannedBodies = 32;
+  bool UseAreas(const btVector3& lo, const btVector3& hi) const {
     const btVector3 size = hi - lo;
-    return size.x() <= kMaxAreaQuery && size.y() <= kMaxAreaQuery && size.z() <= kMaxAreaQuery;
+    return size.x() <= kMaxAreaQuery && size.y() <= kMaxAreaQuery && size.z() <= kMaxAreaQuery &&
+           bodies.size() <= kMaxScannedBodies;
   }
   static constexpr std::size_t kMaxAreas = 32;
 
@@ -711,11 +715,8 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<BodyProxy>> bodies;
   std::vector<BodyProxy*> stale;     // bodies whose broadphase boxes are behind their poses
   std::vector<BodyProxy*> deferred;  // bodies with writeDeferred, in the order of bodies
-  std::vector<const Transform*> bodyTransforms;  // BodiesNested'
-  // Set while the sync before a step runs: Transform writes of moved bodies may wait for the
-  // step's own (0: not known yet this sync, 1: they may, -1: some body sits under another).
+  // Set while the sync before a step runs: Transform writes of moved bodies may wait.
   bool stepping = false;
-  int deferWrites = 0;
   std::vector<TriggerPair> pairs;                 // overlaps as of the last step, sorted
   std::vector<TriggerPair> found, exits, enters;  // found: filled during the step
   // Kept for their capacity: the pairs being delivered, and those of a collider that goes.

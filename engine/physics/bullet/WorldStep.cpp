@@ -70,7 +70,6 @@ void PhysicsWorld::Impl::Sync(bool beforeStep) {
   fresh.clear();
   SyncSettings();
   stepping = beforeStep;
-  deferWrites = 0;
   for (std::size_t i = 0; i < bodies.size(); ++i) SyncBody(*bodies[i]);
   stepping = false;
   // The check of every collider reads three objects apiece, scattered over the heap: they
