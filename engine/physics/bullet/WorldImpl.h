@@ -281,9 +281,13 @@ class Islands : public btSimulationIslandManager {
       body->setHitFraction(1.0f);
       if (!body->isStaticOrKinematicObject()) dynamic_.push_back(body);
     }
-    std::sort(dynamic_.begin(), dynamic_.end(), [](const btRigidBody* a, const btRigidBody* b) {
+    // Bodies mostly come in the world's order already (removals reorder it).
+    const auto byIndex = [](const btRigidBody* a, const btRigidBody* b) {
       return a->getWorldArrayIndex() < b->getWorldArrayIndex();
-    });
+    };
+    if (!std::is_sorted(dynamic_.begin(), dynamic_.end(), byIndex)) {
+      std::sort(dynamic_.begin(), dynamic_.end(), byIndex);
+    }
     for (std::size_t i = 0; i < dynamic_.size(); ++i) {
       dynamic_[i]->setIslandTag(static_cast<int>(i));
     }
