@@ -332,16 +332,17 @@ class World : public btDiscreteDynamicsWorld {
   void updateAabbs() override {}
   // Continuous collision: Bullet integrates every body once more to compare its motion with
   // the body's threshold. No body here sets one, and then the pass only resets hit fractions.
+  // One pass: a body with a threshold hands the whole pass to Bullet, which resets every hit
+  // fraction again.
   void createPredictiveContacts(btScalar timeStep) override {
+    releasePredictiveContacts();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-      if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0.0f) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->getCcdSquareMotionThreshold() != 0.0f) {
         btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
         return;
       }
-    }
-    releasePredictiveContacts();
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-      m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
+      body->setHitFraction(1.0f);
     }
   }
   // A sleeping body has no velocity (Bullet clears it when the body falls asleep), so its
@@ -683,7 +684,17 @@ struct PhysicsWorld::Impl {
         return;
       }
       btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+      // The test reads two objects through two proxies per pair, all scattered: fetched ahead.
+      // (The array can change size during the pass: its size is read at every pair.)
       for (int i = 0; i < pairs.size(); ++i) {
+        if (i + 8 < pairs.size()) {
+          __builtin_prefetch(pairs[i + 8].m_pProxy0);
+          __builtin_prefetch(pairs[i + 8].m_pProxy1);
+        }
+        if (i + 4 < pairs.size()) {
+          __builtin_prefetch(pairs[i + 4].m_pProxy0->m_clientObject);
+          __builtin_prefetch(pairs[i + 4].m_pProxy1->m_clientObject);
+        }
         btBroadphasePair& pair = pairs[i];
         const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
