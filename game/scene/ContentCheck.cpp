@@ -6,13 +6,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 
 #include "engine/app/Engine.h"
 #include "engine/core/AssetDb.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Log.h"
@@ -140,15 +139,13 @@ std::vector<fs::path> JsonFiles(const fs::path& dir, bool recursive) {
   return files;
 }
 
+// Read whole and bounded like the loaders read it (parsing text is several times faster than
+// parsing a stream); a file the loaders refused is left to their report.
 bool ReadJsonFile(const fs::path& file, engine::Json& out) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  try {
-    out = engine::Json::parse(in);
-    return true;
-  } catch (const engine::Json::exception&) {
-    return false;  // the loader reports it
-  }
+  std::string text;
+  if (!engine::ReadRegularFile(file, text)) return false;
+  out = engine::Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  return !out.is_discarded();
 }
 
 std::map<std::string, Source> DefinitionSources(const fs::path& contentDir) {
@@ -593,12 +590,16 @@ void CheckLocales(ContentReport& report, const fs::path& contentDir, const engin
   }
   CheckSkins(report, assets, sources, &tables.front()->keys,
              fs::path(tables.front()->file).filename().string());
-  static const std::regex kPlaceholder("\\{[0-9]+\\}");
+  // The {0}-style arguments of a text: a brace, digits, a brace.
   auto placeholders = [](const std::string& text) {
     std::set<std::string> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), kPlaceholder);
-         it != std::sregex_iterator(); ++it) {
-      found.insert(it->str());
+    for (std::size_t open = text.find('{'); open != std::string::npos;
+         open = text.find('{', open + 1)) {
+      std::size_t end = open + 1;
+      while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+      if (end > open + 1 && end < text.size() && text[end] == '}') {
+        found.insert(text.substr(open, end - open + 1));
+      }
     }
     return found;
   };
