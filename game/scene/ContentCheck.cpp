@@ -148,21 +148,11 @@ bool ReadJsonFile(const fs::path& file, engine::Json& out) {
   return !out.is_discarded();
 }
 
-std::map<std::string, Source> DefinitionSources(const fs::path& contentDir) {
+// Where each named definition was read, as loading recorded it.
+std::map<std::string, Source> DefinitionSources(const engine::AssetDb& assets) {
   std::map<std::string, Source> sources;
-  for (const fs::path& file : JsonFiles(contentDir / "defs", true)) {
-    engine::Json j;
-    if (!ReadJsonFile(file, j)) continue;
-    auto add = [&](const engine::Json& entry, const std::string& prefix) {
-      if (entry.is_object() && entry.contains("name") && entry["name"].is_string()) {
-        sources.emplace(entry["name"].get<std::string>(), Source{file.string(), prefix});
-      }
-    };
-    if (j.is_array()) {
-      for (std::size_t i = 0; i < j.size(); ++i) add(j[i], "/" + std::to_string(i));
-    } else {
-      add(j, "");
-    }
+  for (const auto& [name, source] : assets.definitionSources()) {
+    sources.emplace(name, Source{source.file, source.pointer});
   }
   return sources;
 }
@@ -654,7 +644,7 @@ ContentReport LoadAndCheck(engine::Engine& engine, const fs::path& contentDir, b
     for (const std::string& text : info) engine::Log::Info(text);
   }
   engine::AssetDb& assets = engine.assets();
-  const auto sources = DefinitionSources(contentDir);
+  const auto sources = DefinitionSources(assets);
   report.files = static_cast<int>(JsonFiles(contentDir / "defs", true).size() +
                                   JsonFiles(contentDir / "sections", false).size());
   report.definitions = static_cast<int>(sources.size());
