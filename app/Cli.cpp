@@ -80,7 +80,7 @@ struct Options {
   std::string cohort;
   bool levelGiven = false;
   bool seedGiven = false;
-  std::string section;  // with --level: play this section whatever the level draws
+  std::string section;       // with --level: play this section whatever the level draws
   std::string audioCapture;  // WAV file of everything mixed
   std::string sound;         // "on" or "off": the sound setting for this run; empty: as saved
   std::string quality;       // "low" or "high": the render quality for this run; empty: chosen
@@ -476,8 +476,8 @@ constexpr engine::Color kFirstFrameColor(0.80f, 0.91f, 1.0f, 1.0f);
 void ShowFirstFrame(engine::Window& window) {
   engine::GlClearWindow(kFirstFrameColor.r, kFirstFrameColor.g, kFirstFrameColor.b);
   window.SwapBuffers();
-  engine::Log::Info(fmt::format("Window shown: first frame {:.0f} ms after start",
-                                engine::Application::secondsSinceProcessStart() * 1000.0));
+  engine::Log::Infof("Window shown: first frame {:.0f} ms after start",
+                     engine::Application::secondsSinceProcessStart() * 1000.0);
 }
 
 // Draws a frame like the first one into the renderer's own target without showing it, while
@@ -511,7 +511,7 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
   std::future<int> built =
       std::async(std::launch::async, [&engine, &options, &contentDir, &msSinceStart] {
         const int code = BuildScene(engine, options, contentDir);
-        engine::Log::Debug(fmt::format("Start-up: scene built at {:.0f} ms", msSinceStart()));
+        engine::Log::Debugf("Start-up: scene built at {:.0f} ms", msSinceStart());
         return code;
       });
 
@@ -532,7 +532,8 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
   // in the preferences, which the scene's thread reads: the renderer starts on the flag or
   // the renderer's default and takes the setting once the scene is built.
   const std::string renderer = engine::GlContextDescription();
-  const std::optional<engine::RenderQuality> qualityFlag = engine::ParseRenderQuality(options.quality);
+  const std::optional<engine::RenderQuality> qualityFlag =
+      engine::ParseRenderQuality(options.quality);
   engine::RenderQualityChoice quality =
       engine::ChooseRenderQuality(renderer, qualityFlag, std::nullopt);
   auto gl = engine::CreateGlRenderBackend(
@@ -546,7 +547,7 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
     return 1;
   }
   WarmUpRenderer(*gl, *window);
-  engine::Log::Debug(fmt::format("Start-up: renderer ready at {:.0f} ms", msSinceStart()));
+  engine::Log::Debugf("Start-up: renderer ready at {:.0f} ms", msSinceStart());
   int code = built.get();
   // Loading and building leave freed scratch (file texts, parsed documents) in the heap.
   engine::ProcessMemory::ReleaseFreeHeap();

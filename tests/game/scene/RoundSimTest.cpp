@@ -178,8 +178,8 @@ TEST_F(ShippedSeedsTest, ARoundAfterAGameOverStartsClean) {
   ASSERT_EQ(game::LoadGameContent(engine_, SB_CONTENT_DIR), 0);
   game::BuildMainScene(engine_);
   std::string error;
-  ASSERT_TRUE(game::TestSection(engine_, "Section_Archipelago", error)) << error;
-  const game::SimRound lost = game::SimulateRound(engine_, 18, 23, {});
+  ASSERT_TRUE(game::TestSection(engine_, "Section_Strait", error)) << error;
+  const game::SimRound lost = game::SimulateRound(engine_, 9, 3, {});
   ASSERT_EQ(lost.outcome, "game over") << game::FormatRound(lost);
   // The lost course goes whole: nothing on it spawns while it waits for the end of the frame
   // to be destroyed, so no pooled effect or sound is destroyed with it.
