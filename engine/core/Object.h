@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -25,6 +26,17 @@ class Object {
   // Identity in the object table (used by Ref).
   uint32_t tableSlot() const { return slot_; }
   uint32_t tableGeneration() const { return generation_; }
+
+  // Objects made while a log is open take no instance id (it reads 0): they are appended to
+  // the log in the order they were made, and a later GiveDeferredIds numbers them in that
+  // order from the counter as it stands then, exactly as if they had been made at that
+  // moment. This is how a clone built ahead of time (Scene::PrepareClones) enters the
+  // game with the ids a clone built on the spot would have had. An object of the log that
+  // is deleted while the log is open leaves a null entry, which still uses up its id.
+  // One log at a time per thread; logs do not nest.
+  static void OpenIdLog(std::vector<Object*>& log);
+  static void CloseIdLog();
+  static void GiveDeferredIds(const std::vector<Object*>& log);
 
  private:
   std::string name_;
