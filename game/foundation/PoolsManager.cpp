@@ -141,6 +141,25 @@ void PoolsManager::ReleaseObject(PooledObject& pooledObject) {
   pooledObject.gameObject().SetActive(false);
   pooledObject.transform().SetParent(poolsContainer.Get(), false);
   pooledObject.Release();
+  ReleaseNestedClones(pooledObject);
+}
+
+void PoolsManager::ReleaseNestedClones(PooledObject& parked) {
+  // Clones still handed out below an object that went back (a sound cut short with its
+  // effect) would wait there, lost to their own pools, until the parent is handed out again;
+  // an effect parked longer than its sound kept piling them up. They go back with it. The
+  // list is shared by nested calls, so a warm pool still takes back without allocating.
+  static std::vector<Ref<PooledObject>> scratch;
+  const std::size_t begin = scratch.size();
+  parked.gameObject().ForEachComponentInChildren<PooledObject>(true, [&](PooledObject& p) {
+    if (&p != &parked && p.PoolId() >= 0 && p.Used()) scratch.emplace_back(&p);
+  });
+  const std::size_t end = scratch.size();
+  for (std::size_t i = begin; i < end; ++i) {
+    Ref<PooledObject> nested = scratch[i];  // a copy: nested calls may grow the list
+    if (nested && nested->Used()) ReleaseObject(*nested);
+  }
+  scratch.resize(begin);
 }
 
 void PoolsManager::SaveCurrentToPreloading() {

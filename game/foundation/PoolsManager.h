@@ -53,7 +53,8 @@ class PoolsManager : public UniqueInstance<PoolsManager> {
   static T* InstantiatePrefab(const T& prefab, engine::Transform* parent,
                               const engine::Vector3& position, const engine::Quaternion& rotation,
                               bool startActive);
-  // Back to its pool if it is a pooled clone and a manager exists, else destroyed.
+  // Back to its pool if it is a pooled clone and a manager exists, else destroyed. Pooled
+  // clones still handed out below it go back to their own pools with it.
   static void ReleaseObject(engine::GameObject& obj);
   static void ReleasePooledObject(PooledObject& pooledObject);
   // Every used PooledObject on parent's object or below it, inactive ones included.
@@ -81,6 +82,7 @@ class PoolsManager : public UniqueInstance<PoolsManager> {
   PooledObject& InstantiateObjectForPool(Pool& pool, PooledObject& prefab,
                                          engine::Transform* parent, bool startActive);
   void GrowPool(Pool& pool, PooledObject& prefab, int32_t num);
+  void ReleaseNestedClones(PooledObject& parked);
   void Clear();
 };
 

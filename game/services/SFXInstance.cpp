@@ -55,7 +55,8 @@ void SFXInstance::OnDisable() {
   auto* pooled = gameObject().GetComponent<PooledObject>();
   if (pooled != nullptr && pooled->PoolId() >= 0) {
     // Switched off with the effect it belongs to, in the middle of that hierarchy's walk,
-    // which must not change under it: it goes back to its pool when it wakes again.
+    // which must not change under it: the effect's pool sends it back once the effect is
+    // parked, and an effect only switched off lets it go when it wakes again.
     if (gameObject().activeSelf()) return;
     // Switched off by its pool taking it back: that is under way already.
     auto manager = PoolsManager::Instance();

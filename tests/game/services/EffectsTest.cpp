@@ -198,19 +198,38 @@ TEST_F(EffectsTest, ASoundObjectSwitchedOffGoesBackToItsPoolOnce) {
   EXPECT_TRUE(log_.entries().empty()) << log_.entries().front().text;
 }
 
-TEST_F(EffectsTest, ASoundCutShortWithItsEffectReturnsWhenItWakes) {
+TEST_F(EffectsTest, ASoundCutShortWithItsEffectGoesBackWithIt) {
   FX* copy = fxTemplate_->PlayInstance(nullptr, nullptr);
   SFXInstance* sound = copy->SfxInstance();
+  ASSERT_NE(sound, nullptr);
+  auto* pooledSound = sound->gameObject().GetComponent<game::PooledObject>();
   game::PoolsManager::ReleaseObject(copy->gameObject());  // the effect ends under its sound
-  EXPECT_TRUE(sound->gameObject().GetComponent<game::PooledObject>()->Used());
+  EXPECT_FALSE(pooledSound->Used());
+  EXPECT_NE(sound->transform().parent(), &copy->transform()) << "parked in the pools, not under it";
+  // The next play gets the same two objects back, sounding.
   FX* again = fxTemplate_->PlayInstance(nullptr, nullptr);
   ASSERT_EQ(again, copy);
-  Step(1);
-  // The old sound object went back to its pool as it woke, and the new play got one.
-  EXPECT_FALSE(sound->gameObject().GetComponent<game::PooledObject>()->Used() &&
-               again->SfxInstance() != sound);
-  EXPECT_NE(again->SfxInstance(), nullptr);
-  EXPECT_TRUE(again->SfxInstance()->audioSource->isPlaying());
+  EXPECT_EQ(again->SfxInstance(), sound);
+  EXPECT_TRUE(sound->audioSource->isPlaying());
+  EXPECT_TRUE(log_.entries().empty()) << log_.entries().front().text;
+}
+
+TEST_F(EffectsTest, AnEffectPlayedAndCutShortOverAndOverKeepsOneSoundObject) {
+  // Each cycle parks the effect before its sound has had a frame to end: a cut-short sound
+  // left under the parked effect made its pool grow by one clone a cycle.
+  for (int i = 0; i < 20; ++i) {
+    FX* copy = fxTemplate_->PlayInstance(nullptr, nullptr);
+    ASSERT_NE(copy->SfxInstance(), nullptr);
+    game::PoolsManager::ReleaseObject(copy->gameObject());
+    if (i % 5 == 4) Step(1);
+  }
+  int clones = 0, handedOut = 0;
+  for (const auto& [id, pool] : game::PoolsManager::Instance()->pools) {
+    clones += pool.totalObjectsCount;
+    handedOut += static_cast<int>(pool.usedObjets.size());
+  }
+  EXPECT_EQ(clones, 2) << "one effect and one sound object";
+  EXPECT_EQ(handedOut, 0);
 }
 
 TEST_F(EffectsTest, AWarmPoolHandsOutAndTakesBackWithoutAllocating) {
