@@ -155,6 +155,29 @@ void Mesh::RecalculateBounds() {
   bounds_.SetMinMax(lo, hi);
 }
 
+void Mesh::SetLowDetail(std::function<std::unique_ptr<Mesh>()> make) {
+  lowDetail_.reset();
+  if (make) lowDetail_ = std::make_unique<LowDetailSlot>(LowDetailSlot{std::move(make), nullptr});
+}
+
+const Mesh& Mesh::LowDetail() const {
+  if (lowDetail_ == nullptr) return *this;
+  LowDetailSlot& slot = *lowDetail_;
+  if (!slot.made) {
+    slot.made = true;
+    slot.mesh = slot.make();
+    slot.make = nullptr;
+    if (slot.mesh != nullptr && slot.mesh->subMeshCount() != subMeshCount()) {
+      Log::Warning("Mesh '" + name() + "': its low-detail stand-in has " +
+                       std::to_string(slot.mesh->subMeshCount()) + " sub-meshes, not " +
+                       std::to_string(subMeshCount()) + "; the full mesh is drawn instead",
+                   this);
+      slot.mesh.reset();
+    }
+  }
+  return slot.mesh != nullptr ? *slot.mesh : *this;
+}
+
 void Mesh::Clear() {
   vertices_.clear();
   normals_.clear();

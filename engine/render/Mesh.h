@@ -13,6 +13,7 @@
 // forward).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,11 +73,29 @@ class Mesh : public Object {
   void Clear();
   uint64_t version() const { return version_; }
 
+  // A cheaper stand-in for this mesh that the low render quality level draws instead: fewer
+  // triangles, the same size, sub-meshes and uv mapping. `make` runs on the first
+  // LowDetail() call (only a low-level frame asks, so a headless run makes none). Any change
+  // to this mesh's geometry drops the stand-in; a copy of the mesh has none.
+  void SetLowDetail(std::function<std::unique_ptr<Mesh>()> make);
+  bool hasLowDetail() const { return lowDetail_ != nullptr; }
+  // The stand-in, made now if need be; this mesh when it has none, or when the stand-in came
+  // out with another number of sub-meshes.
+  const Mesh& LowDetail() const;
+
   // Meshes are made by code (MeshFactory) or loaded; nothing of them is authored as fields.
   static void Reflect(Fields<Mesh>& /*f*/) {}
 
  private:
-  void Touch() { ++version_; }
+  void Touch() {
+    ++version_;
+    lowDetail_.reset();
+  }
+  struct LowDetailSlot {
+    std::function<std::unique_ptr<Mesh>()> make;
+    std::unique_ptr<Mesh> mesh;
+    bool made = false;
+  };
 
   std::vector<Vector3> vertices_;
   std::vector<Vector3> normals_;
@@ -86,6 +105,7 @@ class Mesh : public Object {
   std::vector<SubMesh> subMeshes_;
   Bounds bounds_;
   uint64_t version_ = 1;
+  std::unique_ptr<LowDetailSlot> lowDetail_;
 };
 
 }  // namespace engine

@@ -96,8 +96,17 @@ std::unique_ptr<Mesh> Plane(const Vector2& size, int segmentsX, int segmentsZ) {
   return b.Build("Plane");
 }
 
-std::unique_ptr<Mesh> Lathe(const std::vector<Vector2>& profile, int segments, bool flat,
-                            std::string name) {
+namespace {
+
+// Segments around a round shape at the low quality level: about two thirds of them, in fours
+// so that the shape still reaches its full width along both horizontal axes, never below eight
+// (nor above what the shape has).
+int LowSegments(int segments) { return std::min(segments, std::max(8, segments * 2 / 3 / 4 * 4)); }
+// Rings from pole to pole of a sphere: two fewer, kept even so that one lies on the equator.
+int LowRings(int rings) { return std::min(rings, std::max(4, (rings - 2) / 2 * 2)); }
+
+std::unique_ptr<Mesh> LatheMesh(const std::vector<Vector2>& profile, int segments, bool flat,
+                                std::string name) {
   segments = std::max(3, segments);
   Builder b;
   const int rings = static_cast<int>(profile.size());
@@ -155,6 +164,19 @@ std::unique_ptr<Mesh> Lathe(const std::vector<Vector2>& profile, int segments, b
   return b.Build(std::move(name));
 }
 
+}  // namespace
+
+std::unique_ptr<Mesh> Lathe(const std::vector<Vector2>& profile, int segments, bool flat,
+                            std::string name) {
+  auto mesh = LatheMesh(profile, segments, flat, name);
+  if (LowSegments(segments) < segments) {
+    mesh->SetLowDetail([profile, segments, flat, name] {
+      return LatheMesh(profile, LowSegments(segments), flat, name + " (low)");
+    });
+  }
+  return mesh;
+}
+
 namespace {
 // Flat disk cap at height y facing up (+1) or down (-1), appended to the builder.
 void Cap(Builder& b, float radius, float y, int segments, float facing) {
@@ -185,18 +207,32 @@ void Append(Builder& into, const Mesh& mesh) {
 }
 }  // namespace
 
-std::unique_ptr<Mesh> Cylinder(float radius, float height, int segments) {
+namespace {
+std::unique_ptr<Mesh> CylinderMesh(float radius, float height, int segments, std::string name) {
   segments = std::max(3, segments);
   const float h = height * 0.5f;
-  auto sides = Lathe({{radius, -h}, {radius, h}}, segments, true);
+  auto sides = LatheMesh({{radius, -h}, {radius, h}}, segments, true, "Lathe");
   Builder b;
   Append(b, *sides);
   Cap(b, radius, h, segments, 1.0f);
   Cap(b, radius, -h, segments, -1.0f);
-  return b.Build("Cylinder");
+  return b.Build(std::move(name));
+}
+}  // namespace
+
+std::unique_ptr<Mesh> Cylinder(float radius, float height, int segments) {
+  auto mesh = CylinderMesh(radius, height, segments, "Cylinder");
+  if (LowSegments(segments) < segments) {
+    mesh->SetLowDetail([=] {
+      return CylinderMesh(radius, height, LowSegments(segments), "Cylinder (low)");
+    });
+  }
+  return mesh;
 }
 
-std::unique_ptr<Mesh> Capsule(float radius, float height, int segments, int capRings) {
+namespace {
+std::unique_ptr<Mesh> CapsuleMesh(float radius, float height, int segments, int capRings,
+                                  std::string name) {
   capRings = std::max(2, capRings);
   height = std::max(height, 2.0f * radius);
   const float straight = height * 0.5f - radius;
@@ -211,10 +247,24 @@ std::unique_ptr<Mesh> Capsule(float radius, float height, int segments, int capR
   }
   profile.front().x = 0.0f;
   profile.back().x = 0.0f;
-  return Lathe(profile, segments, false, "Capsule");
+  return LatheMesh(profile, segments, false, std::move(name));
+}
+}  // namespace
+
+std::unique_ptr<Mesh> Capsule(float radius, float height, int segments, int capRings) {
+  auto mesh = CapsuleMesh(radius, height, segments, capRings, "Capsule");
+  const int lowRings = std::max(2, capRings - 1);
+  if (LowSegments(segments) < segments || lowRings < capRings) {
+    mesh->SetLowDetail([=] {
+      return CapsuleMesh(radius, height, LowSegments(segments), lowRings, "Capsule (low)");
+    });
+  }
+  return mesh;
 }
 
-std::unique_ptr<Mesh> Sphere(float radius, int segments, int rings, bool flat) {
+namespace {
+std::unique_ptr<Mesh> SphereMesh(float radius, int segments, int rings, bool flat,
+                                 std::string name) {
   rings = std::max(2, rings);
   std::vector<Vector2> profile;
   for (int i = 0; i <= rings; ++i) {
@@ -223,10 +273,24 @@ std::unique_ptr<Mesh> Sphere(float radius, int segments, int rings, bool flat) {
   }
   profile.front().x = 0.0f;
   profile.back().x = 0.0f;
-  return Lathe(profile, segments, flat, "Sphere");
+  return LatheMesh(profile, segments, flat, std::move(name));
+}
+}  // namespace
+
+std::unique_ptr<Mesh> Sphere(float radius, int segments, int rings, bool flat) {
+  auto mesh = SphereMesh(radius, segments, rings, flat, "Sphere");
+  const int lowRings = LowRings(rings);
+  if (LowSegments(segments) < segments || lowRings < rings) {
+    mesh->SetLowDetail([=] {
+      return SphereMesh(radius, LowSegments(segments), lowRings, flat, "Sphere (low)");
+    });
+  }
+  return mesh;
 }
 
-std::unique_ptr<Mesh> RoundedBox(const Vector3& size, float radius, int bevelSegments, bool flat) {
+namespace {
+std::unique_ptr<Mesh> RoundedBoxMesh(const Vector3& size, float radius, int bevelSegments,
+                                     bool flat, std::string name) {
   const Vector3 h = size * 0.5f;
   radius = std::clamp(radius, 0.0f, std::min({h.x, h.y, h.z}));
   bevelSegments = std::max(1, bevelSegments);
@@ -301,7 +365,18 @@ std::unique_ptr<Mesh> RoundedBox(const Vector3& size, float radius, int bevelSeg
       }
     }
   }
-  return b.Build("RoundedBox");
+  return b.Build(std::move(name));
+}
+}  // namespace
+
+std::unique_ptr<Mesh> RoundedBox(const Vector3& size, float radius, int bevelSegments, bool flat) {
+  auto mesh = RoundedBoxMesh(size, radius, bevelSegments, flat, "RoundedBox");
+  // The stand-in is the plain box of the same size and uv mapping: with no rounding, every
+  // face's bevel cells collapse and are dropped, leaving two triangles a face.
+  if (radius > 0.0f) {
+    mesh->SetLowDetail([size] { return RoundedBoxMesh(size, 0.0f, 1, true, "RoundedBox (low)"); });
+  }
+  return mesh;
 }
 
 std::unique_ptr<Mesh> Plank(const Vector3& size, float bevel) {
@@ -317,7 +392,13 @@ std::unique_ptr<Mesh> RunnerBody(float height, float radius, int segments) {
                            {0.32f, 0.98f}, {0.00f, 1.00f}};
   std::vector<Vector2> profile;
   for (const Vector2& s : shape) profile.push_back({s.x * radius, s.y * height});
-  return Lathe(profile, segments, false, "RunnerBody");
+  auto mesh = LatheMesh(profile, segments, false, "RunnerBody");
+  if (LowSegments(segments) < segments) {
+    mesh->SetLowDetail([profile, segments] {
+      return LatheMesh(profile, LowSegments(segments), false, "RunnerBody (low)");
+    });
+  }
+  return mesh;
 }
 
 }  // namespace engine::MeshFactory

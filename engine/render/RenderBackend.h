@@ -39,7 +39,8 @@ class RenderBackend {
   virtual void SubmitOverlay(const UiBatch& batch);
   virtual void EndFrame() = 0;
   // The last finished frame, RGBA8 with the bottom row first. False when there are no pixels
-  // (the null back end, or nothing drawn yet).
+  // (the null back end, or nothing drawn yet). Read it before the window shows the frame
+  // (SwapBuffers): a back end may put the frame together in the window's back buffer.
   virtual bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) = 0;
   // What cameras drew into `texture`, RGBA8 with the bottom row first. False when the back
   // end keeps no pixels (the null one) or nothing was drawn into it yet.

@@ -17,6 +17,8 @@ void FramePacket::Clear() {
   transparentOrder.clear();
   shadowInstances.clear();
   shadowCasters.clear();
+  blobShadows.clear();
+  blobArea = Vector3(0.0f, 0.0f, 1.0f);
   lines.clear();
 }
 
@@ -44,7 +46,10 @@ FrameStats CountDrawCalls(const FramePacket& p) {
   FrameStats s;
   s.cameras = 1;
   s.textureCameras = p.target != nullptr ? 1 : 0;
-  if (p.light.shadows) s.shadowDrawCalls = static_cast<int>(p.shadowCasters.size());
+  if (p.light.shadows) {
+    s.shadowDrawCalls = p.light.blobShadows ? (p.blobShadows.empty() ? 0 : 1)
+                                            : static_cast<int>(p.shadowCasters.size());
+  }
   s.meshDraws = static_cast<int>(p.opaque.size() + p.transparent.size());
   for (const MeshDraw& d : p.opaque) {
     s.instances += static_cast<int>(d.instanceCount);

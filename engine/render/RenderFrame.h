@@ -3,9 +3,12 @@
 // RenderWorld and read (never kept) by the back end during Submit. Pointers are valid for
 // that call only.
 //
-// Draw order: shadow casters into the shadow map; clear; opaque draws (grouped by material,
-// then mesh: each entry is one instanced draw call); the sky box; transparent entries in
-// `transparentOrder` (far to near, after render queue and sorting layer); debug lines.
+// Draw order: shadow casters into the shadow map (or, at the low level, the blob shadows into
+// the blob map); clear; opaque draws (by render queue, then grouped by material, then mesh:
+// each entry is one instanced draw call; they draw without blending and write depth, which
+// is how a level that draws water opaque has it among them); the sky box; transparent
+// entries in `transparentOrder` (far to near, after render queue and sorting layer); debug
+// lines.
 
 #include <cstdint>
 #include <vector>
@@ -81,7 +84,18 @@ struct LightData {
   float shadowStrength = 0.6f;
   float shadowBias = 0.05f;
   int shadowMapSize = kShadowMapSize;    // texels per side; the light's box snaps to them
+  // The shadows are the blob shadows of the packet (the low level), not the casters' map.
+  bool blobShadows = false;
   Matrix4x4 shadowViewProjection{1.0f};  // world -> light clip space
+};
+
+// One BlobShadow: a disc of `radius` around `centre` that darkens surfaces from the centre's
+// height down to `fadeDistance` below it, by `strength` at the centre.
+struct BlobShadowData {
+  Vector3 centre{0.0f};
+  float radius = 0.5f;
+  float strength = 0.6f;
+  float fadeDistance = 4.0f;
 };
 
 struct FramePacket {
@@ -113,6 +127,10 @@ struct FramePacket {
   std::vector<TransparentEntry> transparentOrder;
   std::vector<Matrix4x4> shadowInstances;
   std::vector<ShadowDraw> shadowCasters;
+  // Where the level draws blob shadows instead of a shadow map (light.blobShadows): the
+  // discs in the square of ground the blob map covers (min x, min z, side in world units).
+  std::vector<BlobShadowData> blobShadows;
+  Vector3 blobArea{0.0f, 0.0f, 1.0f};
   std::vector<LineVertex> lines;  // pairs
 
   bool drawsSky() const { return clearFlags == CameraClearFlags::Skybox && skybox != nullptr; }

@@ -32,7 +32,11 @@ std::optional<RenderQuality> ParseRenderQuality(std::string_view text) {
 RenderQualityProfile ProfileOf(RenderQuality quality) {
   if (quality == RenderQuality::Low) {
     return {.msaaSamples = 0,
-            .shadowMapSize = 1024,
+            .shadowMapSize = 256,
+            .blobShadows = true,
+            .lowDetailMeshes = true,
+            .opaqueWater = true,
+            .nearestMip = true,
             .softShadows = false,
             .perVertexLighting = true,
             .sceneScale = 0.75f,

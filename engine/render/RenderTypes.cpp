@@ -1,6 +1,7 @@
 #include "engine/render/RenderTypes.h"
 
 #include "engine/core/Reflection.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -39,6 +40,7 @@ void RegisterRenderTypes() {
   RegisterType<Material>("Material");
   RegisterType<Camera>("Camera");
   RegisterType<Light>("Light");
+  RegisterType<BlobShadow>("BlobShadow");
   RegisterType<MeshFilter>("MeshFilter");
   RegisterType<MeshRenderer>("MeshRenderer");
   RegisterType<SkinnedMeshRenderer>("SkinnedMeshRenderer");

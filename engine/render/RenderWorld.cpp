@@ -14,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
@@ -116,6 +117,8 @@ void RenderWorld::RemoveRenderer(Renderer& renderer) {
 }
 void RenderWorld::AddLight(Light& light) { AddOnce(lights_, &light); }
 void RenderWorld::RemoveLight(Light& light) { EraseValue(lights_, &light); }
+void RenderWorld::AddBlobShadow(BlobShadow& blob) { AddOnce(blobShadows_, &blob); }
+void RenderWorld::RemoveBlobShadow(BlobShadow& blob) { EraseValue(blobShadows_, &blob); }
 void RenderWorld::AddParticleSystem(ParticleSystem& system) { AddOnce(particleSystems_, &system); }
 void RenderWorld::RemoveParticleSystem(ParticleSystem& system) {
   EraseValue(particleSystems_, &system);
@@ -136,6 +139,8 @@ Light* RenderWorld::sunFor(int cameraCullingMask) const {
 
 void RenderWorld::LateUpdate(float deltaTime) {
   SB_PROFILE_SCOPE("RenderWorld::LateUpdate");
+  // Particles are only ever drawn: a scene nobody sees (a headless round) leaves them be.
+  if (!scene_.presented()) return;
   for (std::size_t i = 0; i < particleSystems_.size(); ++i) {
     ParticleSystem* ps = particleSystems_[i];
     ps->Simulate(ps->useUnscaledTime ? Time::unscaledDeltaTime() : deltaTime);
@@ -147,6 +152,7 @@ void RenderWorld::SceneClosing() {
   cameras_.clear();
   renderers_.clear();
   lights_.clear();
+  blobShadows_.clear();
   particleSystems_.clear();
 }
 
@@ -246,7 +252,13 @@ const FramePacket& RenderWorld::BuildPacket(const Camera& camera, int width, int
   CollectRenderers(camera);
   CollectParticles(camera);
   BuildTransparent();
-  if (packet_.light.shadows) CollectShadowCasters();
+  if (packet_.light.shadows) {
+    if (packet_.light.blobShadows) {
+      CollectBlobShadows(camera);
+    } else {
+      CollectShadowCasters();
+    }
+  }
   for (const DebugDrawLine& l : debugLines_) {
     packet_.lines.push_back({l.from, l.color});
     packet_.lines.push_back({l.to, l.color});
@@ -277,6 +289,7 @@ void RenderWorld::CollectEnvironment(const Camera& camera) {
   const RenderQualityProfile quality = ProfileOf(backend().quality());
   l.softShadows = light->shadows == LightShadows::Soft && quality.softShadows;
   l.shadowMapSize = quality.shadowMapSize;
+  l.blobShadows = quality.blobShadows;
   l.shadowStrength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
   l.shadowBias = light->shadowBias;
   if (!l.shadows) return;
@@ -297,6 +310,14 @@ void RenderWorld::CollectEnvironment(const Camera& camera) {
   float radius = 0.0f;
   for (const Vector3& c : corners) radius = std::max(radius, glm::length(c - centre));
   radius = std::ceil(radius);
+  if (l.blobShadows) {
+    // The blob map lies flat under the sphere, its corner on whole texels so that the discs'
+    // edges do not crawl as the camera moves.
+    const float texel = 2.0f * radius / static_cast<float>(std::max(1, l.shadowMapSize));
+    packet_.blobArea = Vector3(std::floor((centre.x - radius) / texel) * texel,
+                               std::floor((centre.z - radius) / texel) * texel, 2.0f * radius);
+    return;
+  }
   const Vector3 dir = l.direction;
   const Vector3 up =
       std::abs(dir.y) > 0.99f ? Vector3(0.0f, 0.0f, 1.0f) : Vector3(0.0f, 1.0f, 0.0f);
@@ -316,6 +337,8 @@ void RenderWorld::CollectEnvironment(const Camera& camera) {
 
 void RenderWorld::CollectRenderers(const Camera& camera) {
   const Frustum frustum(packet_.projection * packet_.view);
+  const RenderQualityProfile quality = ProfileOf(backend().quality());
+  const bool lowDetail = quality.lowDetailMeshes;
   opaqueItems_.clear();
   transparentItems_.clear();
   for (Renderer* r : renderers_) {
@@ -326,6 +349,7 @@ void RenderWorld::CollectRenderers(const Camera& camera) {
     const Bounds bounds = r->bounds();
     if (!frustum.Intersects(bounds)) continue;
     r->visible_ = true;
+    if (lowDetail && mesh->hasLowDetail()) mesh = &mesh->LowDetail();
     const Matrix4x4& model = r->transform().localToWorldMatrix();
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
     for (std::size_t slot = 0; slot < r->sharedMaterials.size(); ++slot) {
@@ -333,7 +357,8 @@ void RenderWorld::CollectRenderers(const Camera& camera) {
       if (m == nullptr) continue;
       const int sub = SubMeshFor(*mesh, slot);
       const Shader& shader = m->shader();
-      if (m->transparent()) {
+      const bool opaqueWater = quality.opaqueWater && shader.program == ShaderProgram::Water;
+      if (m->transparent() && !opaqueWater) {
         TransparentItem t{};
         t.queue = m->renderQueue();
         t.sortingLayer = Renderer::SortingLayerValue(r->sortingLayerName);
@@ -509,6 +534,20 @@ void RenderWorld::CollectShadowCasters() {
           {item.mesh, item.subMesh, static_cast<uint32_t>(packet_.shadowInstances.size()), 1});
     }
     packet_.shadowInstances.push_back(item.model);
+  }
+}
+
+void RenderWorld::CollectBlobShadows(const Camera& camera) {
+  const Vector3& area = packet_.blobArea;
+  for (const BlobShadow* b : blobShadows_) {
+    if (!b->isActiveAndEnabled() || b->radius <= 0.0f || b->strength <= 0.0f) continue;
+    if (((camera.cullingMask >> b->gameObject().layer()) & 1) == 0) continue;
+    const Vector3 c = b->centre();
+    if (c.x + b->radius < area.x || c.x - b->radius > area.x + area.z ||
+        c.z + b->radius < area.y || c.z - b->radius > area.y + area.z)
+      continue;
+    packet_.blobShadows.push_back(
+        {c, b->radius, std::min(b->strength, 1.0f), std::max(b->fadeDistance, 0.01f)});
   }
 }
 

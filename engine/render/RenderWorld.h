@@ -4,8 +4,9 @@
 // (LateUpdate hook, after every LateUpdate) and, in the Render hook, builds one FramePacket
 // per camera (in increasing camera depth): culling against the view, opaque draws grouped
 // by material and mesh into instanced calls, transparent draws and particles sorted far to
-// near, shadow casters for the light's shadow map, debug lines; then hands them to the back
-// end.
+// near, shadow casters for the light's shadow map (or, where the back end's quality level asks,
+// the blob shadows in its place and the meshes' low-detail stand-ins), debug lines; then hands
+// them to the back end.
 //
 //   auto& world = scene.GetOrAddSystem<engine::RenderWorld>();
 //   engine.Step(dt);
@@ -25,6 +26,7 @@
 
 namespace engine {
 
+class BlobShadow;
 class Camera;
 class Renderer;
 class Light;
@@ -55,6 +57,9 @@ class RenderWorld : public SceneSystem {
   // The light of one camera: the same choice among the lights whose culling mask shares a
   // layer with the camera's.
   Light* sunFor(int cameraCullingMask) const;
+  void AddBlobShadow(BlobShadow& blob);
+  void RemoveBlobShadow(BlobShadow& blob);
+  const std::vector<BlobShadow*>& blobShadows() const { return blobShadows_; }
   void AddParticleSystem(ParticleSystem& system);
   void RemoveParticleSystem(ParticleSystem& system);
   const std::vector<ParticleSystem*>& particleSystems() const { return particleSystems_; }
@@ -95,6 +100,7 @@ class RenderWorld : public SceneSystem {
   void CollectParticles(const Camera& camera);
   void BuildTransparent();
   void CollectShadowCasters();
+  void CollectBlobShadows(const Camera& camera);
 
   Scene& scene_;
   RenderSettings settings_;
@@ -103,6 +109,7 @@ class RenderWorld : public SceneSystem {
   std::vector<Camera*> cameras_;
   std::vector<Renderer*> renderers_;
   std::vector<Light*> lights_;
+  std::vector<BlobShadow*> blobShadows_;
   std::vector<ParticleSystem*> particleSystems_;
   FramePacket packet_;
   struct Overlay {

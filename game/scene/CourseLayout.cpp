@@ -22,6 +22,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/render/ParticleSystem.h"
@@ -632,6 +633,11 @@ GameObject& BuildRunner(engine::AssetDb& assets, const char* name, bool player) 
                                      &MeshOf(assets, "Course/Head"), &MeshOf(assets, "Course/Limb"),
                                      &skin, &skin};
   auto& poser = engine::ProceduralHumanoid::BuildFigure(figure, parts);
+  // Where the sun's shadow map is not drawn (the low render quality), a soft disc under the
+  // feet, a little wider than the body, keeps the runner on the ground.
+  auto& blob = figure.AddComponent<engine::BlobShadow>();
+  blob.radius = 0.55f;
+  blob.strength = 0.8f;
   poser.speedParameter = "RunningSpeed";
   character.anim = &animator;
   character.renderer = poser.body;

@@ -45,12 +45,12 @@ constexpr uint64_t kEvictAfterFrames = 300;
 
 class Program {
  public:
-  // `vertexLighting`: the low quality level's variant (light and fog per vertex).
-  bool Build(const gl::ShaderSource& source, GlFlavour flavour, bool vertexLighting = false) {
+  // `defines`: "#define" lines of a quality level's variant, put after the version line.
+  bool Build(const gl::ShaderSource& source, GlFlavour flavour, const std::string& defines = {}) {
     std::string header = flavour == GlFlavour::Es30
                              ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                              : "#version 330 core\n";
-    if (vertexLighting) header += "#define SB_VERTEX_LIGHTING 1\n";
+    header += defines;
     GLuint vs = Compile(GL_VERTEX_SHADER, header + source.vertex, source.name);
     GLuint fs = Compile(GL_FRAGMENT_SHADER, header + source.fragment, source.name);
     if (vs == 0 || fs == 0) {
@@ -122,15 +122,20 @@ class Program {
   std::unordered_map<const char*, GLint> locations_;
 };
 
-// The programs whose source differs between quality levels.
+// The programs whose source differs between quality levels (and the blob program, which only
+// the levels with blob shadows use).
 struct LevelPrograms {
-  Program lit, water, particles;
+  Program lit, water, particles, blob;
   bool built = false;
 
-  bool Build(GlFlavour flavour, bool vertexLighting) {
-    built = lit.Build(gl::kLitShader, flavour, vertexLighting) &&
-            water.Build(gl::kWaterShader, flavour, vertexLighting) &&
-            particles.Build(gl::kParticleShader, flavour, vertexLighting);
+  bool Build(GlFlavour flavour, const RenderQualityProfile& profile) {
+    std::string defines;
+    if (profile.perVertexLighting) defines += "#define SB_VERTEX_LIGHTING 1\n";
+    if (profile.blobShadows) defines += "#define SB_BLOB_SHADOWS 1\n";
+    built = lit.Build(gl::kLitShader, flavour, defines) &&
+            water.Build(gl::kWaterShader, flavour, defines) &&
+            particles.Build(gl::kParticleShader, flavour, defines) &&
+            (!profile.blobShadows || blob.Build(gl::kBlobShader, flavour));
     if (!built) Destroy();
     return built;
   }
@@ -138,6 +143,7 @@ struct LevelPrograms {
     lit.Destroy();
     water.Destroy();
     particles.Destroy();
+    blob.Destroy();
     built = false;
   }
 };
@@ -154,6 +160,7 @@ struct GpuTexture {
   GLuint id = 0;
   uint64_t version = 0;
   uint64_t lastUsed = 0;
+  GLint minFilter = 0;  // as set for the level in use
 };
 
 // A RenderTexture's off-screen target: its colour texture and a depth buffer. Never evicted
@@ -200,13 +207,30 @@ class GlRenderBackend final : public RenderBackend {
   GLuint ScreenFbo() const;
   // Scales the scene target's picture up into the frame, once per frame, before the overlay.
   void ResolveScene();
+  // Where the frame is put together (the scaled-up 3D view, then the overlay): the window's
+  // own framebuffer while the view is drawn smaller and there is a window (a software
+  // rasteriser's costliest pass is a full-frame copy, and this saves one), else our target.
+  bool ComposesInWindow() const { return sceneFbo_ != 0 && hasDefaultFramebuffer_; }
+  GLuint FrameFbo() const {
+    if (ComposesInWindow()) return 0;
+    return samples_ > 1 ? msaaFbo_ : resolveFbo_;
+  }
   GpuMesh* Upload(const Mesh& mesh);
   GLuint TextureOf(const Texture2D* texture, bool whiteDefault);
   void BindTexture(int unit, const Texture2D* texture, bool whiteDefault);
   void SetFrameUniforms(const FramePacket& p);
   void SetBlend(BlendMode mode);
   void DrawShadowPass(const FramePacket& p);
-  void DrawMesh(const FramePacket& p, const MeshDraw& d);
+  // The packet's blob shadows into the blob map (the levels with blob shadows).
+  void DrawBlobPass(const FramePacket& p);
+  // Makes or frees the blob map for the level in use; false when it can't be made.
+  bool MakeBlobTarget(int size);
+  void DestroyBlobTarget();
+  // The particle index buffer holds the pattern of at least `quads` quads.
+  void ReserveQuadIndices(std::size_t quads);
+  // `opaquePass`: one of the packet's opaque draws, which never blends and writes depth
+  // whatever its shader says (a level's opaque water).
+  void DrawMesh(const FramePacket& p, const MeshDraw& d, bool opaquePass);
   void DrawSky(const FramePacket& p);
   void DrawParticles(const FramePacket& p, const ParticleDraw& d);
   void DrawLines(const FramePacket& p);
@@ -244,6 +268,12 @@ class GlRenderBackend final : public RenderBackend {
   GLuint skyVao_ = 0, skyVbo_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
+  // The blob map (RGBA8, blobSize_ a side) where the level draws blob shadows.
+  GLuint blobFbo_ = 0, blobTex_ = 0;
+  int blobSize_ = 0;
+  bool blobsDrawn_ = false;      // the packet being submitted has blobs in the map
+  Vector2 blobHeight_{0.0f, 1.0f};  // the map's height range: bottom, extent
+  std::vector<ParticleVertex> blobVertices_;
   int maxSamples_ = 0;
   GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
   GLuint resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0;
@@ -258,6 +288,7 @@ class GlRenderBackend final : public RenderBackend {
   bool clearedThisFrame_ = false;
   bool hasDefaultFramebuffer_ = true;
   bool frameDone_ = false;
+  bool composedInWindow_ = false;  // the last finished frame is in the window's back buffer
   uint64_t frame_ = 0;
   std::vector<float> scratch_;
   std::vector<const Texture2D*> pending_;  // MakeNewTextures' list, kept for its capacity
@@ -355,7 +386,7 @@ bool GlRenderBackend::Init() {
   // large as the quality level asks.
   glGenTextures(1, &shadowTex_);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  shadowSize_ = ProfileOf(quality_).shadowMapSize;
+  shadowSize_ = ProfileOf(quality_).blobShadows ? 1 : ProfileOf(quality_).shadowMapSize;
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
                GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -392,15 +423,17 @@ bool GlRenderBackend::Init() {
     return false;
   }
   ready_ = true;
-  Log::Debug("GL: " + GlContextDescription() + ", " + RenderQualityName(applied_) + " quality" +
-             (samples_ > 1 ? ", " + std::to_string(samples_) + "x MSAA" : std::string()));
+  if (Log::Enabled(LogLevel::Debug)) {
+    Log::Debug("GL: " + GlContextDescription() + ", " + RenderQualityName(applied_) + " quality" +
+               (samples_ > 1 ? ", " + std::to_string(samples_) + "x MSAA" : std::string()));
+  }
   return true;
 }
 
 bool GlRenderBackend::ApplyQuality() {
   if (appliedOnce_ && quality_ == applied_) return true;
   LevelPrograms& wanted = levels_[LevelIndex(quality_)];
-  if (!wanted.built && !wanted.Build(options_.flavour, ProfileOf(quality_).perVertexLighting)) {
+  if (!wanted.built && !wanted.Build(options_.flavour, ProfileOf(quality_))) {
     Log::Error(std::string("GL: the ") + RenderQualityName(quality_) +
                " quality programs do not build; staying at " + RenderQualityName(applied_));
     quality_ = applied_;
@@ -417,8 +450,15 @@ bool GlRenderBackend::ApplyQuality() {
     sceneScale_ = scale;
     if (width_ > 0) MakeTargets(width_, height_);
   }
-  if (profile.shadowMapSize != shadowSize_) {
-    shadowSize_ = profile.shadowMapSize;
+  // With blob shadows the casters' depth map goes unused: it shrinks to one texel.
+  const int depthSize = profile.blobShadows ? 1 : profile.shadowMapSize;
+  if (profile.blobShadows) {
+    MakeBlobTarget(profile.shadowMapSize);
+  } else {
+    DestroyBlobTarget();
+  }
+  if (depthSize != shadowSize_) {
+    shadowSize_ = depthSize;
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -443,6 +483,7 @@ void GlRenderBackend::Shutdown() {
   targets_.clear();
   deadTextures_.clear();
   DestroyTargets();
+  DestroyBlobTarget();
   const GLuint buffers[] = {instanceVbo_, particleVbo_, particleIbo_, lineVbo_, skyVbo_};
   for (GLuint b : buffers) {
     if (b != 0) glDeleteBuffers(1, &b);
@@ -469,6 +510,42 @@ void GlRenderBackend::Shutdown() {
   ui_.Shutdown();
   ready_ = false;
   initialized_ = false;
+}
+
+bool GlRenderBackend::MakeBlobTarget(int size) {
+  if (blobFbo_ != 0 && blobSize_ == size) return true;
+  DestroyBlobTarget();
+  GLint previous = 0, previousFbo = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo);
+  glGenTextures(1, &blobTex_);
+  glBindTexture(GL_TEXTURE_2D, blobTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+  glGenFramebuffers(1, &blobFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, blobFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, blobTex_, 0);
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFbo));
+  if (!ok) {
+    Log::Error("GL: can't make the " + std::to_string(size) + "x" + std::to_string(size) +
+               " blob shadow map; blob shadows are not drawn");
+    DestroyBlobTarget();
+    return false;
+  }
+  blobSize_ = size;
+  return true;
+}
+
+void GlRenderBackend::DestroyBlobTarget() {
+  if (blobFbo_ != 0) glDeleteFramebuffers(1, &blobFbo_);
+  if (blobTex_ != 0) glDeleteTextures(1, &blobTex_);
+  blobFbo_ = blobTex_ = 0;
+  blobSize_ = 0;
 }
 
 void GlRenderBackend::DestroyTargets() {
@@ -550,18 +627,19 @@ bool GlRenderBackend::MakeTargets(int width, int height) {
 
 GLuint GlRenderBackend::ScreenFbo() const {
   if (sceneFbo_ != 0 && !sceneResolved_) return sceneFbo_;
-  return samples_ > 1 ? msaaFbo_ : resolveFbo_;
+  return FrameFbo();
 }
 
 void GlRenderBackend::ResolveScene() {
   if (sceneFbo_ == 0 || sceneResolved_) return;
   sceneResolved_ = true;
   if (!sceneDrawn_) return;
+  const GLuint to = ComposesInWindow() ? 0 : resolveFbo_;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
   glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
                     GL_LINEAR);
-  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, to);
 }
 
 void GlRenderBackend::BeginFrame(int width, int height) {
@@ -574,7 +652,7 @@ void GlRenderBackend::BeginFrame(int width, int height) {
   FreeDeadTextures();
   ApplyQuality();
   if (width != width_ || height != height_) MakeTargets(width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 1 ? msaaFbo_ : resolveFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, FrameFbo());
 }
 
 GpuMesh* GlRenderBackend::Upload(const Mesh& mesh) {
@@ -638,13 +716,29 @@ GLuint GlRenderBackend::TextureOf(const Texture2D* texture, bool whiteDefault) {
   }
   GpuTexture& g = textures_[texture->GetInstanceID()];
   g.lastUsed = frame_;
-  if (g.id != 0 && g.version == texture->version()) return g.id;
+  // A level may read mip-mapped textures from the nearest mip level only: half the texels
+  // of blending two.
+  const bool mips = texture->mipmaps && texture->filterMode != FilterMode::Point;
+  GLint minFilter = GL_NEAREST, magFilter = GL_NEAREST;
+  if (texture->filterMode != FilterMode::Point) {
+    magFilter = GL_LINEAR;
+    const bool trilinear =
+        texture->filterMode == FilterMode::Trilinear && !ProfileOf(applied_).nearestMip;
+    minFilter = !mips ? GL_LINEAR : (trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+  }
+  if (g.id != 0 && g.version == texture->version()) {
+    if (g.minFilter != minFilter) {
+      glBindTexture(GL_TEXTURE_2D, g.id);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+      g.minFilter = minFilter;
+    }
+    return g.id;
+  }
   if (g.id == 0) glGenTextures(1, &g.id);
   glBindTexture(GL_TEXTURE_2D, g.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
                GL_UNSIGNED_BYTE, texture->pixels().data());
-  const bool mips = texture->mipmaps && texture->filterMode != FilterMode::Point;
   if (mips) {
     // Made here rather than by glGenerateMipmap: a software driver compiles and runs a blit
     // for that, which costs more than the whole chain of box filters.
@@ -657,14 +751,8 @@ GLuint GlRenderBackend::TextureOf(const Texture2D* texture, bool whiteDefault) {
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mips ? 1000 : 0);
-  GLint minFilter = GL_NEAREST, magFilter = GL_NEAREST;
-  if (texture->filterMode != FilterMode::Point) {
-    magFilter = GL_LINEAR;
-    minFilter = !mips ? GL_LINEAR
-                      : (texture->filterMode == FilterMode::Trilinear ? GL_LINEAR_MIPMAP_LINEAR
-                                                                      : GL_LINEAR_MIPMAP_NEAREST);
-  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+  g.minFilter = minFilter;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
   const GLint wrap = texture->wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -714,6 +802,7 @@ void GlRenderBackend::SetFrameUniforms(const FramePacket& p) {
   // Shadow lookups move off the surface by about one and a half texels of the light's box.
   const float boxSize = l.shadows ? 2.0f / l.shadowViewProjection[0][0] : 0.0f;
   LevelPrograms& level = programs();
+  const bool blobLevel = ProfileOf(applied_).blobShadows;
   for (Program* prog : {&level.lit, &level.water}) {
     prog->Use();
     prog->Set("uViewProj", viewProj);
@@ -724,7 +813,7 @@ void GlRenderBackend::SetFrameUniforms(const FramePacket& p) {
     prog->Set("uAmbientEquator",
               Vector3(p.ambientEquator.r, p.ambientEquator.g, p.ambientEquator.b));
     prog->Set("uAmbientGround", Vector3(p.ambientGround.r, p.ambientGround.g, p.ambientGround.b));
-    prog->Set("uShadowOn", l.shadows ? 1.0f : 0.0f);
+    prog->Set("uShadowOn", l.shadows && (!blobLevel || blobsDrawn_) ? 1.0f : 0.0f);
     prog->Set("uShadowSoft", l.softShadows && ProfileOf(applied_).softShadows ? 1.0f : 0.0f);
     prog->Set("uShadowStrength", l.shadowStrength);
     prog->Set("uShadowTexel", texel);
@@ -736,6 +825,14 @@ void GlRenderBackend::SetFrameUniforms(const FramePacket& p) {
     prog->Set("uFog", Vector3(p.fogStart, p.fogEnd, p.fog ? 1.0f : 0.0f));
     prog->Set("uViewDepth", viewDepth);
     prog->Set("uTime", p.time);
+    if (blobLevel) {
+      // World xz to the map's uv, inside its one-texel empty border (see DrawBlobPass).
+      const float n = static_cast<float>(std::max(blobSize_, 3));
+      const float s = (n - 2.0f) / (n * p.blobArea.z);
+      prog->Set("uBlobMap", kShadowUnit);
+      prog->Set("uBlobArea", Vector3(s, 1.0f / n - p.blobArea.x * s, 1.0f / n - p.blobArea.y * s));
+      prog->Set("uBlobHeight", blobHeight_);
+    }
   }
   Program& particles = level.particles;
   particles.Use();
@@ -753,6 +850,72 @@ void GlRenderBackend::SetFrameUniforms(const FramePacket& p) {
   sky_.Set("uSkyViewProj", p.projection * Matrix4x4(glm::mat3(p.view)));
   const char* faces[] = {"uFront", "uBack", "uLeft", "uRight", "uUp", "uDown"};
   for (int i = 0; i < 6; ++i) sky_.Set(faces[i], i);
+}
+
+void GlRenderBackend::ReserveQuadIndices(std::size_t quads) {
+  if (quads <= particleQuadCapacity_) return;
+  particleQuadCapacity_ = std::max<std::size_t>(quads, particleQuadCapacity_ * 2);
+  std::vector<uint32_t> idx;
+  idx.reserve(particleQuadCapacity_ * 6);
+  for (uint32_t q = 0; q < particleQuadCapacity_; ++q) {
+    const uint32_t b = q * 4;
+    idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(),
+               GL_STATIC_DRAW);
+}
+
+void GlRenderBackend::DrawBlobPass(const FramePacket& p) {
+  // Heights are kept in eight bits over the span of this packet's discs.
+  float lo = p.blobShadows.front().centre.y, hi = lo;
+  for (const BlobShadowData& b : p.blobShadows) {
+    lo = std::min(lo, b.centre.y);
+    hi = std::max(hi, b.centre.y);
+  }
+  blobHeight_ = Vector2(lo, std::max(hi - lo, 1.0f));
+  // The discs fill the map but for a one-texel border that stays empty, so that lookups past
+  // the covered ground (clamped to the edge) find no shadow.
+  const float n = static_cast<float>(blobSize_);
+  const float inner = (n - 2.0f) / n;
+  auto clip = [&](float world, float min) { return ((world - min) / p.blobArea.z * 2.0f - 1.0f) * inner; };
+  blobVertices_.clear();
+  for (const BlobShadowData& b : p.blobShadows) {
+    const Color data(b.strength, (b.centre.y - lo) / blobHeight_.y,
+                     std::clamp(1.0f / b.fadeDistance, 0.0f, 1.0f), 0.0f);
+    const float r = b.radius * gl::kBlobMargin;
+    const float x0 = clip(b.centre.x - r, p.blobArea.x), x1 = clip(b.centre.x + r, p.blobArea.x);
+    const float z0 = clip(b.centre.z - r, p.blobArea.y), z1 = clip(b.centre.z + r, p.blobArea.y);
+    const float m = gl::kBlobMargin;
+    blobVertices_.push_back({{x0, z0, 0.0f}, {-m, -m}, data});
+    blobVertices_.push_back({{x0, z1, 0.0f}, {-m, m}, data});
+    blobVertices_.push_back({{x1, z1, 0.0f}, {m, m}, data});
+    blobVertices_.push_back({{x1, z0, 0.0f}, {m, -m}, data});
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, blobFbo_);
+  glViewport(0, 0, blobSize_, blobSize_);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  // Overlapping discs keep the darker darkening and the higher caster.
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_MAX);
+  programs().blob.Use();
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glBufferData(GL_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(blobVertices_.size() * sizeof(ParticleVertex)),
+               blobVertices_.data(), GL_STREAM_DRAW);
+  ReserveQuadIndices(p.blobShadows.size());
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(p.blobShadows.size() * 6), GL_UNSIGNED_INT,
+                 nullptr);
+  glBlendEquation(GL_FUNC_ADD);
+  glDisable(GL_BLEND);
+  ++stats_.drawCalls;
+  ++stats_.shadowDrawCalls;
+  glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
 }
 
 void GlRenderBackend::DrawShadowPass(const FramePacket& p) {
@@ -785,7 +948,7 @@ void GlRenderBackend::DrawShadowPass(const FramePacket& p) {
   glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
 }
 
-void GlRenderBackend::DrawMesh(const FramePacket& p, const MeshDraw& d) {
+void GlRenderBackend::DrawMesh(const FramePacket& p, const MeshDraw& d, bool opaquePass) {
   if (d.mesh == nullptr || d.material == nullptr || d.subMesh >= d.mesh->subMeshCount()) return;
   const Material& m = *d.material;
   const Shader& shader = m.shader();
@@ -804,6 +967,14 @@ void GlRenderBackend::DrawMesh(const FramePacket& p, const MeshDraw& d) {
     prog.Set("uEmission", Vector3(e.r, e.g, e.b));
     prog.Set("uWave", Vector3(m.GetFloat("_WaveHeight"), m.GetFloat("_WaveScale"),
                               m.GetFloat("_WaveSpeed")));
+    // Drawn opaque, the water takes in what would have shown through it: the camera's
+    // background, or where the sky is drawn, its colour at the horizon (the fog's, when the
+    // far course fades into it).
+    Color behind = p.background;
+    if (p.drawsSky()) {
+      behind = p.fog ? p.fogColor : p.skybox->GetColor("_SkyColor2") * p.skybox->GetColor("_Tint");
+    }
+    prog.Set("uBehind", Vector4(behind.r, behind.g, behind.b, opaquePass ? 1.0f : 0.0f));
   } else {
     prog.Set("uTint", m.HasProperty("_TintColor") ? m.GetColor("_TintColor") : Color::white);
     prog.Set("uColorAdd", m.HasProperty("_ColorAdd") ? m.GetColor("_ColorAdd") : Color::clear);
@@ -813,8 +984,8 @@ void GlRenderBackend::DrawMesh(const FramePacket& p, const MeshDraw& d) {
   }
   const ShaderProperty* mainTex = shader.FindProperty("_MainTex");
   BindTexture(0, m.mainTexture(), mainTex == nullptr || mainTex->defaultValue.x > 0.5f);
-  SetBlend(shader.blend);
-  glDepthMask(shader.zWrite ? GL_TRUE : GL_FALSE);
+  SetBlend(opaquePass ? BlendMode::Opaque : shader.blend);
+  glDepthMask(opaquePass || shader.zWrite ? GL_TRUE : GL_FALSE);
   if (shader.cullBackFaces) {
     glEnable(GL_CULL_FACE);
   } else {
@@ -873,18 +1044,7 @@ void GlRenderBackend::DrawParticles(const FramePacket& p, const ParticleDraw& d)
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.quadCount * 4 * sizeof(ParticleVertex)),
                &p.particleVertices[d.firstVertex], GL_STREAM_DRAW);
-  if (d.quadCount > particleQuadCapacity_) {
-    particleQuadCapacity_ = std::max<std::size_t>(d.quadCount, particleQuadCapacity_ * 2);
-    std::vector<uint32_t> idx;
-    idx.reserve(particleQuadCapacity_ * 6);
-    for (uint32_t q = 0; q < particleQuadCapacity_; ++q) {
-      const uint32_t b = q * 4;
-      idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(),
-                 GL_STATIC_DRAW);
-  }
+  ReserveQuadIndices(d.quadCount);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.quadCount * 6), GL_UNSIGNED_INT, nullptr);
   ++stats_.drawCalls;
   stats_.particles += static_cast<int>(d.quadCount);
@@ -943,11 +1103,17 @@ void GlRenderBackend::Submit(const FramePacket& p) {
                     static_cast<GLsizeiptr>(p.shadowInstances.size() * sizeof(Matrix4x4)),
                     p.shadowInstances.data());
   }
+  const bool blobs = ProfileOf(applied_).blobShadows;
+  blobsDrawn_ = false;
+  if (p.light.shadows && blobs && blobFbo_ != 0 && !p.blobShadows.empty()) {
+    DrawBlobPass(p);
+    blobsDrawn_ = true;
+  }
   SetFrameUniforms(p);
-  if (p.light.shadows) DrawShadowPass(p);
+  if (p.light.shadows && !blobs) DrawShadowPass(p);
 
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
-  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glBindTexture(GL_TEXTURE_2D, blobs ? blobTex_ : shadowTex_);
   const GLint vx = static_cast<GLint>(viewport.x), vy = static_cast<GLint>(viewport.y);
   const GLsizei vw = static_cast<GLsizei>(viewport.width);
   const GLsizei vh = static_cast<GLsizei>(viewport.height);
@@ -971,11 +1137,11 @@ void GlRenderBackend::Submit(const FramePacket& p) {
   glFrontFace(GL_CW);  // clockwise front faces, as the meshes wind them
   glCullFace(GL_BACK);
 
-  for (const MeshDraw& d : p.opaque) DrawMesh(p, d);
+  for (const MeshDraw& d : p.opaque) DrawMesh(p, d, true);
   if (p.drawsSky()) DrawSky(p);
   for (const TransparentEntry& e : p.transparentOrder) {
     if (e.kind == TransparentEntry::Kind::Mesh) {
-      DrawMesh(p, p.transparent[e.index]);
+      DrawMesh(p, p.transparent[e.index], false);
     } else {
       DrawParticles(p, p.particles[e.index]);
     }
@@ -1113,7 +1279,7 @@ void GlRenderBackend::EndFrame() {
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
   }
-  if (hasDefaultFramebuffer_) {
+  if (hasDefaultFramebuffer_ && !ComposesInWindow()) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
@@ -1121,6 +1287,7 @@ void GlRenderBackend::EndFrame() {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   frameDone_ = true;
+  composedInWindow_ = ComposesInWindow();
   ++frames_;
   if (frame_ % 120 == 0) Evict();
 }
@@ -1162,7 +1329,9 @@ void GlRenderBackend::Evict() {
 
 bool GlRenderBackend::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
   if (!ready_ || !frameDone_ || width_ == 0) return false;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+  // A frame put together in the window is read from its back buffer, which holds it until
+  // the window shows it.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, composedInWindow_ ? 0 : resolveFbo_);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   rgba.resize(static_cast<std::size_t>(width_) * height_ * 4);
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());

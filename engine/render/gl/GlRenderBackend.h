@@ -1,8 +1,11 @@
 #pragma once
 // The OpenGL back end: GL 3.3 core, or GLES 3.0 with the same shaders. Draws into its own
 // multisampled target (so reading pixels never depends on the window being on screen), then
-// shows it on the current context's default framebuffer at EndFrame. Create it with a
-// context current on this thread (the window makes one); every call needs that context.
+// shows it on the current context's default framebuffer at EndFrame. A level that draws the
+// 3D view smaller (the low one) draws that into its own target and puts the frame together
+// in the window's framebuffer, saving a full-frame copy; its frame is read back from there
+// until the window is swapped. Create it with a context current on this thread (the window
+// makes one); every call needs that context.
 //
 //   auto gl = engine::CreateGlRenderBackend();
 //   if (!gl || !gl->Init()) { /* no usable GL: fall back to headless */ }

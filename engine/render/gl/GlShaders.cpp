@@ -4,7 +4,12 @@ namespace engine::gl {
 
 namespace {
 
-// Shared by the lit programs: hemisphere ambient, wrapped sun light, PCF shadows, linear fog.
+// Shared by the lit programs: hemisphere ambient, wrapped sun light, shadows, linear fog.
+// Shadows come from the sun's depth map (PCF), or with SB_BLOB_SHADOWS from the blob map: a
+// top-down picture of the discs under the figures that cast blobs, red for the darkening,
+// green for the caster's height (over uBlobHeight's range) and blue for 1 / its fade distance;
+// a surface below a caster's height is darkened, less the further below it lies. A blob dims
+// the ambient light too (by half as much as the sun's), as a figure's contact shadow does.
 // Fog by distance (per fragment) is the full look; FogDepthFactor fogs by depth along the
 // view instead, which is linear across a triangle: worked out per vertex and clamped per
 // fragment, it stays exact over large faces.
@@ -15,14 +20,26 @@ namespace {
   "uniform vec3 uAmbientEquator;\n"                                                          \
   "uniform vec3 uAmbientGround;\n"                                                           \
   "uniform float uShadowOn;\n"                                                               \
-  "uniform float uShadowSoft;\n"                                                             \
   "uniform float uShadowStrength;\n"                                                         \
-  "uniform float uShadowTexel;\n"                                                            \
-  "uniform mediump sampler2DShadow uShadowMap;\n"                                            \
   "uniform vec3 uCameraPos;\n"                                                               \
   "uniform vec3 uFogColor;\n"                                                                \
   "uniform vec3 uFog;\n"       /* start, end, on */                                          \
   "uniform vec4 uViewDepth;\n" /* world -> depth along the view */                           \
+  "#ifdef SB_BLOB_SHADOWS\n"                                                                 \
+  "uniform sampler2D uBlobMap;\n"                                                            \
+  "uniform vec3 uBlobArea;\n"   /* world xz -> map uv: xz * x + yz */                        \
+  "uniform vec2 uBlobHeight;\n" /* the height of green 0, and of green 1 above it */         \
+  "float BlobLight(vec2 uv, float y) {\n"                                                    \
+  "  vec3 b = texture(uBlobMap, uv).rgb;\n"                                                  \
+  "  float drop = uBlobHeight.x + b.g * uBlobHeight.y - y;\n"                                \
+  "  return 1.0 - b.r * clamp(1.0 - drop * b.b, 0.0, 1.0) * step(-0.05, drop);\n"           \
+  "}\n"                                                                                      \
+  "#define SB_AMBIENT_SHADOW(s) (0.5 + 0.5 * (s))\n"                                         \
+  "#else\n"                                                                                  \
+  "#define SB_AMBIENT_SHADOW(s) 1.0\n"                                                       \
+  "uniform float uShadowSoft;\n"                                                             \
+  "uniform float uShadowTexel;\n"                                                            \
+  "uniform mediump sampler2DShadow uShadowMap;\n"                                            \
   "float ShadowLight(vec4 shadowPos) {\n"                                                    \
   "  if (uShadowOn < 0.5) return 1.0;\n"                                                     \
   "  vec3 p = shadowPos.xyz / shadowPos.w * 0.5 + 0.5;\n"                                    \
@@ -38,14 +55,15 @@ namespace {
   "  }\n"                                                                                    \
   "  return mix(1.0 - uShadowStrength, 1.0, sum);\n"                                         \
   "}\n"                                                                                      \
+  "#endif\n"                                                                                 \
   "vec3 Ambient(vec3 n) {\n"                                                                 \
   "  return n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y)\n"                           \
   "                    : mix(uAmbientEquator, uAmbientGround, -n.y);\n"                      \
   "}\n"                                                                                      \
-  "vec3 Shade(vec3 albedo, vec3 n, vec4 shadowPos, float lit) {\n"                           \
+  "vec3 Shade(vec3 albedo, vec3 n, float shadow, float lit) {\n"                             \
   "  if (lit < 0.5) return albedo;\n"                                                        \
   "  float wrap = clamp((dot(n, -uLightDir) + 0.25) / 1.25, 0.0, 1.0);\n"                    \
-  "  return albedo * (Ambient(n) + uLightColor * wrap * ShadowLight(shadowPos));\n"          \
+  "  return albedo * (Ambient(n) * SB_AMBIENT_SHADOW(shadow) + uLightColor * wrap * shadow);\n" \
   "}\n"                                                                                      \
   "float FogFactor(vec3 worldPos) {\n" /* 1: clear, 0: all fog */                            \
   "  if (uFog.z < 0.5) return 1.0;\n"                                                        \
@@ -59,6 +77,20 @@ namespace {
   "vec3 Fog(vec3 color, vec3 worldPos) {\n"                                                  \
   "  return uFog.z < 0.5 ? color : mix(uFogColor, color, FogFactor(worldPos));\n"            \
   "}\n"
+
+// What the vertex stage hands the fragment stage for its shadow: the position in the light's
+// clip space, or the point of the blob map above the vertex. SB_SURFACE_SHADOW is the sun's
+// share that reaches the fragment (1 unshadowed).
+#define SB_SHADOW_VARYINGS(dir)             \
+  "#ifdef SB_BLOB_SHADOWS\n"                \
+  dir " vec2 vBlobUV;\n"                    \
+  "#define SB_SURFACE_SHADOW (uShadowOn > 0.5 && uReceiveShadows > 0.5 ? " \
+  "BlobLight(vBlobUV, vWorldPos.y) : 1.0)\n" \
+  "#else\n"                                 \
+  dir " vec4 vShadowPos;\n"                 \
+  "#define SB_SURFACE_SHADOW ShadowLight(uReceiveShadows > 0.5 ? vShadowPos : " \
+  "vec4(2.0, 2.0, 2.0, 1.0))\n"             \
+  "#endif\n"
 
 #define SB_INSTANCED_INPUTS                 \
   "layout(location = 0) in vec3 aPos;\n"    \
@@ -79,7 +111,7 @@ const char* kLitVS = SB_INSTANCED_INPUTS SB_LIGHTING_GLSL
     "out vec3 vNormal;\n"
     "out vec2 vUV;\n"
     "out vec4 vColor;\n"
-    "out vec4 vShadowPos;\n"
+    SB_SHADOW_VARYINGS("out")
     "#ifdef SB_VERTEX_LIGHTING\n"
     "out vec3 vAmbientFront;\n"
     "out vec3 vAmbientBack;\n"
@@ -99,7 +131,11 @@ const char* kLitVS = SB_INSTANCED_INPUTS SB_LIGHTING_GLSL
     "#endif\n"
     "  vUV = aUV * uMainTexST.xy + uMainTexST.zw;\n"
     "  vColor = aColor;\n"
+    "#ifdef SB_BLOB_SHADOWS\n"
+    "  vBlobUV = world.xz * uBlobArea.x + uBlobArea.yz;\n"
+    "#else\n"
     "  vShadowPos = uLightViewProj * vec4(world.xyz + vNormal * uShadowNormalOffset, 1.0);\n"
+    "#endif\n"
     "#ifdef SB_VERTEX_LIGHTING\n"
     "  vAmbientFront = Ambient(vNormal);\n"
     "  vAmbientBack = Ambient(-vNormal);\n"
@@ -122,7 +158,7 @@ const char* kLitFS = SB_LIGHTING_GLSL
     "in vec3 vNormal;\n"
     "in vec2 vUV;\n"
     "in vec4 vColor;\n"
-    "in vec4 vShadowPos;\n"
+    SB_SHADOW_VARYINGS("in")
     "#ifdef SB_VERTEX_LIGHTING\n"
     "in vec3 vAmbientFront;\n"
     "in vec3 vAmbientBack;\n"
@@ -132,13 +168,13 @@ const char* kLitFS = SB_LIGHTING_GLSL
     "void main() {\n"
     "  vec4 albedo = texture(uMainTex, vUV) * uColor * uTint * vColor;\n"
     "  albedo.rgb += uColorAdd.rgb;\n"
-    "  vec4 shadowPos = uReceiveShadows > 0.5 ? vShadowPos : vec4(2.0, 2.0, 2.0, 1.0);\n"
     "#ifdef SB_VERTEX_LIGHTING\n"
     "  vec3 color = albedo.rgb;\n"
     "  if (uLit > 0.5) {\n"
     "    vec3 ambient = gl_FrontFacing ? vAmbientFront : vAmbientBack;\n"
     "    float sun = gl_FrontFacing ? vSunFog.x : vSunFog.y;\n"
-    "    color *= ambient + uLightColor * (sun * ShadowLight(shadowPos));\n"
+    "    float shadow = SB_SURFACE_SHADOW;\n"
+    "    color *= ambient * SB_AMBIENT_SHADOW(shadow) + uLightColor * (sun * shadow);\n"
     "  }\n"
     "  color += uEmission;\n"
     "  if (uFog.z > 0.5) color = mix(uFogColor, color, clamp(vSunFog.z, 0.0, 1.0));\n"
@@ -146,7 +182,7 @@ const char* kLitFS = SB_LIGHTING_GLSL
     "#else\n"
     "  vec3 n = normalize(vNormal);\n"
     "  if (!gl_FrontFacing) n = -n;\n"
-    "  vec3 color = Shade(albedo.rgb, n, shadowPos, uLit) + uEmission;\n"
+    "  vec3 color = Shade(albedo.rgb, n, SB_SURFACE_SHADOW, uLit) + uEmission;\n"
     "  fragColor = vec4(Fog(color, vWorldPos), albedo.a);\n"
     "#endif\n"
     "}\n";
@@ -167,7 +203,7 @@ const char* kWaterVS = SB_INSTANCED_INPUTS SB_LIGHTING_GLSL
     "out vec3 vNormal;\n"
     "out vec2 vUV;\n"
     "out vec2 vUV2;\n"
-    "out vec4 vShadowPos;\n"
+    SB_SHADOW_VARYINGS("out")
     "out float vCrest;\n"
     "#ifdef SB_VERTEX_LIGHTING\n"
     "out vec4 vAmbientFresnel;\n" /* lit colour without the sun; fresnel */
@@ -187,7 +223,11 @@ const char* kWaterVS = SB_INSTANCED_INPUTS SB_LIGHTING_GLSL
     "  vWorldPos = world.xyz;\n"
     "  vUV = world.xz * 0.08 * uMainTexST.xy + uMainTexST.zw + vec2(uTime * 0.02, uTime * 0.013);\n"
     "  vUV2 = world.xz * 0.05 * uMainTexST.xy - vec2(uTime * 0.011, uTime * 0.017);\n"
+    "#ifdef SB_BLOB_SHADOWS\n"
+    "  vBlobUV = world.xz * uBlobArea.x + uBlobArea.yz;\n"
+    "#else\n"
     "  vShadowPos = uLightViewProj * world;\n"
+    "#endif\n"
     "#ifdef SB_VERTEX_LIGHTING\n"
     "  vec3 n = vNormal;\n"
     "  vec3 view = normalize(uCameraPos - world.xyz);\n"
@@ -213,11 +253,12 @@ const char* kWaterFS = SB_LIGHTING_GLSL
     "uniform vec4 uColorAdd;\n"
     "uniform vec3 uEmission;\n"
     "uniform float uReceiveShadows;\n"
+    "uniform vec4 uBehind;\n" /* rgb: what shows through; a: 1 when drawn without blending */
     "in vec3 vWorldPos;\n"
     "in vec3 vNormal;\n"
     "in vec2 vUV;\n"
     "in vec2 vUV2;\n"
-    "in vec4 vShadowPos;\n"
+    SB_SHADOW_VARYINGS("in")
     "in float vCrest;\n"
     "#ifdef SB_VERTEX_LIGHTING\n"
     "in vec4 vAmbientFresnel;\n"
@@ -226,16 +267,19 @@ const char* kWaterFS = SB_LIGHTING_GLSL
     "#endif\n"
     "out vec4 fragColor;\n"
     "void main() {\n"
-    "  vec4 shadowPos = uReceiveShadows > 0.5 ? vShadowPos : vec4(2.0, 2.0, 2.0, 1.0);\n"
     "  vec3 foam = mix(uFoam.rgb, uColorAdd.rgb, uColorAdd.a);\n"
     "#ifdef SB_VERTEX_LIGHTING\n"
     "  float ripple = texture(uMainTex, vUV).r;\n"
     "  ripple *= ripple;\n"
-    "  vec3 color = vAmbientFresnel.rgb + vSunFog.rgb * ShadowLight(shadowPos) + vHighlight;\n"
+    "  float shadow = SB_SURFACE_SHADOW;\n"
+    "  vec3 color = vAmbientFresnel.rgb * SB_AMBIENT_SHADOW(shadow) + vSunFog.rgb * shadow + "
+    "vHighlight;\n"
     "  color = mix(color, foam, clamp(ripple * 1.6 + max(vCrest - 0.55, 0.0), 0.0, 0.8));\n"
     "  color += uEmission;\n"
+    "  float alpha = mix(uColor.a, 1.0, vAmbientFresnel.a);\n"
+    "  if (uBehind.a > 0.5) color = mix(uBehind.rgb, color, alpha);\n"
     "  if (uFog.z > 0.5) color = mix(uFogColor, color, clamp(vSunFog.a, 0.0, 1.0));\n"
-    "  fragColor = vec4(color, mix(uColor.a, 1.0, vAmbientFresnel.a));\n"
+    "  fragColor = vec4(color, alpha);\n"
     "#else\n"
     "  vec3 n = normalize(vNormal);\n"
     "  vec3 view = normalize(uCameraPos - vWorldPos);\n"
@@ -244,12 +288,13 @@ const char* kWaterFS = SB_LIGHTING_GLSL
     "  vec3 base = mix(uColor.rgb, shallow, clamp(0.35 + 0.5 * vCrest + 0.3 * fresnel, 0.0, "
     "1.0));\n"
     "  float ripple = texture(uMainTex, vUV).r * texture(uMainTex, vUV2).r;\n"
-    "  vec3 color = Shade(base, n, shadowPos, 1.0);\n"
+    "  vec3 color = Shade(base, n, SB_SURFACE_SHADOW, 1.0);\n"
     "  vec3 h = normalize(view - uLightDir);\n"
     "  color += uLightColor * pow(max(dot(n, h), 0.0), 80.0) * 0.6;\n"
     "  color = mix(color, foam, clamp(ripple * 1.6 + max(vCrest - 0.55, 0.0), 0.0, 0.8));\n"
     "  color += uEmission;\n"
     "  float alpha = mix(uColor.a, 1.0, fresnel);\n"
+    "  if (uBehind.a > 0.5) color = mix(uBehind.rgb, color, alpha);\n"
     "  fragColor = vec4(Fog(color, vWorldPos), alpha);\n"
     "#endif\n"
     "}\n";
@@ -355,6 +400,28 @@ const char* kShadowFS =
     "out vec4 fragColor;\n"
     "void main() { fragColor = vec4(1.0); }\n";
 
+// One disc of the blob map per quad: uv runs -kBlobMargin..kBlobMargin across it, the colour
+// holds (strength, height, 1 / fade distance). The ring past the disc's edge (up to the margin)
+// darkens nothing but still writes the height, so the map filters smoothly to the edge.
+const char* kBlobVS =
+    "layout(location = 0) in vec3 aPos;\n"
+    "layout(location = 2) in vec2 aUV;\n"
+    "layout(location = 3) in vec4 aColor;\n"
+    "out vec2 vUV;\n"
+    "out vec4 vColor;\n"
+    "void main() { vUV = aUV; vColor = aColor; gl_Position = vec4(aPos.xy, 0.0, 1.0); }\n";
+
+const char* kBlobFS =
+    "in vec2 vUV;\n"
+    "in vec4 vColor;\n"
+    "out vec4 fragColor;\n"
+    "void main() {\n"
+    "  float d = length(vUV);\n"
+    "  if (d > 1.3) discard;\n"
+    "  float a = 1.0 - smoothstep(0.45, 1.0, d);\n"
+    "  fragColor = vec4(vColor.r * a, vColor.g, vColor.b, 0.0);\n"
+    "}\n";
+
 const char* kLineVS =
     "layout(location = 0) in vec3 aPos;\n"
     "layout(location = 3) in vec4 aColor;\n"
@@ -375,5 +442,6 @@ const ShaderSource kParticleShader{"Particles", kParticleVS, kParticleFS};
 const ShaderSource kSkyShader{"Skybox/6 Sided", kSkyVS, kSkyFS};
 const ShaderSource kShadowShader{"Shadow", kShadowVS, kShadowFS};
 const ShaderSource kLineShader{"Lines", kLineVS, kLineFS};
+const ShaderSource kBlobShader{"Blob shadows", kBlobVS, kBlobFS};
 
 }  // namespace engine::gl

@@ -16,5 +16,8 @@ extern const ShaderSource kParticleShader;  // Particles/*
 extern const ShaderSource kSkyShader;       // Skybox/6 Sided
 extern const ShaderSource kShadowShader;    // depth only, into the shadow map
 extern const ShaderSource kLineShader;      // debug lines
+extern const ShaderSource kBlobShader;      // discs into the blob shadow map
+// The blob program's quads reach this far past the disc's radius (uv units).
+inline constexpr float kBlobMargin = 1.3f;
 
 }  // namespace engine::gl

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/math/Quat.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "tests/engine/render/RenderTestUtil.h"
@@ -105,6 +106,55 @@ TEST_F(Batching, ShadowCastersGroupByMeshWhateverTheirMaterial) {
   Step();
   EXPECT_EQ(world().lastFrameStats().shadowDrawCalls, 1);
   EXPECT_EQ(world().lastFrameStats().drawCalls, 4);
+}
+
+// At the low level the planks draw as their stand-in, water draws as the last opaque surface,
+// the sun throws no casters into a map and the enabled blob shadows on the camera's layers
+// inside the blob map's ground take its place, in one draw call.
+TEST_F(Batching, TheLowLevelDrawsStandInsAndBlobShadowsInsteadOfCasters) {
+  world().backend().SetQuality(engine::RenderQuality::Low);
+  engine::GameObject& sun = scene().CreateGameObject("Sun");
+  sun.transform().SetRotation(engine::Quat::Euler(50, 30, 0));
+  sun.AddComponent<engine::Light>();
+  auto& water = Keep(std::make_unique<Material>("Sea", "Lit/Water"));
+  MakeRenderer(*box_, water, {0, -1, 5});
+  for (int i = 0; i < 10; ++i) MakeRenderer(*plank_, *wood_, {0, 0, 2.0f + i});
+  auto blob = [&](const Vector3& at, int layer = 0) -> engine::BlobShadow& {
+    engine::GameObject& go = scene().CreateGameObject("Figure");
+    go.transform().SetPosition(at);
+    go.SetLayer(layer);
+    return go.AddComponent<engine::BlobShadow>();
+  };
+  blob({0, 0, 4});
+  blob({1, 0, 6}).offset = Vector3(0, 0.1f, 0);
+  blob({0, 0, 5}).SetEnabled(false);
+  blob({0, 0, 400});  // far past the blob map's ground
+  blob({0, 0, 3}, 5);
+  camera_->cullingMask = ~(1 << 5);
+  const auto& p = Packet();
+  ASSERT_TRUE(p.light.shadows);
+  EXPECT_TRUE(p.light.blobShadows);
+  EXPECT_TRUE(p.shadowCasters.empty());
+  ASSERT_EQ(p.opaque.size(), 2u);
+  EXPECT_EQ(p.opaque[0].mesh, &plank_->LowDetail());
+  EXPECT_EQ(p.opaque[1].material, &water);
+  EXPECT_TRUE(p.transparent.empty());
+  ASSERT_EQ(p.blobShadows.size(), 2u);
+  EXPECT_EQ(p.blobShadows[1].centre, Vector3(1, 0.1f, 6));
+  EXPECT_GT(p.blobArea.z, 10.0f);
+  Step();
+  const engine::FrameStats& s = world().lastFrameStats();
+  EXPECT_EQ(s.shadowDrawCalls, 1);
+  EXPECT_EQ(s.drawCalls, 3);
+  EXPECT_EQ(s.triangles, 10 * 12 + 12);
+
+  world().backend().SetQuality(engine::RenderQuality::High);
+  const auto& high = Packet();
+  EXPECT_EQ(high.opaque[0].mesh, plank_);
+  ASSERT_EQ(high.transparent.size(), 1u);
+  EXPECT_EQ(high.transparent[0].material, &water);
+  EXPECT_TRUE(high.blobShadows.empty());
+  EXPECT_EQ(high.shadowCasters.size(), 1u);
 }
 
 TEST_F(Batching, TransparentDrawsGoFarToNearAfterQueueAndSortingLayer) {

@@ -1,8 +1,9 @@
 // Both render quality levels on the GL back end against real pixels: each level's programs
-// build and draw light, shadows, fog, water and particles alike; the low level draws the 3D
-// view smaller under a full-size interface; a change of level takes effect at the next frame,
-// and the low level's programs also run on an OpenGL ES context. Skipped where no GL context can be
-// made.
+// build and draw light, fog, water and particles alike; the high level's casters throw the
+// sun's shadows, the low level's blob shadows darken what lies under them and nothing else;
+// the low level draws the 3D view smaller under a full-size interface; a change of level takes
+// effect at the next frame, and the low level's programs also run on an OpenGL ES context.
+// Skipped where no GL context can be made.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/math/Quat.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderQuality.h"
@@ -63,8 +65,9 @@ class GlQualityLevel : public GlQuality, public ::testing::WithParamInterface<Re
   }
 };
 
-// The floor of a sun straight down: lit at ambient 0.2 + sun 0.6, and only ambient under a
-// roof; then fog half-way to its end turns a lit box half into the fog's colour.
+// The floor of a sun straight down: lit at ambient 0.2 + sun 0.6; under a roof only ambient at
+// the high level, while the low level, which draws no shadow map, leaves it lit; then fog
+// half-way to its end turns a lit box half into the fog's colour.
 TEST_P(GlQualityLevel, LightShadowAndFogShadeAsAtTheOtherLevel) {
   engine::Camera& cam = MakeCamera({0, 6, 0}, engine::Quat::Euler(90, 0, 0));
   cam.fieldOfView = 60.0f;
@@ -81,8 +84,14 @@ TEST_P(GlQualityLevel, LightShadowAndFogShadeAsAtTheOtherLevel) {
   Frame();
   ExpectNear(At(0.8f, 0.5f), {204, 204, 204}, 4);
   const Pixel shade = At(0.5f - 1.6f / 6.93f, 0.45f);
-  EXPECT_LT(shade.r, 120);  // ambient alone, softened towards the shadow's edge
-  EXPECT_GT(shade.r, 30);
+  if (GetParam() == RenderQuality::High) {
+    EXPECT_LT(shade.r, 120);  // ambient alone, softened towards the shadow's edge
+    EXPECT_GT(shade.r, 30);
+    EXPECT_GT(gl_->stats().shadowDrawCalls, 0);
+  } else {
+    ExpectNear(shade, {204, 204, 204}, 4);
+    EXPECT_EQ(gl_->stats().shadowDrawCalls, 0);  // no blobs, no shadow pass at all
+  }
   EXPECT_EQ(gl_->quality(), GetParam());
 
   rs.fog = true;
@@ -102,6 +111,53 @@ INSTANTIATE_TEST_SUITE_P(Levels, GlQualityLevel,
                          [](const ::testing::TestParamInfo<RenderQuality>& level) {
                            return std::string(engine::RenderQualityName(level.param));
                          });
+
+// Blob shadows, seen from above under a sun straight down (lit floor 204, ambient alone 51): at
+// the low level the floor is dark under a blob at its height, lit beside it, half as dark under
+// a blob raised half its fade distance, and the top of a box standing in a blob (above the
+// blob's height) stays lit; one draw makes the blob map. The high level draws no blobs.
+TEST_F(GlQuality, TheLowLevelDarkensTheGroundUnderBlobShadowsOnly) {
+  engine::Camera& cam = MakeCamera({0, 6, 0}, engine::Quat::Euler(90, 0, 0));
+  cam.fieldOfView = 60.0f;
+  cam.clearFlags = engine::CameraClearFlags::SolidColor;
+  engine::RenderSettings::Of(scene()).SetAmbientLight(Color(0.2f, 0.2f, 0.2f));
+  Sun({90, 0, 0}, 0.6f).shadowStrength = 1.0f;
+  auto& floor = Keep(engine::MeshFactory::Box({20, 0.2f, 20}));
+  MakeRenderer(floor, Mat("Lit", Color::white), {0, -0.1f, 0});
+  auto blob = [&](const engine::Vector3& at) -> engine::BlobShadow& {
+    engine::GameObject& go = scene().CreateGameObject("Figure");
+    go.transform().SetPosition(at);
+    auto& b = go.AddComponent<engine::BlobShadow>();
+    b.radius = 0.8f;
+    b.strength = 1.0f;
+    b.fadeDistance = 4.0f;
+    return b;
+  };
+  blob({1.5f, 0, -1.5f});
+  blob({-1.5f, 2.0f, -1.5f});  // half its fade distance above the floor
+  blob({1.5f, 0, 1.5f});
+  auto& post = Keep(engine::MeshFactory::Box({0.5f, 0.6f, 0.5f}));
+  MakeRenderer(post, Mat("Lit", Color::white), {1.5f, 0.3f, 1.5f});
+  // World (x, z) on the floor to the frame: 6.93 units across, +z up the screen.
+  auto floorAt = [&](float x, float z) { return At(0.5f + x / 6.93f, 0.5f + z / 6.93f); };
+  const engine::Vector3 postTop = cam.WorldToViewportPoint({1.5f, 0.6f, 1.5f});
+
+  gl_->SetQuality(RenderQuality::Low);
+  Frame();
+  EXPECT_LT(floorAt(1.5f, -1.5f).r, 90) << "under a blob on the floor";
+  ExpectNear(floorAt(2.7f, -1.5f), {204, 204, 204}, 6);  // past its edge
+  ExpectNear(floorAt(-1.5f, 1.5f), {204, 204, 204}, 4);  // no blob there
+  const Pixel raised = floorAt(-1.5f, -1.5f);
+  EXPECT_GT(raised.r, 100) << "a blob 2 above fades";
+  EXPECT_LT(raised.r, 160);
+  ExpectNear(At(postTop.x, postTop.y), {204, 204, 204}, 6);
+  EXPECT_EQ(gl_->stats().shadowDrawCalls, 1);
+
+  gl_->SetQuality(RenderQuality::High);
+  Frame();
+  ExpectNear(floorAt(1.5f, -1.5f), {204, 204, 204}, 4);
+  ExpectNear(floorAt(-1.5f, -1.5f), {204, 204, 204}, 4);
+}
 
 // Water (lit per vertex at the low level, per pixel at the high one) and fogged additive
 // particles come out alike at both levels, and not as the background.

@@ -32,10 +32,9 @@ struct ShapeCase {
 class GeneratedShape : public ::testing::TestWithParam<ShapeCase> {};
 
 // Every generated shape is closed, faces outwards, has unit normals that agree with its faces,
-// and fills the box it was asked for.
-TEST_P(GeneratedShape, IsClosedOutwardAndSized) {
-  const ShapeCase& c = GetParam();
-  auto mesh = c.make();
+// and fills the box it was asked for; so does its low-detail stand-in, where it has one, with
+// fewer triangles.
+void ExpectClosedOutwardAndSized(const Mesh* mesh, const ShapeCase& c) {
   ASSERT_GT(mesh->triangleCount(), 0);
   ASSERT_EQ(mesh->normals().size(), mesh->vertices().size());
   ASSERT_EQ(mesh->uv().size(), mesh->vertices().size());
@@ -75,6 +74,19 @@ TEST_P(GeneratedShape, IsClosedOutwardAndSized) {
   EXPECT_NEAR(size.z, c.size.z, 1e-3f);
 }
 
+TEST_P(GeneratedShape, IsClosedOutwardAndSized) {
+  const ShapeCase& c = GetParam();
+  auto mesh = c.make();
+  ExpectClosedOutwardAndSized(mesh.get(), c);
+  if (!mesh->hasLowDetail()) return;
+  SCOPED_TRACE("low detail");
+  const Mesh& low = mesh->LowDetail();
+  ASSERT_NE(&low, mesh.get());
+  EXPECT_LT(low.triangleCount(), mesh->triangleCount());
+  EXPECT_EQ(low.subMeshCount(), mesh->subMeshCount());
+  ExpectClosedOutwardAndSized(&low, c);
+}
+
 using engine::MeshFactory::Box;
 using engine::MeshFactory::Capsule;
 using engine::MeshFactory::Cylinder;
@@ -92,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {2, 1, 3},
                   {0, 0, 0}},
-        ShapeCase{"Cylinder", [] { return Cylinder(0.5f, 2.0f, 8); }, {1, 2, 1}, {0, 0, 0}},
+        ShapeCase{"Cylinder", [] { return Cylinder(0.5f, 2.0f, 12); }, {1, 2, 1}, {0, 0, 0}},
         ShapeCase{"Capsule", [] { return Capsule(0.5f, 2.0f, 12, 4); }, {1, 2, 1}, {0, 0, 0}},
         ShapeCase{"SmoothSphere", [] { return Sphere(1.0f, 12, 8); }, {2, 2, 2}, {0, 0, 0}},
         ShapeCase{"FlatSphere", [] { return Sphere(1.0f, 8, 6, true); }, {2, 2, 2}, {0, 0, 0}},
@@ -113,6 +125,52 @@ INSTANTIATE_TEST_SUITE_P(
                   {0.6f, 1.0f, 0.6f},
                   {0, 0.4f, 0}}),
     [](const ::testing::TestParamInfo<ShapeCase>& p) { return std::string(p.param.name); });
+
+// A bevelled board stands in as a plain box of twelve triangles with the board's uv mapping (u
+// along its length on every long face), made once; round shapes keep fewer facets.
+TEST(MeshTest, LowDetailStandInsAreCheaperShapesOfTheSameMapping) {
+  auto plank = Plank({1.2f, 0.12f, 0.45f}, 0.03f);
+  EXPECT_EQ(plank->triangleCount(), 108);
+  const Mesh& box = plank->LowDetail();
+  EXPECT_EQ(box.triangleCount(), 12);
+  EXPECT_EQ(&plank->LowDetail(), &box);
+  for (std::size_t i = 0; i < box.vertices().size(); ++i) {
+    const Vector3 p = box.vertices()[i];
+    if (std::abs(box.normals()[i].y) > 0.5f) {
+      EXPECT_NEAR(box.uv()[i].x, p.x / 1.2f + 0.5f, 1e-4f);  // grain along the board
+      EXPECT_NEAR(box.uv()[i].y, p.z / 0.45f + 0.5f, 1e-4f);
+    }
+  }
+  EXPECT_EQ(Sphere(0.2f, 12, 8)->LowDetail().triangleCount(), 8 * 2 * 5);  // 8 facets, 6 rings
+  EXPECT_FALSE(Box()->hasLowDetail());
+  EXPECT_FALSE(Sphere(0.5f, 8, 4)->hasLowDetail());  // nothing left to drop
+}
+
+// A stand-in follows its mesh: an edit of the geometry drops it, a copy has none, and one
+// that would draw other sub-meshes is refused (the full mesh draws, with a warning).
+TEST(MeshTest, LowDetailStandInsGoWithEditsAndMustKeepTheSubMeshes) {
+  auto plank = Plank();
+  Mesh copy(*plank);
+  EXPECT_FALSE(copy.hasLowDetail());
+  plank->RecalculateNormals();
+  EXPECT_FALSE(plank->hasLowDetail());
+  EXPECT_EQ(&plank->LowDetail(), plank.get());
+
+  Mesh two("Two");
+  two.SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  two.SetTriangles({0, 2, 1}, 0);
+  two.SetTriangles({0, 2, 1}, 1);
+  int made = 0;
+  two.SetLowDetail([&made] {
+    ++made;
+    return Box();
+  });
+  engine::LogCapture log;
+  EXPECT_EQ(&two.LowDetail(), &two);
+  EXPECT_EQ(&two.LowDetail(), &two);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1u);
+}
 
 TEST(MeshTest, PlaneFacesUpAndHasAVertexGridForWaves) {
   auto plane = engine::MeshFactory::Plane({10.0f, 20.0f}, 4, 8);

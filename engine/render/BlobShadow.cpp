@@ -1,0 +1,27 @@
+#include "engine/render/BlobShadow.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Scene.h"
+#include "engine/render/RenderWorld.h"
+
+namespace engine {
+
+void BlobShadow::Reflect(Fields<BlobShadow>& f) {
+  f("radius", &BlobShadow::radius);
+  f("strength", &BlobShadow::strength);
+  f("fadeDistance", &BlobShadow::fadeDistance);
+  f("offset", &BlobShadow::offset);
+}
+
+Vector3 BlobShadow::centre() const { return transform().position() + offset; }
+
+void BlobShadow::OnEnable() {
+  gameObject().scene().GetOrAddSystem<RenderWorld>().AddBlobShadow(*this);
+}
+
+void BlobShadow::OnDisable() {
+  if (auto* world = gameObject().scene().GetSystem<RenderWorld>()) world->RemoveBlobShadow(*this);
+}
+
+}  // namespace engine
