@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -22,6 +23,9 @@ class Object {
 
   virtual const std::string& name() const { return name_; }
   virtual void SetName(std::string name) { name_ = std::move(name); }
+  // Copies into the name's own storage, which a name no longer than the old one reuses.
+  virtual void SetName(std::string_view name) { name_.assign(name); }
+  void SetName(const char* name) { SetName(std::string_view(name)); }
 
   // Identity in the object table (used by Ref).
   uint32_t tableSlot() const { return slot_; }
