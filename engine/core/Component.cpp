@@ -10,6 +10,7 @@ Component::~Component() = default;
 const std::string& Component::name() const { return gameObject_->name(); }
 
 void Component::SetName(std::string name) { gameObject_->SetName(std::move(name)); }
+void Component::SetName(std::string_view name) { gameObject_->SetName(name); }
 
 void Behaviour::SetEnabled(bool value) {
   if (enabled_ == value) return;

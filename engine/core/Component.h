@@ -23,7 +23,9 @@ class Component : public Object {
 
   // A component is named after its GameObject.
   const std::string& name() const override;
+  using Object::SetName;
   void SetName(std::string name) override;
+  void SetName(std::string_view name) override;
 
   const TypeInfo& type() const { return *type_; }
 

@@ -47,7 +47,9 @@ Component& GameObject::Attach(std::unique_ptr<Component> component, const TypeIn
   c.transform_ = transform_;
   c.type_ = &type;
   components_.push_back(std::move(component));
-  if (auto* b = detail::AsBehaviour(&c); b != nullptr && !scene_->isAssetScene()) {
+  // A clone being prepared ahead of time joins the lists when it is handed out.
+  if (auto* b = detail::AsBehaviour(&c);
+      b != nullptr && !scene_->isAssetScene() && sceneIndex_ != Scene::kNotInScene) {
     scene_->AddBehaviour(*b);
     if (activeInHierarchy_ && !destroying_) ActivateComponent(c);
   }

@@ -62,6 +62,8 @@ class GameObject : public Object {
   T* GetComponentInParent(bool includeInactive = false) const;
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Room for `count` components in all, for a builder that knows how many will come.
+  void ReserveComponents(std::size_t count) { components_.reserve(count); }
 
   // Calls fn(Behaviour&) on every behaviour of this object, guarded: an exception is logged
   // with the behaviour as context and the others still run.

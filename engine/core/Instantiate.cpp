@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "engine/core/Log.h"
+#include "engine/core/PreparedClone.h"
 #include "engine/core/Reflection.h"
 
 namespace engine {
@@ -21,7 +22,9 @@ GameObject& BuildSkeleton(const GameObject& original, Scene& scene, Transform* p
   // The root is built inactive so nothing wakes before every field is in place.
   clone.SetActive(isRoot ? false : original.activeSelf());
   clone.SetLayer(original.layer());
-  remap.map[&original] = &clone;
+  remap.Add(&original, &clone);
+  clone.ReserveComponents(original.components().size());
+  clone.transform().ReserveChildren(original.transform().children().size());
   for (const auto& component : original.components()) {
     const TypeInfo& type = component->type();
     Component* made = nullptr;
@@ -36,7 +39,7 @@ GameObject& BuildSkeleton(const GameObject& original, Scene& scene, Transform* p
       }
       made = &clone.AddComponent(type);
     }
-    remap.map[component.get()] = made;
+    remap.Add(component.get(), made);
     pairs.push_back({component.get(), made});
   }
   for (const Transform* child : original.transform().children()) {
@@ -73,8 +76,19 @@ struct Pose {
   Quaternion rotation;
 };
 
-GameObject& CloneHierarchy(const GameObject& original, Transform* parent, bool worldPositionStays,
-                           const Pose* pose, CloneRemap& remap) {
+// What a clone is built with, kept between clones so that building one asks the heap for no
+// bookkeeping. Per thread (content may be built off the main thread); a clone started while
+// another is being built, which no component does today, gets lists of its own.
+struct CloneScratch {
+  CloneRemap remap;
+  std::vector<ClonePair> pairs;
+  bool busy = false;
+};
+
+// Clones `original` and returns the clone of `wanted` (a component of the hierarchy, or the
+// root object itself when nullptr).
+Object& CloneHierarchy(const GameObject& original, Transform* parent, bool worldPositionStays,
+                       const Pose* pose, const Component* wanted) {
   Scene* scene = parent != nullptr ? &parent->gameObject().scene() : Scene::Active();
   if (scene == nullptr) {
     if (original.scene().isAssetScene()) {
@@ -82,40 +96,129 @@ GameObject& CloneHierarchy(const GameObject& original, Transform* parent, bool w
     }
     scene = &original.scene();
   }
-  std::vector<ClonePair> pairs;
-  GameObject& clone = BuildSkeleton(original, *scene, parent, remap, pairs, true);
-  for (const ClonePair& p : pairs) CopyComponent(*p.original, *p.clone, remap);
+  thread_local CloneScratch kept;
+  CloneScratch own;
+  CloneScratch& scratch = kept.busy ? own : kept;
+  scratch.busy = true;
+  struct Release {
+    CloneScratch& s;
+    ~Release() {
+      s.remap.Clear();
+      s.pairs.clear();
+      s.busy = false;
+    }
+  } release{scratch};
+
+  Object* wantedClone = nullptr;
+  GameObject* ready = scene->EnterPreparedClone(original, parent, wanted, wantedClone);
+  if (ready == nullptr) {
+    ready = &BuildSkeleton(original, *scene, parent, scratch.remap, scratch.pairs, true);
+    scratch.remap.Seal();
+    for (const ClonePair& p : scratch.pairs) CopyComponent(*p.original, *p.clone, scratch.remap);
+    ready->SetName(original.name() + "(Clone)");
+    if (wanted != nullptr) wantedClone = scratch.remap.Find(wanted);
+  }
+  GameObject& clone = *ready;
+  Object* result = &clone;
+  if (wanted != nullptr) {
+    result = wantedClone;
+    if (result == nullptr) throw std::out_of_range("Instantiate: the component was not cloned");
+  }
   if (pose != nullptr) {
     clone.transform().SetPositionAndRotation(pose->position, pose->rotation);
   } else if (worldPositionStays) {
     clone.transform().SetPositionAndRotation(original.transform().position(),
                                              original.transform().rotation());
   }
-  clone.SetName(original.name() + "(Clone)");
   clone.SetActive(original.activeSelf());
-  return clone;
+  return *result;
 }
 
 }  // namespace
 
+// ---- clones prepared ahead of time ----
+
+void Scene::PrepareClones(const GameObject& original, std::size_t count) {
+  if (isAssetScene() || preparing_ != nullptr) return;
+  auto& ready = prepared_[&original];
+  std::vector<ClonePair> pairs;
+  while (ready.size() < count) {
+    auto clone = std::make_unique<detail::PreparedClone>();
+    preparing_ = &clone->objects;
+    Object::OpenIdLog(clone->made);
+    struct Close {
+      Scene& scene;
+      ~Close() {
+        Object::CloseIdLog();
+        scene.preparing_ = nullptr;
+      }
+    } close{*this};
+    pairs.clear();
+    // As CloneHierarchy builds one, minus the placing and the waking.
+    GameObject& root = BuildSkeleton(original, *this, nullptr, clone->remap, pairs, true);
+    clone->remap.Seal();
+    for (const ClonePair& p : pairs) CopyComponent(*p.original, *p.clone, clone->remap);
+    root.SetName(original.name() + "(Clone)");
+    ready.push_back(std::move(clone));
+  }
+}
+
+std::size_t Scene::preparedCount(const GameObject& original) const {
+  const auto it = prepared_.find(&original);
+  return it != prepared_.end() ? it->second.size() : 0;
+}
+
+void Scene::DropPreparedClones() { prepared_.clear(); }
+
+GameObject* Scene::EnterPreparedClone(const GameObject& original, Transform* parent,
+                                      const Component* wanted, Object*& wantedClone) {
+  const auto it = prepared_.find(&original);
+  if (it == prepared_.end() || it->second.empty()) return nullptr;
+  std::unique_ptr<detail::PreparedClone> clone = std::move(it->second.back());
+  it->second.pop_back();
+  // What CreateGameObject and AddComponent would have done for a clone built now, in their
+  // order: ids as the objects were made, objects in the order they were made, behaviours in
+  // the order they were added.
+  Object::GiveDeferredIds(clone->made);
+  GameObject& root = *clone->objects.front();
+  for (auto& owned : clone->objects) {
+    GameObject& go = *owned;
+    go.sceneIndex_ = objects_.size();
+    objects_.push_back(std::move(owned));
+    for (auto& c : go.components_) {
+      if (auto* b = detail::AsBehaviour(c.get())) AddBehaviour(*b);
+    }
+  }
+  Transform& t = root.transform();
+  if (parent != nullptr) {
+    t.parent_ = parent;
+    parent->children_.push_back(&t);
+  } else {
+    roots_.push_back(&t);
+  }
+  // Nothing has read the clone's world pose since it was built, so its caches are stale and
+  // pick up the parent when next read; mark them in case something did.
+  if (!t.dirty_ || !t.rotationDirty_) t.MarkDirty();
+  wantedClone = wanted != nullptr ? clone->remap.Find(wanted) : nullptr;
+  return &root;
+}
+
 GameObject& Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
-  CloneRemap remap;
-  return CloneHierarchy(original, parent, worldPositionStays, nullptr, remap);
+  return static_cast<GameObject&>(
+      CloneHierarchy(original, parent, worldPositionStays, nullptr, nullptr));
 }
 
 GameObject& Instantiate(const GameObject& original, const Vector3& position,
                         const Quaternion& rotation, Transform* parent) {
-  CloneRemap remap;
   const Pose pose{position, rotation};
-  return CloneHierarchy(original, parent, false, &pose, remap);
+  return static_cast<GameObject&>(CloneHierarchy(original, parent, false, &pose, nullptr));
 }
 
 namespace detail {
 Component& InstantiateComponent(const Component& component, Transform* parent,
                                 bool worldPositionStays) {
-  CloneRemap remap;
-  CloneHierarchy(component.gameObject(), parent, worldPositionStays, nullptr, remap);
-  return *static_cast<Component*>(remap.map.at(&component));
+  return static_cast<Component&>(
+      CloneHierarchy(component.gameObject(), parent, worldPositionStays, nullptr, &component));
 }
 }  // namespace detail
 

@@ -31,13 +31,20 @@ ObjectTable& Table() {
   return table;
 }
 
+thread_local std::vector<Object*>* idLog = nullptr;
+
 }  // namespace
 
 Object::Object() : Object(std::string()) {}
 
 Object::Object(std::string name) : name_(std::move(name)) {
   ObjectTable& t = Table();
-  instanceId_ = t.nextInstanceId++;
+  if (idLog != nullptr) {
+    instanceId_ = 0;
+    idLog->push_back(this);
+  } else {
+    instanceId_ = t.nextInstanceId++;
+  }
   if (t.freeHead != 0) {
     slot_ = t.freeHead;
     t.freeHead = t.slots[slot_].nextFree;
@@ -53,6 +60,11 @@ Object::Object(std::string name) : name_(std::move(name)) {
 }
 
 Object::~Object() {
+  if (idLog != nullptr && instanceId_ == 0) {
+    for (Object*& logged : *idLog) {
+      if (logged == this) logged = nullptr;
+    }
+  }
   ObjectTable& t = Table();
   Slot& s = t.slots[slot_];
   SB_ASSERT(s.object == this, "object table slot does not hold this object");
@@ -62,6 +74,21 @@ Object::~Object() {
   s.nextFree = t.freeHead;
   t.freeHead = slot_;
   --t.live;
+}
+
+void Object::OpenIdLog(std::vector<Object*>& log) {
+  SB_ASSERT(idLog == nullptr, "instance id logs do not nest");
+  idLog = &log;
+}
+
+void Object::CloseIdLog() { idLog = nullptr; }
+
+void Object::GiveDeferredIds(const std::vector<Object*>& log) {
+  ObjectTable& t = Table();
+  for (Object* o : log) {
+    const int id = t.nextInstanceId++;
+    if (o != nullptr) o->instanceId_ = id;
+  }
 }
 
 namespace detail {

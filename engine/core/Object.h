@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -21,10 +23,24 @@ class Object {
 
   virtual const std::string& name() const { return name_; }
   virtual void SetName(std::string name) { name_ = std::move(name); }
+  // Copies into the name's own storage, which a name no longer than the old one reuses.
+  virtual void SetName(std::string_view name) { name_.assign(name); }
+  void SetName(const char* name) { SetName(std::string_view(name)); }
 
   // Identity in the object table (used by Ref).
   uint32_t tableSlot() const { return slot_; }
   uint32_t tableGeneration() const { return generation_; }
+
+  // Objects made while a log is open take no instance id (it reads 0): they are appended to
+  // the log in the order they were made, and a later GiveDeferredIds numbers them in that
+  // order from the counter as it stands then, exactly as if they had been made at that
+  // moment. This is how a clone built ahead of time (Scene::PrepareClones) enters the
+  // game with the ids a clone built on the spot would have had. An object of the log that
+  // is deleted while the log is open leaves a null entry, which still uses up its id.
+  // One log at a time per thread; logs do not nest.
+  static void OpenIdLog(std::vector<Object*>& log);
+  static void CloseIdLog();
+  static void GiveDeferredIds(const std::vector<Object*>& log);
 
  private:
   std::string name_;

@@ -205,6 +205,25 @@ void ReadFields(const TypeInfo& type, Object& object, const Json& in, ReadContex
   ReadRecord(type, type.fromObject(&object), in, ctx, reservedKeys);
 }
 
+void CloneRemap::Seal() {
+  std::sort(pairs_.begin(), pairs_.end(),
+                   [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
+  sealed_ = true;
+}
+
+Object* CloneRemap::Find(const Object* original) const {
+  if (!sealed_) {
+    for (auto it = pairs_.rbegin(); it != pairs_.rend(); ++it) {
+      if (it->first == original) return it->second;
+    }
+    return nullptr;
+  }
+  const auto it = std::lower_bound(
+      pairs_.begin(), pairs_.end(), original,
+      [](const auto& p, const Object* o) { return std::less<>()(p.first, o); });
+  return it != pairs_.end() && it->first == original ? it->second : nullptr;
+}
+
 void CopyFields(const TypeInfo& type, const Object& from, Object& to, const CloneRemap& remap) {
   const void* src = type.fromObject(const_cast<Object*>(&from));
   void* dst = type.fromObject(&to);

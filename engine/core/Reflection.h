@@ -97,13 +97,31 @@ class WriteContext {
 };
 
 // Original -> clone, for Ref fields while cloning a hierarchy. Unmapped objects stay as they are.
+// A flat list sorted once the clone is built (Seal), so one kept for reuse never goes back to
+// the heap for a hierarchy no larger than the ones before.
 class CloneRemap {
  public:
-  std::unordered_map<const Object*, Object*> map;
-  Object* Map(Object* object) const {
-    auto it = map.find(object);
-    return it == map.end() ? object : it->second;
+  // Each original once.
+  void Add(const Object* original, Object* clone) {
+    pairs_.push_back({original, clone});
+    sealed_ = false;
   }
+  // Sorts for the look-ups.
+  void Seal();
+  void Clear() {
+    pairs_.clear();
+    sealed_ = false;
+  }
+  // The clone of `original`, or nullptr when it was not cloned.
+  Object* Find(const Object* original) const;
+  Object* Map(Object* object) const {
+    Object* clone = Find(object);
+    return clone != nullptr ? clone : object;
+  }
+
+ private:
+  std::vector<std::pair<const Object*, Object*>> pairs_;
+  bool sealed_ = false;
 };
 
 const char* JsonTypeName(const Json& j);

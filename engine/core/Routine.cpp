@@ -1,15 +1,41 @@
 #include "engine/core/Routine.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 
 #include "engine/core/Assert.h"
+#include "engine/core/BlockPool.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
 namespace engine {
+namespace {
+
+// Never destroyed: a routine held by a static may end after every other static.
+BlockPool& RoutineMemory() {
+  static BlockPool* pool = new BlockPool(0x5C0F0000u, 4u << 20, 16);  // blocks up to 64 KB
+  return *pool;
+}
+
+void* TakeRoutineMemory(std::size_t size) {
+  void* p = RoutineMemory().Allocate(size, alignof(std::max_align_t));
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) { return TakeRoutineMemory(size); }
+void Routine::promise_type::operator delete(void* frame, std::size_t) noexcept {
+  RoutineMemory().Free(frame);
+}
+void* detail::RoutineTask::operator new(std::size_t size) { return TakeRoutineMemory(size); }
+void detail::RoutineTask::operator delete(void* task, std::size_t) noexcept {
+  RoutineMemory().Free(task);
+}
 
 Routine& Routine::operator=(Routine&& other) noexcept {
   if (this != &other) {

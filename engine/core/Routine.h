@@ -20,6 +20,7 @@
 // context; a routine awaiting a failed sub-routine gets the exception rethrown.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -76,6 +77,11 @@ class [[nodiscard]] Routine {
     detail::RoutineTask* task = nullptr;
     std::coroutine_handle<promise_type> parent;  // the routine awaiting this one
     std::exception_ptr exception;
+
+    // Frames come from the routines' own block pool: effects, tiles and runners start
+    // routines all game long, and a freed frame is handed to the next one of its size.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
   using Handle = std::coroutine_handle<promise_type>;
 
@@ -133,6 +139,10 @@ struct RoutineTask {
   bool finished = false;
   bool running = false;        // on the call stack now (possibly below a nested start)
   bool stopRequested = false;  // stopped while running: dropped when it next suspends
+
+  // From the same pool as the frames.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* task, std::size_t size) noexcept;
 };
 }  // namespace detail
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
+#include "engine/core/PreparedClone.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -20,6 +21,8 @@ Scene::~Scene() {
     root.destroying_ = false;  // even one caught mid-destroy by an exception goes now
     DestroyGameObjectNow(root);
   }
+  // Clones prepared and never handed out: they never woke and were never in a list.
+  prepared_.clear();
   // In creation order; a system's destructor still finds the ones not yet gone.
   for (auto& system : systems_) {
     for (SceneSystem*& slot : systemBySlot_) {
@@ -41,8 +44,14 @@ GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
             "parent belongs to another scene");
   auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
   GameObject& go = *owned;
-  go.sceneIndex_ = objects_.size();
-  objects_.push_back(std::move(owned));
+  if (preparing_ != nullptr) {
+    // A clone built ahead of time: kept aside until Instantiate hands it out.
+    go.sceneIndex_ = kNotInScene;
+    preparing_->push_back(std::move(owned));
+  } else {
+    go.sceneIndex_ = objects_.size();
+    objects_.push_back(std::move(owned));
+  }
 
   auto transform = std::make_unique<Transform>();
   Transform& t = *transform;
@@ -55,7 +64,7 @@ GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
     t.parent_ = parent;
     parent->children_.push_back(&t);
     go.activeInHierarchy_ = parent->gameObject().activeInHierarchy();
-  } else {
+  } else if (preparing_ == nullptr) {
     roots_.push_back(&t);
   }
   return go;
@@ -179,21 +188,23 @@ void Scene::Destroy(Object& object, float delay) {
 void Scene::ProcessDestroys() {
   const double now = Time::timeAsDouble();
   // OnDestroy may queue more destroys; those that are due go in this same pass.
+  // `due_` keeps its capacity from frame to frame; nothing below re-enters this loop.
   for (bool again = true; again;) {
     again = false;
-    std::vector<Ref<Object>> due;
+    due_.clear();
     std::erase_if(destroys_, [&](const PendingDestroy& d) {
       if (d.time > now) return false;
-      due.push_back(d.object);
+      due_.push_back(d.object);
       return true;
     });
-    for (auto& ref : due) {
-      if (Object* o = ref.Get()) {
+    for (std::size_t i = 0; i < due_.size(); ++i) {
+      if (Object* o = due_[i].Get()) {
         DestroyImmediate(*o);
         again = true;
       }
     }
   }
+  due_.clear();
   if (listsDirty_) CompactLists();
 }
 
@@ -212,24 +223,33 @@ void Scene::DestroyImmediate(Object& object) {
 }
 
 namespace {
-// Visits a hierarchy children first (post-order).
-template <class Fn>
-void PostOrder(GameObject& go, Fn&& fn) {
-  const auto kids = go.transform().children();  // copy: fn may change the hierarchy
-  for (Transform* child : kids) PostOrder(child->gameObject(), fn);
-  fn(go);
+// Appends a hierarchy children first (post-order).
+void PostOrder(GameObject& go, std::vector<GameObject*>& out) {
+  for (Transform* child : go.transform().children()) PostOrder(child->gameObject(), out);
+  out.push_back(&go);
 }
 }  // namespace
 
 void Scene::DestroyGameObjectNow(GameObject& go) {
   if (go.destroying_) return;
-  PostOrder(go, [](GameObject& g) { g.destroying_ = true; });
+  // The hierarchy as it stands now, children first. Every object in it is marked as going, so
+  // a callback below that destroys one of them again returns at once and none is deleted
+  // before the unlinking at the end. The lists are kept per nesting level (a callback may
+  // destroy another hierarchy) and keep their capacity.
+  if (destroyDepth_ == destroyOrders_.size()) destroyOrders_.emplace_back();
+  std::vector<GameObject*>& order = destroyOrders_[destroyDepth_];
+  struct Level {
+    std::size_t& depth;
+    explicit Level(std::size_t& d) : depth(d) { ++depth; }
+    ~Level() { --depth; }
+  } level(destroyDepth_);
+  order.clear();
+  PostOrder(go, order);
+  for (GameObject* g : order) g->destroying_ = true;
   const bool runtime = !isAssetScene();
 
   // OnDisable parent first, as a deactivation would.
   if (runtime && go.activeInHierarchy_) {
-    std::vector<GameObject*> order;
-    PostOrder(go, [&](GameObject& g) { order.push_back(&g); });
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
       GameObject& g = **it;
       if (!g.activeInHierarchy_) continue;
@@ -243,15 +263,16 @@ void Scene::DestroyGameObjectNow(GameObject& go) {
   }
   // OnDestroy children first, for behaviours that woke.
   if (runtime) {
-    PostOrder(go, [&](GameObject& g) {
-      for (auto& c : g.components_) {
+    for (GameObject* g : order) {
+      for (auto& c : g->components_) {
         if (auto* b = detail::AsBehaviour(c.get()); b != nullptr && b->awoken_) {
           routines_.StopAll(*b);
           detail::Guarded("OnDestroy", b, [b] { b->OnDestroy(); });
         }
       }
-    });
+    }
   }
+  order.clear();
   // Unlink and delete.
   Transform& t = go.transform();
   if (t.parent_ != nullptr) {

@@ -5,9 +5,11 @@
 // An asset scene (Kind::Asset) holds templates (prefabs): its objects get no callbacks, are
 // never updated, rendered or simulated; they exist to be cloned with Instantiate.
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -16,6 +18,10 @@
 #include "engine/core/SceneSystem.h"
 
 namespace engine {
+
+namespace detail {
+struct PreparedClone;
+}  // namespace detail
 
 class Scene {
  public:
@@ -56,6 +62,24 @@ class Scene {
 
   RoutineScheduler& routines() { return routines_; }
 
+  // Clones built ahead of time. PrepareClones builds clones of `original` until `count` wait:
+  // every object and component made and every field copied, but kept outside the scene, with
+  // no place in its lists, no callbacks and no instance ids yet. Instantiate of `original`
+  // into this scene then hands out one of them instead of building, and enters it where a
+  // clone built on the spot would enter: the same instance ids, the same places in the
+  // object and behaviour lists, woken at the same moment. The building and its heap traffic
+  // move out of play and no result changes. A prepared clone copies its original as it was
+  // when prepared: prepare templates that stay as they are, or drop and prepare again after
+  // changing one.
+  void PrepareClones(const GameObject& original, std::size_t count);
+  std::size_t preparedCount(const GameObject& original) const;
+  void DropPreparedClones();
+  // Instantiate's side: takes a prepared clone of `original` and enters it into the scene
+  // under `parent`, still inactive; nullptr when none is prepared. `wantedClone` is set to
+  // the clone of `wanted` (a component of `original`), when given.
+  GameObject* EnterPreparedClone(const GameObject& original, Transform* parent,
+                                 const Component* wanted, Object*& wantedClone);
+
   // The player loop (called by Engine::Step).
   void RunPendingStarts();
   void RunFixedUpdate();
@@ -87,6 +111,7 @@ class Scene {
   void SetTicking(Behaviour& behaviour, bool ticking);
   void RunList(List list, void (Behaviour::*callback)(), const char* name);
   void CompactLists();
+  static constexpr std::size_t kNotInScene = static_cast<std::size_t>(-1);
 
   std::string name_;
   Kind kind_;
@@ -107,7 +132,15 @@ class Scene {
     double time;
   };
   std::vector<PendingDestroy> destroys_;
+  std::vector<Ref<Object>> due_;  // the destroys being carried out, reused each frame
+  std::deque<std::vector<GameObject*>> destroyOrders_;  // per nesting level of destroys
+  std::size_t destroyDepth_ = 0;
   RoutineScheduler routines_;
+  // Prepared clones by original, each list handed out from its back.
+  std::unordered_map<const GameObject*, std::vector<std::unique_ptr<detail::PreparedClone>>>
+      prepared_;
+  // While a clone is being prepared, where the objects it makes go instead of the scene.
+  std::vector<std::unique_ptr<GameObject>>* preparing_ = nullptr;
   std::vector<std::unique_ptr<SceneSystem>> systems_;  // in creation order, for the hooks
   // Indexed by SystemSlot<S>(): look-ups run every query, so they compare no type names.
   std::vector<SceneSystem*> systemBySlot_;

@@ -67,6 +67,8 @@ class Transform : public Component {
   void SetParent(Transform* parent, bool worldPositionStays = true);
   Transform& root();
   int childCount() const { return static_cast<int>(children_.size()); }
+  // Room for `count` children in all, for a builder that knows how many will come.
+  void ReserveChildren(std::size_t count) { children_.reserve(count); }
   Transform& GetChild(int index) const;  // throws std::out_of_range
   const std::vector<Transform*>& children() const { return children_; }
   int GetSiblingIndex() const;

@@ -105,6 +105,13 @@ void ParticleSystem::Restart() {
   time_ = 0.0f;
   emitAccumulator_ = 0.0f;
   burstsFired_.assign(bursts.size(), 0);
+  // Room for as many as this run can hold at once (its bursts and what the rate keeps alive),
+  // so that emitting does not grow the list a step at a time; a pooled effect keeps it.
+  double peak = 1.0 + std::ceil(std::max(0.0f, rateOverTime) * std::max(0.0f, startLifetime.max));
+  for (const ParticleBurst& b : bursts) {
+    peak += static_cast<double>(std::max(0, b.maxCount)) * std::max(1, b.cycles);
+  }
+  particles_.reserve(static_cast<std::size_t>(std::min<double>(peak, std::max(0, maxParticles))));
   delayLeft_ = std::max(0.0f, Range(startDelay));
   playing_ = true;
   emitting_ = true;

@@ -15,6 +15,8 @@ class FifoList {
   T& front() { return items_[head_]; }
   const T& front() const { return items_[head_]; }
   void push_back(T value) { items_.push_back(std::move(value)); }
+  // Room for `count` in all (counting the ones already taken from the front).
+  void reserve(std::size_t count) { items_.reserve(head_ + count); }
   void pop_front() {
     items_[head_++] = T{};
     if (head_ == items_.size()) {

@@ -2,6 +2,8 @@
 // Keeps one clone of a template as its child: spawned when it wakes (if autoSpawn), again
 // whenever its own object is handed out by a pool, and released when that object goes back.
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -62,10 +64,23 @@ class GenericPrefabSpawner : public engine::Behaviour, public PooledObjectListen
       PoolsManager::ReleaseObject(instance->gameObject());
       instance.Reset();
     }
-    std::vector<engine::Ref<engine::GameObject>> children;
-    for (engine::Transform* child : transform().children())
-      children.emplace_back(&child->gameObject());
-    for (auto& child : children) {
+    // A snapshot, since releasing moves children away; a spawner seldom holds more than one
+    // or two, so they are listed in place and the heap is asked only for a crowd.
+    constexpr std::size_t kInPlace = 8;
+    const std::vector<engine::Transform*>& kids = transform().children();
+    std::array<engine::Ref<engine::GameObject>, kInPlace> few;
+    std::vector<engine::Ref<engine::GameObject>> many;
+    const std::size_t count = kids.size();
+    if (count > kInPlace) many.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (count > kInPlace) {
+        many.emplace_back(&kids[i]->gameObject());
+      } else {
+        few[i] = &kids[i]->gameObject();
+      }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      engine::Ref<engine::GameObject>& child = count > kInPlace ? many[i] : few[i];
       if (child && child->transform().parent() == &transform()) PoolsManager::ReleaseObject(*child);
     }
   }

@@ -60,6 +60,7 @@ class PooledSet {
            items_[static_cast<std::size_t>(p.setSlot_)].Get() == &p;
   }
   std::size_t size() const { return items_.size(); }
+  void reserve(std::size_t count) { items_.reserve(count); }
   void clear() {
     for (auto& r : items_) {
       if (PooledObject* p = r.Get()) p->setSlot_ = -1;

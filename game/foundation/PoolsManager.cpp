@@ -1,6 +1,11 @@
 #include "game/foundation/PoolsManager.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <string_view>
+
+#include <fmt/format.h>
 
 #include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
@@ -15,9 +20,15 @@ void PreloadPrefab::Reflect(engine::Fields<PreloadPrefab>& f) {
   f("preloadCount", &PreloadPrefab::preloadCount);
 }
 
+void RoundPrefab::Reflect(engine::Fields<RoundPrefab>& f) {
+  f("prefab", &RoundPrefab::prefab);
+  f("count", &RoundPrefab::count);
+}
+
 void PoolsManager::Reflect(engine::Fields<PoolsManager>& f) {
   f("poolsContainer", &PoolsManager::poolsContainer);
   f("preloadPrefabs", &PoolsManager::preloadPrefabs);
+  f("roundPrefabs", &PoolsManager::roundPrefabs);
 }
 
 // ---- static entry points ----
@@ -90,7 +101,10 @@ PooledObject& PoolsManager::InstantiateObjectForPool(Pool& pool, PooledObject& p
   if (templateActive != startActive) templateObject.SetActive(templateActive);
 
   clone.AddToPool(pool.id);
-  clone.gameObject().SetName(templateObject.name() + "_" + std::to_string(pool.totalObjectsCount));
+  // Written into the clone's own name, whose storage (the template's name and "(Clone)") holds it.
+  fmt::memory_buffer name;
+  fmt::format_to(std::back_inserter(name), "{}_{}", templateObject.name(), pool.totalObjectsCount);
+  clone.gameObject().SetName(std::string_view(name.data(), name.size()));
   pool.usedObjets.insert(clone);
   ++pool.totalObjectsCount;
   return clone;
@@ -160,6 +174,24 @@ void PoolsManager::ReleaseNestedClones(PooledObject& parked) {
     if (nested && nested->Used()) ReleaseObject(*nested);
   }
   scratch.resize(begin);
+}
+
+void PoolsManager::PrepareForRound() {
+  engine::Scene& scene = gameObject().scene();
+  for (const RoundPrefab& entry : roundPrefabs) {
+    if (!entry.prefab || entry.count <= 0) continue;
+    engine::GameObject& prefab = *entry.prefab;
+    auto count = static_cast<std::size_t>(entry.count);
+    if (auto* pooled = prefab.GetComponent<PooledObject>()) {
+      // A pool hands out its free clones first; only the ones beyond them are made.
+      Pool& pool = GetPoolFromPrefab(*pooled);
+      const std::size_t free = pool.freeObjects.size();
+      pool.freeObjects.reserve(std::max(count, free + pool.usedObjets.size()));
+      pool.usedObjets.reserve(std::max(count, free + pool.usedObjets.size()));
+      count = count > free ? count - free : 0;
+    }
+    scene.PrepareClones(prefab, count);
+  }
 }
 
 void PoolsManager::SaveCurrentToPreloading() {

@@ -33,6 +33,17 @@ struct PreloadPrefab {
   static void Reflect(engine::Fields<PreloadPrefab>& f);
 };
 
+// A template and the most clones of it a round may make. Before each round PrepareForRound
+// has that many built ahead of time (less the free clones its pool already holds), so that
+// making them during the race costs no building and no heap traffic, and changes nothing else
+// (see engine::Scene::PrepareClones). Pooled or not: a template that is cloned and destroyed
+// (a plank pickup) is listed the same way.
+struct RoundPrefab {
+  engine::Ref<engine::GameObject> prefab;
+  int32_t count = 0;
+  static void Reflect(engine::Fields<RoundPrefab>& f);
+};
+
 struct Pool {
   int32_t id = -1;  // the template's instance id
   engine::Ref<PooledObject> prefab;
@@ -45,6 +56,7 @@ class PoolsManager : public UniqueInstance<PoolsManager> {
  public:
   engine::Ref<engine::Transform> poolsContainer;
   std::vector<PreloadPrefab> preloadPrefabs;
+  std::vector<RoundPrefab> roundPrefabs;
   std::unordered_map<int32_t, Pool> pools;
 
   // A clone of `prefab`'s object under `parent` at the given local pose, returned as its T.
@@ -68,6 +80,9 @@ class PoolsManager : public UniqueInstance<PoolsManager> {
   void ReleaseObject(PooledObject& pooledObject);
   // Records how many clones each pool needed as the preload counts (an authoring aid).
   void SaveCurrentToPreloading();
+  // Has the clones of `roundPrefabs` built ahead for the coming round (called at warm-up) and
+  // their pools' lists sized for them.
+  void PrepareForRound();
 
   void AwakeInstance() override;
   void OnDestroy() override;

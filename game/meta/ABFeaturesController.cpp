@@ -10,20 +10,20 @@ void ABFeaturesController::Reflect(engine::Fields<ABFeaturesController>& f) {
   f("def", &ABFeaturesController::def);
 }
 
-bool ABFeaturesController::IsFeatureActive(const std::string& id, bool useCache) {
+bool ABFeaturesController::IsFeatureActive(std::string_view id, bool useCache) {
   if (!useCache) return ComputeFeatureState(id);
   if (auto it = cache.find(id); it != cache.end()) return it->second;
   const bool state = ComputeFeatureState(id);
-  cache.emplace(id, state);
+  cache.emplace(std::string(id), state);
   return state;
 }
 
-bool ABFeaturesController::IsActive(const std::string& id) {
+bool ABFeaturesController::IsActive(std::string_view id) {
   engine::Ref<ABFeaturesController> controller = Instance();
   return controller && controller->IsFeatureActive(id, true);
 }
 
-bool ABFeaturesController::ComputeFeatureState(const std::string& id) {
+bool ABFeaturesController::ComputeFeatureState(std::string_view id) {
   if (!def) return false;
   for (const ABFeature& feature : def->features) {
     if (feature.id != id) continue;

@@ -7,7 +7,10 @@
 //   if (ABFeaturesController::IsActive(ABFeatures::TOURNAMENT)) ...   // false without a controller
 //   controller.IsFeatureActive("Obstacles", /*useCache=*/true);
 
+#include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -31,18 +34,19 @@ class ABFeaturesController : public UniqueInstance<ABFeaturesController> {
   engine::Ref<IABCohortProvider> cohortProvider;
   engine::Ref<ABFeaturesDef> def;
 
-  bool IsFeatureActive(const std::string& id, bool useCache);
+  bool IsFeatureActive(std::string_view id, bool useCache);
   void ClearCache() { cache.clear(); }
 
   // The scene's controller's cached answer; false when there is no controller.
-  static bool IsActive(const std::string& id);
+  static bool IsActive(std::string_view id);
 
   static void Reflect(engine::Fields<ABFeaturesController>& f);
 
  private:
-  bool ComputeFeatureState(const std::string& id);
+  bool ComputeFeatureState(std::string_view id);
 
-  std::unordered_map<std::string, bool> cache;
+  // Ordered by name and searched by view: asking costs no string, which the frame loop does.
+  std::map<std::string, bool, std::less<>> cache;
 };
 
 // Registers the A/B types with reflection.

@@ -242,6 +242,9 @@ void CoreController::EnterWarmup() {
                                                      ? currentPlayer->character->Rank
                                                      : nullptr);
   }
+  // Last, once the course is built: the clones the race will make are built now, behind the
+  // menu, rather than in play.
+  if (auto pools = PoolsManager::Instance()) pools->PrepareForRound();
   onWarmup.Invoke();
   engine::Time::SetTimeScale(1.0f);
 }

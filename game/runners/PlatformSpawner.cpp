@@ -1,5 +1,7 @@
 #include "game/runners/PlatformSpawner.h"
 
+#include <cstddef>
+
 #include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -17,6 +19,10 @@ void PlatformSpawner::Reflect(engine::Fields<PlatformSpawner>& f) {
 
 void PlatformSpawner::Spawn(bool playFx) {
   if (!spawner || !pickupPrefab) return;
+  // The spawn effects play under this spawner beside its pickup: room for them is made at the
+  // section's set-up (the first spawn), not when a pickup comes back in the race.
+  constexpr std::size_t kChildrenRoom = 4;
+  transform().ReserveChildren(kChildrenRoom);
   spawner->Spawn(engine::Ref<engine::Transform>(&pickupPrefab->transform()));
   currentPickup =
       spawner->instance ? spawner->instance->gameObject().GetComponent<PlatformPickup>() : nullptr;

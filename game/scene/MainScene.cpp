@@ -2,6 +2,9 @@
 
 #include <fmt/core.h>
 
+#include <initializer_list>
+#include <utility>
+
 #include "engine/anim/AnimTypes.h"
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioListener.h"
@@ -49,6 +52,7 @@
 #include "game/scene/SkinLooks.h"
 #include "game/services/Ads.h"
 #include "game/services/AudioManager.h"
+#include "game/services/SFXInstance.h"
 #include "game/services/LocaleFiles.h"
 #include "game/services/LocalesList.h"
 #include "game/services/LocalizationManager.h"
@@ -65,6 +69,16 @@
 namespace game {
 
 namespace {
+
+// The most clones of each kind a round may make, built before it (PoolsManager::roundPrefabs).
+// A round that needs more builds the rest in play, as it would without them.
+constexpr int32_t kRoundStackPlanks = 140;
+constexpr int32_t kRoundBridgePlanks = 160;
+constexpr int32_t kRoundPickups = 240;
+constexpr int32_t kRoundTiles = 24;
+constexpr int32_t kRoundEffects = 12;     // of each kind at once
+constexpr int32_t kRoundFieldEffects = 48;  // the ones every runner sets off: pickups, planks
+constexpr int32_t kRoundSounds = 24;
 
 // Stands in for the HUD's countdown while there is no interface: 3, 2, 1, "GO !", then Go.
 class HeadlessCountdown : public engine::Behaviour {
@@ -238,6 +252,32 @@ void BuildMainScene(engine::Engine& engine, const MainSceneOptions& options) {
   camController.otherTargetFrameWidth = 17.0f;
   // The ears ride with the camera; sounds and music are cosmetic and change no round.
   AudioManager& audioManager = BuildSceneAudio(scene, assets, game, camObject);
+  // What a race clones, with room to spare over the most a round of the shipped levels has
+  // needed, built before each round so that the race itself builds nothing: the planks carried
+  // and laid, the pickups that come back, the finish's tiles, the effects and their sounds.
+  auto roundPrefab = [&](engine::GameObject* prefab, int32_t count) {
+    if (prefab != nullptr) pools.roundPrefabs.push_back({prefab, count});
+  };
+  for (const auto& [name, count] : std::initializer_list<std::pair<const char*, int32_t>>{
+           {"StackPlank", kRoundStackPlanks},
+           {"BridgePlank", kRoundBridgePlanks},
+           {"PlankPickup", kRoundPickups},
+           {"WinMultiplierTile", kRoundTiles},
+           {"Fx_Splash", kRoundEffects},
+           {"Fx_SplashPlayer", kRoundEffects},
+           {"Fx_Confetti", kRoundEffects},
+           {"Fx_PlankLay", kRoundFieldEffects},
+           {"Fx_PlankDust", kRoundFieldEffects},
+           {"Fx_Appear", kRoundEffects},
+           {"Fx_PickupSpawn", kRoundFieldEffects},
+           {"Sfx3D", kRoundSounds},
+           {"Sfx3D_Player", kRoundSounds},
+           {"Sfx3D_FieldPickup", kRoundSounds}}) {
+    roundPrefab(assets.FindPrefab(name), count);
+  }
+  if (SFXInstance* sound = audioManager.DefaultSoundTemplate()) {
+    roundPrefab(&sound->gameObject(), kRoundSounds);
+  }
 
   engine::GameObject& round = scene.CreateGameObject("Round", &game.transform());
   auto& ranking = round.AddComponent<RankingController>();

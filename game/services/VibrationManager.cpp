@@ -1,7 +1,5 @@
 #include "game/services/VibrationManager.h"
 
-#include <fmt/core.h>
-
 #include <optional>
 
 #include "engine/core/Log.h"
@@ -68,9 +66,8 @@ void VibrationManager::Vibrate(VibrationType type) {
   const float elapsed = now - lastVibrationFrameTime;
   if (elapsed < MinDelay && lastVibrationType >= type) {
     if (LogEnabled) {
-      engine::Log::Info(
-          fmt::format("Vibration ignored (lower or equal type {} / {} and delay not done {}) ",
-                      TypeName(type), TypeName(lastVibrationType), elapsed));
+      engine::Log::Infof("Vibration ignored (lower or equal type {} / {} and delay not done {}) ",
+                         TypeName(type), TypeName(lastVibrationType), elapsed);
     }
     return;
   }

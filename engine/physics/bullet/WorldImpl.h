@@ -35,6 +35,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
+#include <new>
 #include <string>
 
 #include "engine/core/Assert.h"
@@ -62,6 +64,15 @@ struct Record {
   enum class Kind : uint8_t { Collider, Body };
   explicit Record(Kind k) : kind(k) {}
   Kind kind;
+
+  // Proxies come from Bullet's block pool with the objects they own: pickups, laid planks and
+  // thrown ones come and go all race long, and a freed proxy's block serves the next.
+  static void* operator new(std::size_t size) {
+    void* p = btAlignedAlloc(size, 16);
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+  }
+  static void operator delete(void* p) noexcept { btAlignedFree(p); }
 };
 
 struct ColliderProxy : Record {

@@ -78,3 +78,47 @@ TEST_F(EventTest, RemoveAllDuringInvoke) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the copies made of a listener.
+struct CopyCounter {
+  int* copies;
+  char padding[48] = {};  // too big for std::function to keep in place
+  explicit CopyCounter(int* c) : copies(c) {}
+  CopyCounter(const CopyCounter& other) : copies(other.copies) { ++*copies; }
+  CopyCounter& operator=(const CopyCounter&) = delete;
+  void operator()() const {}
+};
+
+TEST_F(EventTest, ListenersAreCalledWhereTheyAreKeptNotCopied) {
+  Event<> e;
+  int copies = 0;
+  for (int i = 0; i < 4; ++i) e.AddListener(CopyCounter(&copies));
+  copies = 0;
+  e.Invoke();
+  e.Invoke();
+  EXPECT_EQ(copies, 0);
+}
+
+TEST_F(EventTest, OrderHoldsAcrossRemovalsAndAdditionsBeyondTheFirstTwo) {
+  Event<> e;
+  std::vector<int> got;
+  std::vector<ListenerId> ids;
+  for (int i = 0; i < 5; ++i) ids.push_back(e.AddListener([&got, i] { got.push_back(i); }));
+  EXPECT_TRUE(e.RemoveListener(ids[0]));
+  EXPECT_TRUE(e.RemoveListener(ids[3]));
+  e.AddListener([&] {
+    got.push_back(5);
+    e.AddListener([&got] { got.push_back(6); });  // waits for the next Invoke
+    e.RemoveListener(ids[4]);                     // already called: still gone next time
+  });
+  e.Invoke();
+  EXPECT_EQ(got, (std::vector<int>{1, 2, 4, 5}));
+  got.clear();
+  e.Invoke();
+  EXPECT_EQ(got, (std::vector<int>{1, 2, 5, 6}));
+  EXPECT_EQ(e.listenerCount(), 5u);  // 1, 2, 5 and two 6s
+}
+
+}  // namespace

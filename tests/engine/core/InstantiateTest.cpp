@@ -119,4 +119,105 @@ TEST_F(InstantiateTest, UnregisteredReflectedTypeIsReportedNotSilentlyBroken) {
   EXPECT_TRUE(log_.ContainsSubstring(engine::LogLevel::Error, "was never registered"));
 }
 
+// Records the order of Update calls across objects.
+std::vector<std::string> updated;
+class Ticker : public engine::Behaviour {
+ public:
+  void Update() override { updated.push_back(gameObject().name()); }
+};
+
+// What a clone looks like from outside once it is in the scene: its objects' instance ids
+// counted from an object made just before it, the object made just after it, and the order
+// in which the scene updates behaviours around it.
+struct Entry {
+  std::vector<int> idOffsets;  // root, its components, then the child and its components
+  int nextOffset = 0;          // the first object made after the clone
+  std::vector<std::string> updateOrder;
+  std::vector<std::string> woke;
+  bool handRemapped = false;
+  engine::Vector3 childPosition{0.0f};
+};
+
+class PreparedCloneTest : public InstantiateTest {
+ protected:
+  GameObject& MakePrefab() {
+    GameObject& prefab = engine_.assets().CreatePrefab("Pickup");
+    GameObject& child =
+        engine_.assets().prefabScene().CreateGameObject("Plank", &prefab.transform());
+    Linker& root = prefab.AddComponent<Linker>();
+    prefab.AddComponent<Ticker>();
+    child.AddComponent<Ticker>();
+    root.speed = 4;
+    root.hand = &child.transform();
+    return prefab;
+  }
+
+  // Instantiates `prefab` between two plain objects that tick, and steps a frame.
+  Entry Enter(GameObject& prefab, Transform& parent) {
+    Entry e;
+    woke.clear();
+    updated.clear();
+    GameObject& before = scene().CreateGameObject("Before");
+    before.AddComponent<Ticker>();
+    const int base = before.GetInstanceID();
+    GameObject& clone = engine::Instantiate(prefab, &parent);
+    GameObject& after = scene().CreateGameObject("After");
+    after.AddComponent<Ticker>();
+    for (const auto& c : clone.components()) e.idOffsets.push_back(c->GetInstanceID() - base);
+    e.idOffsets.insert(e.idOffsets.begin(), clone.GetInstanceID() - base);
+    GameObject& child = clone.transform().GetChild(0).gameObject();
+    e.idOffsets.push_back(child.GetInstanceID() - base);
+    for (const auto& c : child.components()) e.idOffsets.push_back(c->GetInstanceID() - base);
+    e.nextOffset = after.GetInstanceID() - base;
+    e.woke = woke;
+    e.handRemapped = clone.GetComponent<Linker>()->hand.Get() == &child.transform();
+    e.childPosition = child.transform().position();
+    Step();
+    e.updateOrder = updated;
+    for (GameObject* go : {&before, &clone, &after}) engine::DestroyImmediate(*go);
+    return e;
+  }
+};
+
+TEST_F(PreparedCloneTest, EntersTheSceneExactlyAsACloneBuiltOnTheSpot) {
+  GameObject& prefab = MakePrefab();
+  GameObject& parent = scene().CreateGameObject("Parent");
+  parent.transform().SetPosition({5, 0, 0});
+  const Entry built = Enter(prefab, parent.transform());
+
+  woke.clear();
+  scene().PrepareClones(prefab, 2);
+  EXPECT_EQ(scene().preparedCount(prefab), 2u);
+  EXPECT_TRUE(woke.empty());  // prepared clones wake only when handed out
+  Step();
+  const Entry first = Enter(prefab, parent.transform());
+  const Entry second = Enter(prefab, parent.transform());
+  EXPECT_EQ(scene().preparedCount(prefab), 0u);
+  const Entry builtAgain = Enter(prefab, parent.transform());  // none left: built as before
+
+  for (const Entry* e : {&first, &second, &builtAgain}) {
+    EXPECT_EQ(e->idOffsets, built.idOffsets);
+    EXPECT_EQ(e->nextOffset, built.nextOffset);
+    EXPECT_EQ(e->woke, built.woke);
+    EXPECT_TRUE(e->handRemapped);
+    EXPECT_EQ(e->childPosition, engine::Vector3(5, 0, 0));  // under its parent
+  }
+  // Made before "Before", yet updated after it, in the place of a fresh clone.
+  EXPECT_EQ(first.updateOrder, (std::vector<std::string>{"Before", "Pickup(Clone)", "Plank",
+                                                         "After"}));
+  EXPECT_EQ(first.updateOrder, built.updateOrder);
+}
+
+TEST_F(PreparedCloneTest, UnusedPreparedClonesGoWithTheirSceneOrWhenDropped) {
+  GameObject& prefab = MakePrefab();
+  const std::size_t live = engine::detail::LiveObjectCount();
+  const std::size_t inScene = scene().objectCount();
+  scene().PrepareClones(prefab, 3);
+  EXPECT_EQ(scene().objectCount(), inScene);  // not in the scene
+  EXPECT_GT(engine::detail::LiveObjectCount(), live);
+  scene().DropPreparedClones();
+  EXPECT_EQ(engine::detail::LiveObjectCount(), live);
+  scene().PrepareClones(prefab, 1);  // and the scene's end deletes any left
+}
+
 }  // namespace

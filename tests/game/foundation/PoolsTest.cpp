@@ -271,3 +271,34 @@ TEST_F(PoolsTest, SpawnerKeepsOneCloneAndLeavesAReparentedOneAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PoolsTest, RoundPrefabsAreBuiltAheadLessThePoolsFreeClones) {
+  Wake();
+  PooledObject& pooled = MakePrefab("Plank");
+  GameObject& plain = engine_.assets().CreatePrefab("Pickup");  // cloned and destroyed
+  manager_->roundPrefabs = {{&pooled.gameObject(), 3}, {&plain, 2}, {nullptr, 4}};
+  Transform& parent = scene().CreateGameObject("Stack").transform();
+  PooledObject* first =
+      PoolsManager::InstantiatePrefab(pooled, &parent, Vector3(0), kIdentity, true);
+  PoolsManager::ReleaseObject(first->gameObject());  // one free clone in the pool
+
+  manager_->PrepareForRound();
+  EXPECT_EQ(scene().preparedCount(pooled.gameObject()), 2u);
+  EXPECT_EQ(scene().preparedCount(plain), 2u);
+  manager_->PrepareForRound();  // tops up, never doubles
+  EXPECT_EQ(scene().preparedCount(pooled.gameObject()), 2u);
+
+  // The free clone first, then the prepared ones, named and woken as clones made now.
+  std::vector<std::string> names;
+  for (int i = 0; i < 3; ++i) {
+    PooledObject* p = PoolsManager::InstantiatePrefab(pooled, &parent, Vector3(0), kIdentity, true);
+    names.push_back(p->gameObject().name());
+    EXPECT_EQ(RootListener(*p).resets, i == 0 ? 2 : 1);  // the free clone was handed out before
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Plank_0", "Plank_1", "Plank_2"}));
+  EXPECT_EQ(scene().preparedCount(pooled.gameObject()), 0u);
+}
+
+}  // namespace
