@@ -1075,7 +1075,7 @@ void GlRenderBackend::Submit(const FramePacket& p) {
   glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
   // A screen camera's viewport in the pixels of what it draws into.
   Rect viewport = p.viewport;
-  if (target == nullptr && drawFbo_ == sceneFbo_) {
+  if (target == nullptr && sceneFbo_ != 0 && drawFbo_ == sceneFbo_) {
     sceneDrawn_ = true;
     const float sx = static_cast<float>(sceneWidth_) / static_cast<float>(width_);
     const float sy = static_cast<float>(sceneHeight_) / static_cast<float>(height_);

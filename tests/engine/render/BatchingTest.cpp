@@ -57,6 +57,25 @@ TEST_F(Batching, ThreeHundredPlanksOfOneMaterialAreOneInstancedDraw) {
   EXPECT_EQ(s.instances, static_cast<int>(total));
 }
 
+// Within a render queue small things draw before large ones (the ground goes last, so what
+// stands on it is not shaded twice); a later queue still draws later, however small.
+TEST_F(Batching, OpaqueCallsOfAQueueGoFromSmallToLarge) {
+  auto& ground = Keep(engine::MeshFactory::Box({40, 1, 40}));
+  auto& late = Keep(std::make_unique<Material>("Late", "Lit"));
+  late.SetRenderQueue(engine::kRenderQueueGeometry + 100);
+  MakeRenderer(ground, *wood_, {0, -1, 10});
+  MakeRenderer(*box_, late, {1, 0, 4});
+  MakeRenderer(*plank_, *paint_, {0, 0, 3});
+  MakeRenderer(*plank_, *paint_, {0, 0, 30});
+  const auto& p = Packet();
+  ASSERT_EQ(p.opaque.size(), 3u);
+  EXPECT_EQ(p.opaque[0].mesh, plank_);
+  EXPECT_EQ(p.opaque[0].instanceCount, 2u);
+  EXPECT_EQ(p.opaque[1].mesh, &ground);
+  EXPECT_EQ(p.opaque[2].material, &late);
+  EXPECT_EQ(p.instances[p.opaque[1].firstInstance][3].z, 10.0f);
+}
+
 TEST_F(Batching, InstancesOfABatchCarryEachRenderersMatrix) {
   auto& a = MakeRenderer(*plank_, *wood_, {1, 0, 3});
   auto& b = MakeRenderer(*plank_, *wood_, {-1, 0, 4});
