@@ -35,6 +35,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/BackgroundWrites.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/ProcessMemory.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Texture2D.h"
@@ -79,7 +80,7 @@ struct Options {
   std::string cohort;
   bool levelGiven = false;
   bool seedGiven = false;
-  std::string section;  // with --level: play this section whatever the level draws
+  std::string section;       // with --level: play this section whatever the level draws
   std::string audioCapture;  // WAV file of everything mixed
   std::string sound;         // "on" or "off": the sound setting for this run; empty: as saved
   std::string quality;       // "low" or "high": the render quality for this run; empty: chosen
@@ -475,8 +476,8 @@ constexpr engine::Color kFirstFrameColor(0.80f, 0.91f, 1.0f, 1.0f);
 void ShowFirstFrame(engine::Window& window) {
   engine::GlClearWindow(kFirstFrameColor.r, kFirstFrameColor.g, kFirstFrameColor.b);
   window.SwapBuffers();
-  engine::Log::Info(fmt::format("Window shown: first frame {:.0f} ms after start",
-                                engine::Application::secondsSinceProcessStart() * 1000.0));
+  engine::Log::Infof("Window shown: first frame {:.0f} ms after start",
+                     engine::Application::secondsSinceProcessStart() * 1000.0);
 }
 
 // Draws a frame like the first one into the renderer's own target without showing it, while
@@ -510,7 +511,7 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
   std::future<int> built =
       std::async(std::launch::async, [&engine, &options, &contentDir, &msSinceStart] {
         const int code = BuildScene(engine, options, contentDir);
-        engine::Log::Debug(fmt::format("Start-up: scene built at {:.0f} ms", msSinceStart()));
+        engine::Log::Debugf("Start-up: scene built at {:.0f} ms", msSinceStart());
         return code;
       });
 
@@ -531,7 +532,8 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
   // in the preferences, which the scene's thread reads: the renderer starts on the flag or
   // the renderer's default and takes the setting once the scene is built.
   const std::string renderer = engine::GlContextDescription();
-  const std::optional<engine::RenderQuality> qualityFlag = engine::ParseRenderQuality(options.quality);
+  const std::optional<engine::RenderQuality> qualityFlag =
+      engine::ParseRenderQuality(options.quality);
   engine::RenderQualityChoice quality =
       engine::ChooseRenderQuality(renderer, qualityFlag, std::nullopt);
   auto gl = engine::CreateGlRenderBackend(
@@ -545,8 +547,10 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
     return 1;
   }
   WarmUpRenderer(*gl, *window);
-  engine::Log::Debug(fmt::format("Start-up: renderer ready at {:.0f} ms", msSinceStart()));
+  engine::Log::Debugf("Start-up: renderer ready at {:.0f} ms", msSinceStart());
   int code = built.get();
+  // Loading and building leave freed scratch (file texts, parsed documents) in the heap.
+  engine::ProcessMemory::ReleaseFreeHeap();
   window->ReportScreenSize();
   quality = engine::ChooseRenderQuality(renderer, qualityFlag, engine::StoredRenderQuality());
   gl->SetQuality(quality.level);
@@ -594,14 +598,18 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
         save(options.shots.empty() ? std::string() : std::to_string(frame), frame);
       };
     }
-    if (options.demo.empty() && !options.levelGiven) {
+    const bool menu = options.demo.empty() && !options.levelGiven;
+    loop.afterPresent = [menu](uint64_t frame) {
+      if (frame != 1) return;
       // How long a player waits for the menu: from the process's start to its first shown frame.
-      loop.afterPresent = [](uint64_t frame) {
-        if (frame != 1) return;
+      if (menu) {
         engine::Log::Info(fmt::format("Main menu shown: first frame {:.0f} ms after start",
                                       engine::Application::secondsSinceProcessStart() * 1000.0));
-      };
-    }
+      }
+      // The first frame uploaded what it shows: the pixels painted for it are freed.
+      engine::ProcessMemory::ReleaseFreeHeap();
+      engine::Log::Info("Memory: " + engine::ProcessMemory::Describe() + " after the first frame");
+    };
     if (capturing) {
       loop.afterFrame = [&capture, shot = std::move(loop.afterFrame)](uint64_t frame) {
         capture.Frame();

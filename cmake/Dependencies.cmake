@@ -10,11 +10,24 @@ find_package(spdlog CONFIG REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
 
 find_package(SDL2 CONFIG REQUIRED)
+# SDL2's headers alone: the program loads libSDL2 at its first SDL call, through engine_sdl
+# (engine/platform/sdl/SdlLibrary.h), so a headless run never loads it.
+get_target_property(SB_SDL2_INCLUDES SDL2::SDL2 INTERFACE_INCLUDE_DIRECTORIES)
+add_library(sb::sdl_headers INTERFACE IMPORTED)
+target_include_directories(sb::sdl_headers SYSTEM INTERFACE ${SB_SDL2_INCLUDES})
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 find_package(Freetype REQUIRED)
+# FreeType's headers alone: libfreetype is loaded when a font is first read
+# (engine/ui/FreeTypeLibrary.h).
+add_library(sb::freetype_headers INTERFACE IMPORTED)
+target_include_directories(sb::freetype_headers SYSTEM INTERFACE ${FREETYPE_INCLUDE_DIRS})
 find_package(OpenAL REQUIRED)
+# OpenAL's headers alone: libopenal is loaded when a sound device is first opened
+# (engine/audio/openal/OpenALLibrary.h).
+add_library(sb::openal_headers INTERFACE IMPORTED)
+target_include_directories(sb::openal_headers SYSTEM INTERFACE ${OPENAL_INCLUDE_DIR})
 
 # Bullet: CMake's own FindBullet (the package's CONFIG file is broken on Debian 12).
 find_package(Bullet REQUIRED)

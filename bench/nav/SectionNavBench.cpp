@@ -1,7 +1,10 @@
 // Navigation costs on the shipped sections, as a round pays them: the whole build of a
 // section's mesh in the warm-up, and the update every two seconds of the race after runners
 // laid planks.
-//   bench_nav --benchmark_filter=SectionBuild    BuildNavMesh of level /L's section (seed 1)
+//   bench_nav --benchmark_filter=SectionBuild    BuildNavMesh of level /L's section (seed 1),
+//                                                /cold: with the process's tile caches emptied
+//                                                first (a round's first build), /warm: built
+//                                                before (the next round on the same section)
 //   bench_nav --benchmark_filter=SectionUpdate   UpdateNavMesh after two or more bridges of
 //                                                planks (24 at least) were laid over water
 //                                                and the moving platforms turned as they do
@@ -22,6 +25,7 @@
 #include "engine/core/Time.h"
 #include "engine/math/Quat.h"
 #include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/recast/TileCache.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "game/round/CoreController.h"
@@ -76,13 +80,22 @@ void BM_SectionBuild(benchmark::State& state) {
     state.SkipWithError("no section");
     return;
   }
+  const bool cold = state.range(1) != 0;
   for (auto _ : state) {
+    if (cold) {
+      state.PauseTiming();
+      engine::detail::TileCache::ClearAll();
+      state.ResumeTiming();
+    }
     if (!round.surface->BuildNavMesh()) state.SkipWithError("build failed");
   }
   state.counters["tiles"] = round.surface->tileCount();
   state.SetLabel(round.section->name());
 }
-BENCHMARK(BM_SectionBuild)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SectionBuild)
+    ->ArgsProduct({{0, 1, 2}, {1, 0}})
+    ->ArgNames({"level", "cold"})
+    ->Unit(benchmark::kMillisecond);
 
 // Bridges of planks over every water gap of the section, on three lanes, laid as runners lay
 // them (1.4 x 0.2 x 0.5 on the "Bridge" layer, 0.52 apart, each turned a little), disabled:
@@ -159,6 +172,8 @@ void BM_SectionUpdate(benchmark::State& state) {
     for (engine::Collider* c : laid) c->SetEnabled(true);
     for (auto [t, degrees] : turning)
       t->SetRotation(engine::Quat::AngleAxis(degrees, engine::Vector3(0, 1, 0)) * t->rotation());
+    // The race's updates meet new planks: nothing of them is in the caches.
+    engine::detail::TileCache::ClearAll();
     const auto t0 = Clock::now();
     const bool ok = round.surface->UpdateNavMesh();
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());

@@ -48,10 +48,16 @@ const std::vector<AnimatorControllerParameter>& NoParameters() {
 
 }  // namespace
 
+namespace {
+// The CRC-32 register after `text`, from `c`: hashing a text in parts gives the hash of the whole.
+uint32_t CrcOver(uint32_t c, std::string_view text) {
+  for (unsigned char ch : text) c = CrcTable()[(c ^ ch) & 0xFFu] ^ (c >> 8);
+  return c;
+}
+}  // namespace
+
 int Animator::StringToHash(std::string_view name) {
-  uint32_t c = 0xFFFFFFFFu;
-  for (unsigned char ch : name) c = CrcTable()[(c ^ ch) & 0xFFu] ^ (c >> 8);
-  return static_cast<int>(c ^ 0xFFFFFFFFu);
+  return static_cast<int>(CrcOver(0xFFFFFFFFu, name) ^ 0xFFFFFFFFu);
 }
 
 bool AnimatorStateInfo::IsName(std::string_view name) const {
@@ -74,7 +80,7 @@ void Animator::Reflect(Fields<Animator>& f) {
 
 bool Animator::EnsureInitialized() const {
   // Building the run-time state on first use does not change what the animator shows.
-  const_cast<Animator*>(this)->Initialize();
+  if (NeedsInitialize()) const_cast<Animator*>(this)->Initialize();
   return controller_ != nullptr;
 }
 
@@ -107,7 +113,6 @@ void Animator::Initialize() {
     }
     bound_once_ = false;
   }
-  ResolveTransitions();
   ResetToDefaults();
   if (!bound_once_) Bind();
 }
@@ -209,8 +214,15 @@ void Animator::Warn(int id, const std::string& text) const {
 
 Animator::ParamValue* Animator::Param(int id, std::string_view name,
                                       AnimatorControllerParameterType type, const char* use) {
-  Initialize();
-  return const_cast<ParamValue*>(static_cast<const Animator*>(this)->Param(id, name, type, use));
+  if (NeedsInitialize()) Initialize();
+  return const_cast<ParamValue*>(Lookup(id, name, type, use));
+}
+
+const Animator::ParamValue* Animator::Param(int id, std::string_view name,
+                                            AnimatorControllerParameterType type,
+                                            const char* use) const {
+  EnsureInitialized();
+  return Lookup(id, name, type, use);
 }
 
 int Animator::FindParam(int hash) const {
@@ -220,14 +232,27 @@ int Animator::FindParam(int hash) const {
   return -1;
 }
 
-const Animator::ParamValue* Animator::Param(int id, std::string_view name,
-                                            AnimatorControllerParameterType type,
-                                            const char* use) const {
-  // Worded only when a warning is due: parameters are set every frame.
+const Animator::ParamValue* Animator::Lookup(int id, std::string_view name,
+                                             AnimatorControllerParameterType type,
+                                             const char* use) const {
+  // Parameters are set every frame: the usual case stays short, the rest goes out of line.
+  if (controller_ != nullptr) {
+    const int index = FindParam(id);
+    if (index >= 0 && static_cast<std::size_t>(index) < values_.size() &&
+        controller_->parameters[index].type == type) {
+      return &values_[index];
+    }
+  }
+  return LookupOther(id, name, type, use);
+}
+
+const Animator::ParamValue* Animator::LookupOther(int id, std::string_view name,
+                                                  AnimatorControllerParameterType type,
+                                                  const char* use) const {
   auto shown = [&] {
     return name.empty() ? "with hash " + std::to_string(id) : "'" + std::string(name) + "'";
   };
-  if (!EnsureInitialized()) {
+  if (controller_ == nullptr) {
     Warn(id, std::string(use) + " " + shown() + ": no AnimatorController");
     return nullptr;
   }
@@ -331,7 +356,10 @@ float Animator::StateSpeed(int state) const {
   const AnimatorState& s = controller_->states[state];
   float k = s.speed;
   if (!s.speedParameter.empty()) {
-    const int idx = controller_->FindParameter(s.speedParameter);
+    const auto& speeds = controller_->Tables().stateSpeedParameter;
+    const int idx = static_cast<std::size_t>(state) < speeds.size()
+                        ? speeds[static_cast<std::size_t>(state)]
+                        : controller_->FindParameter(s.speedParameter);
     if (idx >= 0 && static_cast<std::size_t>(idx) < values_.size()) k *= values_[idx].f;
   }
   return k;
@@ -344,7 +372,9 @@ AnimatorStateInfo Animator::InfoOf(const StateRun& run) const {
   if (controller_ == nullptr || run.state < 0) return info;
   const AnimatorState& s = controller_->states[run.state];
   info.shortNameHash = StringToHash(s.name);
-  info.fullPathHash = StringToHash("Base Layer." + s.name);
+  // The hash of "Base Layer." + name, without making that text (the poser asks every frame).
+  static const uint32_t kLayerPrefix = CrcOver(0xFFFFFFFFu, "Base Layer.");
+  info.fullPathHash = static_cast<int>(CrcOver(kLayerPrefix, s.name) ^ 0xFFFFFFFFu);
   info.tagHash = StringToHash(s.tag);
   info.normalizedTime = Normalized(run);
   info.length = StateLength(run.state);
@@ -408,54 +438,19 @@ void Animator::CrossFadeInFixedTime(std::string_view stateName, float seconds) {
   StartTransition(t, s);
 }
 
-void Animator::ResolveTransitions() {
-  const auto& transitions = controller_->transitions;
-  transitionTo_.assign(transitions.size(), -1);
-  conditionBegin_.assign(transitions.size() + 1, 0);
-  conditionParam_.clear();
-  for (std::size_t i = 0; i < transitions.size(); ++i) {
-    transitionTo_[i] = controller_->FindState(transitions[i].to);
-    conditionBegin_[i] = static_cast<int>(conditionParam_.size());
-    for (const AnimatorCondition& c : transitions[i].conditions) {
-      conditionParam_.push_back(controller_->FindParameter(c.parameter));
-    }
-  }
-  conditionBegin_[transitions.size()] = static_cast<int>(conditionParam_.size());
-}
-
-int Animator::TransitionTarget(std::size_t transition) {
-  const auto& transitions = controller_->transitions;
-  if (transitionTo_.size() != transitions.size()) ResolveTransitions();
-  const int to = transitionTo_[transition];
-  const std::string& name = transitions[transition].to;
-  if (to < 0 || static_cast<std::size_t>(to) >= controller_->states.size() ||
-      controller_->states[to].name != name) {
-    return transitionTo_[transition] = controller_->FindState(name);
-  }
-  return to;
-}
-
-int Animator::ConditionParameter(std::size_t transition, std::size_t condition) const {
-  const std::string& name = controller_->transitions[transition].conditions[condition].parameter;
-  const std::size_t slot = static_cast<std::size_t>(conditionBegin_[transition]) + condition;
-  if (slot < static_cast<std::size_t>(conditionBegin_[transition + 1])) {
-    const int idx = conditionParam_[slot];
-    if (idx >= 0 && static_cast<std::size_t>(idx) < controller_->parameters.size() &&
-        controller_->parameters[idx].name == name) {
-      return idx;
-    }
-  }
-  return controller_->FindParameter(name);
-}
-
-bool Animator::ConditionsHold(std::size_t transition) const {
+bool Animator::ConditionsHold(const AnimatorControllerTables& tables,
+                              std::size_t transition) const {
   const AnimatorStateTransition& t = controller_->transitions[transition];
+  const std::size_t first = static_cast<std::size_t>(tables.conditionBegin[transition]);
+  const std::size_t resolved =
+      static_cast<std::size_t>(tables.conditionBegin[transition + 1]) - first;
   for (std::size_t k = 0; k < t.conditions.size(); ++k) {
     const AnimatorCondition& c = t.conditions[k];
-    const int idx = ConditionParameter(transition, k);
-    if (idx < 0) {
-      Warn(StringToHash(c.parameter),
-           "a transition to '" + t.to + "' tests the unknown parameter '" + c.parameter + "'");
+    // A condition added since the tables were made (this frame) is looked up by name.
+    const int idx =
+        k < resolved ? tables.conditionParam[first + k] : controller_->FindParameter(c.parameter);
+    if (idx < 0 || static_cast<std::size_t>(idx) >= values_.size()) {
+      WarnUnknownCondition(t, c);
       return false;
     }
     const auto& p = controller_->parameters[idx];
@@ -479,6 +474,12 @@ bool Animator::ConditionsHold(std::size_t transition) const {
   return true;
 }
 
+void Animator::WarnUnknownCondition(const AnimatorStateTransition& t,
+                                    const AnimatorCondition& c) const {
+  Warn(StringToHash(c.parameter),
+       "a transition to '" + t.to + "' tests the unknown parameter '" + c.parameter + "'");
+}
+
 bool Animator::ExitTimeReached(const AnimatorStateTransition& t) const {
   if (!t.hasExitTime) return true;
   const float now = Normalized(current_);
@@ -491,7 +492,8 @@ void Animator::StartTransition(const AnimatorStateTransition& t, int destination
   // The triggers the transition tested are used up.
   for (const AnimatorCondition& c : t.conditions) {
     const int idx = controller_->FindParameter(c.parameter);
-    if (idx >= 0 && controller_->parameters[idx].type == AnimatorControllerParameterType::Trigger)
+    if (idx >= 0 && static_cast<std::size_t>(idx) < values_.size() &&
+        controller_->parameters[idx].type == AnimatorControllerParameterType::Trigger)
       values_[idx].b = false;
   }
   const int source = inTransition_ ? next_.state : current_.state;
@@ -510,29 +512,34 @@ void Animator::StartTransition(const AnimatorStateTransition& t, int destination
 }
 
 void Animator::CheckTransitions() {
-  // Compared as a string so that most names differ by their length alone.
-  static const std::string anyState(kAnyState);
+  const AnimatorControllerTables& tables = controller_->Tables();
   const auto& states = controller_->states;
   const auto& transitions = controller_->transitions;
-  for (std::size_t i = 0; i < transitions.size(); ++i) {
-    const AnimatorStateTransition& t = transitions[i];
-    if (t.from != anyState) continue;
-    const int to = TransitionTarget(i);
+  // A destination by the tables, or -1; the bounds hold against an edit made this frame.
+  auto target = [&](int i) {
+    const int to = tables.transitionTo[static_cast<std::size_t>(i)];
+    return to >= 0 && static_cast<std::size_t>(to) < states.size() ? to : -1;
+  };
+  for (const int i : tables.anyState) {
+    if (static_cast<std::size_t>(i) >= transitions.size()) break;
+    const AnimatorStateTransition& t = transitions[static_cast<std::size_t>(i)];
+    const int to = target(i);
     if (to < 0) continue;
     const int active = inTransition_ ? next_.state : current_.state;
     if (to == active && !t.canTransitionToSelf) continue;
-    if (!ConditionsHold(i)) continue;
+    if (!ConditionsHold(tables, static_cast<std::size_t>(i))) continue;
     StartTransition(t, to);
     return;
   }
-  if (inTransition_ || current_.state < 0) return;
-  const std::string& from = states[current_.state].name;
-  for (std::size_t i = 0; i < transitions.size(); ++i) {
-    const AnimatorStateTransition& t = transitions[i];
-    if (t.from != from) continue;
-    const int to = TransitionTarget(i);
+  if (inTransition_ || current_.state < 0 ||
+      static_cast<std::size_t>(current_.state) >= tables.outgoing.size())
+    return;
+  for (const int i : tables.outgoing[static_cast<std::size_t>(current_.state)]) {
+    if (static_cast<std::size_t>(i) >= transitions.size()) break;
+    const AnimatorStateTransition& t = transitions[static_cast<std::size_t>(i)];
+    const int to = target(i);
     if (to < 0) continue;
-    if (!ExitTimeReached(t) || !ConditionsHold(i)) continue;
+    if (!ExitTimeReached(t) || !ConditionsHold(tables, static_cast<std::size_t>(i))) continue;
     StartTransition(t, to);
     return;
   }
@@ -608,7 +615,7 @@ void Animator::WritePose() {
 }
 
 void Animator::Advance(float deltaTime) {
-  Initialize();
+  if (NeedsInitialize()) Initialize();
   if (controller_ == nullptr || current_.state < 0) return;
   const float dt = std::max(0.0f, deltaTime * speed);
   pendingEvents_.clear();

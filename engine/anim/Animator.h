@@ -146,12 +146,26 @@ class Animator : public Behaviour {
                     const char* use);
   const ParamValue* Param(int id, std::string_view name, AnimatorControllerParameterType type,
                           const char* use) const;
+  // Param's look-up once the run-time state is built; LookupOther words the warnings and
+  // lets GetBool read a trigger.
+  const ParamValue* Lookup(int id, std::string_view name, AnimatorControllerParameterType type,
+                           const char* use) const;
+  [[gnu::noinline]] const ParamValue* LookupOther(int id, std::string_view name,
+                                                  AnimatorControllerParameterType type,
+                                                  const char* use) const;
+  // Whether Initialize has anything to do: another controller, or a reset due on enabling.
+  bool NeedsInitialize() const {
+    const AnimatorController* c = runtimeAnimatorController.Get();
+    return c != controller_ || (c != nullptr && resetOnEnable_);
+  }
   void Warn(int id, const std::string& text) const;
   float StateLength(int state) const;
   float StateSpeed(int state) const;
   float Normalized(const StateRun& run) const;
   AnimatorStateInfo InfoOf(const StateRun& run) const;
-  bool ConditionsHold(std::size_t transition) const;
+  bool ConditionsHold(const AnimatorControllerTables& tables, std::size_t transition) const;
+  [[gnu::noinline]] void WarnUnknownCondition(const AnimatorStateTransition& t,
+                                              const AnimatorCondition& c) const;
   bool ExitTimeReached(const AnimatorStateTransition& t) const;
   void StartTransition(const AnimatorStateTransition& t, int destination);
   void CheckTransitions();
@@ -168,15 +182,6 @@ class Animator : public Behaviour {
   };
   std::vector<ParamKey> paramIndex_;
   int FindParam(int hash) const;
-  // Per transition of the controller: its destination state and, from conditionBegin_, the
-  // parameter of each condition, resolved by name once (checked against the names on use, so
-  // an edited controller is looked up again).
-  std::vector<int> transitionTo_;
-  std::vector<int> conditionBegin_;
-  std::vector<int> conditionParam_;
-  void ResolveTransitions();
-  int TransitionTarget(std::size_t transition);
-  int ConditionParameter(std::size_t transition, std::size_t condition) const;
   StateRun current_, next_;
   bool inTransition_ = false;
   bool transitionFromAny_ = false;

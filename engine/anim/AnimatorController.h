@@ -19,6 +19,7 @@
 //        "MenuShow"}], "transitions": [{"from": "Hidden", "to": "Shown", "duration": 0,
 //                         "conditions": [{"mode": "If", "parameter": "Show"}]}]}
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,6 +98,18 @@ struct AnimatorStateTransition {
   static void Reflect(Fields<AnimatorStateTransition>& f);
 };
 
+// A controller's names resolved to indices, for the animators' per-frame steps: which
+// transitions leave each state, the destinations, the parameters the conditions test and
+// the states' speed parameters. -1 stands for a name that matches nothing.
+struct AnimatorControllerTables {
+  std::vector<int> anyState;               // transitions from "Any State", in order
+  std::vector<std::vector<int>> outgoing;  // per state: transitions from its name, in order
+  std::vector<int> transitionTo;           // per transition: the first state of its name
+  std::vector<int> conditionBegin;         // per transition (and one past): into conditionParam
+  std::vector<int> conditionParam;         // per condition: the first parameter of its name
+  std::vector<int> stateSpeedParameter;    // per state: its speed parameter, or -1
+};
+
 class AnimatorController : public Object {
  public:
   AnimatorController();
@@ -119,7 +132,24 @@ class AnimatorController : public Object {
   int FindParameter(std::string_view name) const;
   int defaultStateIndex() const;
 
+  // The names above resolved to indices. The fields may be edited directly, even while
+  // animators run the controller: the tables are checked against the names once per frame
+  // (and after each Add... call), so an edit is followed from the next frame on.
+  const AnimatorControllerTables& Tables() const;
+
   static void Reflect(Fields<AnimatorController>& f);
+
+ private:
+  void Resolve() const;
+  bool NamesUnchanged() const;
+
+  mutable AnimatorControllerTables tables_;
+  // The names the tables were made from, in the order NamesUnchanged reads them, and the
+  // counts that frame them (how many parameters, states, transitions, conditions each).
+  mutable std::vector<std::string> resolvedNames_;
+  mutable std::vector<std::size_t> resolvedCounts_;
+  mutable uint64_t checkedFrame_ = ~uint64_t{0};
+  mutable bool stale_ = true;
 };
 
 }  // namespace engine

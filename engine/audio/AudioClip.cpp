@@ -156,15 +156,22 @@ std::unique_ptr<AudioClip> AudioClip::Generated(std::string name, int channels, 
 }
 
 void AudioClip::Generate() const {
+  if (!pending_ || pending_->made.load(std::memory_order_acquire)) return;
+  std::lock_guard lock(pending_->mutex);
+  if (pending_->made.load(std::memory_order_relaxed)) return;
+  std::vector<float> made = pending_->make();
+  // Exactly the length announced: a maker that got it wrong is padded or cut, not trusted.
+  made.resize(static_cast<std::size_t>(frames_) * static_cast<std::size_t>(channels_), 0.0f);
+  data_ = std::move(made);
+  pending_->made.store(true, std::memory_order_release);
+}
+
+void AudioClip::ReleaseSamples() const {
   if (!pending_) return;
-  std::call_once(pending_->once, [this] {
-    std::vector<float> made = pending_->make();
-    pending_->make = nullptr;
-    // Exactly the length announced: a maker that got it wrong is padded or cut, not trusted.
-    made.resize(static_cast<std::size_t>(frames_) * static_cast<std::size_t>(channels_), 0.0f);
-    data_ = std::move(made);
-    pending_->made = true;
-  });
+  std::lock_guard lock(pending_->mutex);
+  if (!pending_->made.load(std::memory_order_relaxed) || !pending_->make) return;
+  std::vector<float>().swap(data_);
+  pending_->made.store(false, std::memory_order_release);
 }
 
 std::unique_ptr<AudioClip> AudioClip::Create(std::string name, int channels, int frequency,
@@ -233,6 +240,10 @@ bool AudioClip::SetData(std::span<const float> in, int offsetSamples) {
   Generate();
   const std::size_t start = static_cast<std::size_t>(offsetSamples) * channels_;
   if (offsetSamples < 0 || start + in.size() > data_.size()) return false;
+  if (pending_) {
+    std::lock_guard lock(pending_->mutex);
+    pending_->make = nullptr;  // changed: no longer what the maker gives
+  }
   std::copy(in.begin(), in.end(), data_.begin() + static_cast<std::ptrdiff_t>(start));
   ++version_;
   return true;

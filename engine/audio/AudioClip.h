@@ -11,7 +11,9 @@
 //
 // A generated clip (Generated, made by Synth::Build) knows its length from the start and makes
 // its samples the first time they are read: a run that plays nothing (headless, or with the
-// silent output, which only needs lengths) never spends the time to synthesise them.
+// silent output, which only needs lengths) never spends the time to synthesise them. Once a
+// back end holds its own copy it may release them (ReleaseSamples); a later read makes them
+// again, the same.
 
 #include <atomic>
 #include <cstdint>
@@ -34,8 +36,9 @@ class AudioClip : public Object {
   // `interleaved` holds frames * channels samples in -1..1. Channels 1 or 2, frequency > 0.
   static std::unique_ptr<AudioClip> Create(std::string name, int channels, int frequency,
                                            std::vector<float> interleaved);
-  // A clip of `frames` sample frames whose samples `make` returns when they are first read
-  // (once, on the thread that reads first; frames * channels of them). Channels 1 or 2,
+  // A clip of `frames` sample frames whose samples `make` returns when they are read (on the
+  // thread that reads first; frames * channels of them): once, and again after each
+  // ReleaseSamples, so `make` must give the same samples every time. Channels 1 or 2,
   // frequency > 0, frames >= 0.
   static std::unique_ptr<AudioClip> Generated(std::string name, int channels, int frequency,
                                               int frames, std::function<std::vector<float>()> make);
@@ -62,16 +65,22 @@ class AudioClip : public Object {
   bool SetData(std::span<const float> in, int offsetSamples);
   // Moves on with every SetData, so players upload the new samples.
   uint64_t version() const { return version_; }
-  // False while a generated clip's samples were never read.
+  // False while a generated clip holds no samples: never read, or released since.
   bool samplesMade() const { return !pending_ || pending_->made.load(); }
+  // Frees the samples of a generated clip that nothing has changed since they were made (a
+  // back end calls it once it holds its own copy of them); the next read makes them again.
+  // A clip with samples of its own (loaded, created from samples, or changed by SetData)
+  // keeps them. No reference from data() may be held across it.
+  void ReleaseSamples() const;
 
  private:
   AudioClip(std::string name, int channels, int frequency, std::vector<float> data);
   // Makes a generated clip's samples if they are not made yet.
   void Generate() const;
   struct Pending {
-    std::once_flag once;
+    std::mutex mutex;  // making and releasing
     std::atomic<bool> made{false};
+    // Cleared when SetData changes the samples: they are the clip's own from then on.
     std::function<std::vector<float>()> make;
   };
   int channels_;

@@ -124,7 +124,11 @@ std::unique_ptr<AudioClip> Synth::Build(std::string name, float peak) const {
   recipe.mixed_ = mixed_;
   return AudioClip::Generated(std::move(name), channels_, frequency_, static_cast<int>(frames_),
                               [recipe = std::move(recipe), peak] {
-                                std::vector<float> data = recipe.samples();
+                                // Mixed in a copy: the recipe stays unmixed and small, and
+                                // gives the same mix whenever the clip asks again.
+                                Synth mix = recipe;
+                                mix.samples();
+                                std::vector<float> data = std::move(mix.samples_);
                                 float loudest = 0.0f;
                                 for (float s : data) loudest = std::max(loudest, std::abs(s));
                                 if (loudest > peak && loudest > 0.0f) {

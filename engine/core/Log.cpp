@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -17,6 +18,10 @@ std::vector<LogCapture*>& Captures() {
   static std::vector<LogCapture*> captures;
   return captures;
 }
+
+// How many captures are alive, readable without the lock: Enabled runs before every
+// lazily formatted line.
+std::atomic<int> gCaptureCount{0};
 
 // Guards the list of captures and what they record: a message may come from another thread
 // (the scene built beside the window's start-up) while a capture is made or read.
@@ -86,6 +91,11 @@ void Log::Write(LogLevel level, std::string_view text, const Object* context) {
   }
 }
 
+bool Log::Enabled(LogLevel level) {
+  if (gCaptureCount.load(std::memory_order_acquire) > 0) return true;
+  return Logger().should_log(ToSpd(level));
+}
+
 bool Log::Configure(LogLevel level, const std::optional<std::string>& file, std::string* error) {
   // The file sink of the last Configure call: a new call replaces it rather than adding a
   // second one that would write every line twice.
@@ -122,11 +132,13 @@ std::optional<LogLevel> Log::ParseLevel(std::string_view name) {
 LogCapture::LogCapture(bool quiet) : quiet_(quiet) {
   std::lock_guard lock(CapturesMutex());
   Captures().push_back(this);
+  gCaptureCount.fetch_add(1, std::memory_order_release);
 }
 
 LogCapture::~LogCapture() {
   std::lock_guard lock(CapturesMutex());
   std::erase(Captures(), this);
+  gCaptureCount.fetch_sub(1, std::memory_order_release);
 }
 
 bool LogCapture::TakeIfLogged(std::string_view part) {

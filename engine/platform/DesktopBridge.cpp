@@ -32,12 +32,12 @@ void DesktopVibrator::Record(int64_t milliseconds, int amplitude) {
 }
 
 void DesktopVibrator::vibrate(int64_t milliseconds) {
-  Log::Debug(fmt::format("Vibrate {} ms", milliseconds));
+  Log::Debugf("Vibrate {} ms", milliseconds);
   Record(milliseconds, -1);
 }
 
 void DesktopVibrator::vibrate(int64_t milliseconds, int amplitude) {
-  Log::Debug(fmt::format("Vibrate {} ms at amplitude {}", milliseconds, amplitude));
+  Log::Debugf("Vibrate {} ms at amplitude {}", milliseconds, amplitude);
   Record(milliseconds, amplitude);
 }
 
@@ -50,8 +50,7 @@ void DesktopVibrator::vibrate(const std::vector<int64_t>& timings,
     on += std::max<int64_t>(timings[i], 0);
     if (i < amplitudes.size()) strongest = std::max(strongest, amplitudes[i]);
   }
-  Log::Debug(
-      fmt::format("Vibrate waveform of {} steps, {} ms on, repeat {}", timings.size(), on, repeat));
+  Log::Debugf("Vibrate waveform of {} steps, {} ms on, repeat {}", timings.size(), on, repeat);
   Record(on, strongest);
 }
 

@@ -3,7 +3,8 @@
 // main settings, emission (rate and bursts), shape, colour and size over
 // lifetime, and the material it draws with. Simulation runs once per frame after LateUpdate
 // (RenderWorld), in scaled game time unless useUnscaledTime; the random sequence is fixed by
-// randomSeed, so runs repeat exactly.
+// randomSeed, so runs repeat exactly. A scene that is not presented (Scene::presented, a
+// headless run) does not step its particles: they stay as Play, Stop and Emit leave them.
 //
 //   auto& fire = go.AddComponent<engine::ParticleSystem>();
 //   fire.startColor = engine::Color(1.0f, 0.6f, 0.1f);

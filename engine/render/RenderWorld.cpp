@@ -140,6 +140,8 @@ Light* RenderWorld::sunFor(int cameraCullingMask) const {
 
 void RenderWorld::LateUpdate(float deltaTime) {
   SB_PROFILE_SCOPE("RenderWorld::LateUpdate");
+  // Particles are only ever drawn: a scene nobody sees (a headless round) leaves them be.
+  if (!scene_.presented()) return;
   for (std::size_t i = 0; i < particleSystems_.size(); ++i) {
     ParticleSystem* ps = particleSystems_[i];
     ps->Simulate(ps->useUnscaledTime ? Time::unscaledDeltaTime() : deltaTime);

@@ -210,7 +210,11 @@ float Font::Advance(char32_t codepoint) const {
 
 // ---- atlas ----
 
+// A page keeps its glyphs' coverage, one byte a texel (rows bottom first, as the texture's).
+// Its texture is made from it when a back end uploads it, and freed once uploaded: the
+// white-with-alpha RGBA copy exists only for the upload.
 struct GlyphAtlas::Page {
+  std::vector<uint8_t> coverage;
   std::unique_ptr<Texture2D> texture;
   // Shelves: rows of glyphs of similar height, filled left to right.
   struct Shelf {
@@ -248,9 +252,9 @@ GlyphAtlas& GlyphAtlas::Instance() {
   return *atlas;
 }
 
-GlyphAtlas::GlyphAtlas() : impl_(std::make_unique<Impl>()) {
-  if (FT_Library lib = Library()) FT_Stroker_New(lib, &impl_->stroker);
-}
+// The stroker is made with the first outlined glyph: an atlas that never rasterises (a
+// headless run's interface) never starts FreeType.
+GlyphAtlas::GlyphAtlas() : impl_(std::make_unique<Impl>()) {}
 
 const Texture2D* GlyphAtlas::page(int index) const {
   return index >= 0 && index < pageCount() ? pages_[static_cast<std::size_t>(index)]->texture.get()
@@ -267,12 +271,20 @@ bool GlyphAtlas::Place(int w, int h, int& pageIndex, int& x, int& y) {
     if (p == pages_.size()) {
       if (static_cast<int>(pages_.size()) >= kMaxPages) return false;
       auto page = std::make_unique<Page>();
-      page->texture = std::make_unique<Texture2D>(kPageSize, kPageSize, "GlyphAtlas");
+      page->coverage.assign(static_cast<std::size_t>(kPageSize) * kPageSize, 0);
+      const uint8_t* coverage = page->coverage.data();  // lives as long as the page
+      page->texture = Texture2D::Generated(
+          kPageSize, kPageSize, "GlyphAtlas", [coverage](Texture2D& tex) {
+            // White everywhere: the glyph is its alpha, so bilinear edges never darken.
+            std::vector<uint8_t> rgba(static_cast<std::size_t>(kPageSize) * kPageSize * 4, 255);
+            for (std::size_t i = 0; i < static_cast<std::size_t>(kPageSize) * kPageSize; ++i) {
+              rgba[i * 4 + 3] = coverage[i];
+            }
+            tex.SetPixels(kPageSize, kPageSize, std::move(rgba));
+          });
       page->texture->filterMode = FilterMode::Bilinear;
       page->texture->mipmaps = false;
       page->texture->wrapMode = TextureWrapMode::Clamp;
-      // White everywhere: the glyph is its alpha, so bilinear edges never darken.
-      page->texture->Fill(Color(1.0f, 1.0f, 1.0f, 0.0f));
       pages_.push_back(std::move(page));
     }
     Page& page = *pages_[p];
@@ -316,6 +328,9 @@ const AtlasGlyph& GlyphAtlas::Get(const Font& font, uint32_t glyph, int pixelSiz
   }
   FT_Glyph g = nullptr;
   if (FT_Get_Glyph(ff->face->glyph, &g) != 0) return remember();
+  if (outline8 > 0 && impl_->stroker == nullptr) {
+    if (FT_Library lib = Library()) FT_Stroker_New(lib, &impl_->stroker);
+  }
   if (outline8 > 0 && impl_->stroker != nullptr && g->format == FT_GLYPH_FORMAT_OUTLINE) {
     FT_Stroker_Set(impl_->stroker, static_cast<FT_Fixed>(outline8 * 8), FT_STROKER_LINECAP_ROUND,
                    FT_STROKER_LINEJOIN_ROUND, 0);
@@ -346,9 +361,8 @@ const AtlasGlyph& GlyphAtlas::Get(const Font& font, uint32_t glyph, int pixelSiz
     for (int row = 0; row < h; ++row) {
       const uint8_t* src = bm.buffer + static_cast<std::ptrdiff_t>(row) * bm.pitch;
       const int ty = y + (h - 1 - row);
-      for (int col = 0; col < w; ++col) {
-        page.texture->SetPixel(x + col, ty, Color(1.0f, 1.0f, 1.0f, src[col] / 255.0f));
-      }
+      std::copy_n(src, w,
+                  page.coverage.begin() + static_cast<std::ptrdiff_t>(ty) * kPageSize + x);
     }
     page.dirty = true;
     const float s = 1.0f / static_cast<float>(kPageSize);
@@ -366,7 +380,7 @@ void GlyphAtlas::BeginFrame() {
   for (auto& page : pages_) {
     page->shelves.clear();
     page->nextY = 0;
-    page->texture->Fill(Color(1.0f, 1.0f, 1.0f, 0.0f));
+    std::fill(page->coverage.begin(), page->coverage.end(), uint8_t{0});
     page->dirty = true;
   }
   ++generation_;
@@ -376,7 +390,12 @@ void GlyphAtlas::BeginFrame() {
 
 void GlyphAtlas::Flush() {
   for (auto& page : pages_) {
-    if (page->dirty) page->texture->Apply();
+    if (page->dirty) {
+      // Pixels made from the coverage before this frame's glyphs are dropped: the upload
+      // makes them again from the coverage as it is now.
+      page->texture->ReleasePixels();
+      page->texture->Apply();
+    }
     page->dirty = false;
   }
 }

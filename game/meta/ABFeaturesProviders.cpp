@@ -41,7 +41,7 @@ std::string ToolkitABCohortProvider::GetPlayerCohort() {
   }
   const std::optional<std::string> saved = getSavedCohortDelegate();
   currentCohort = saved;
-  engine::Log::Info(fmt::format("Saved cohort was : {}", saved.value_or("")));
+  engine::Log::Infof("Saved cohort was : {}", saved.value_or(""));
   if (!saved) {
     if (cohortsDef) {
       SetCurrentCohort(DrawRandomCohort(random, *cohortsDef));
@@ -60,7 +60,7 @@ void ToolkitABCohortProvider::SetCurrentCohort(const std::string& cohort) {
   }
   currentCohort = cohort;
   saveCohortDelegate(cohort);
-  engine::Log::Info(fmt::format("New cohort {} set", cohort));
+  engine::Log::Infof("New cohort {} set", cohort);
 }
 
 std::vector<std::string> ToolkitABCohortProvider::GetAvailableCohorts() {
@@ -75,7 +75,7 @@ std::vector<std::string> ToolkitABCohortProvider::GetAvailableCohorts(const ABCo
 }
 
 void ToolkitABCohortProvider::LogDrawResult(const std::string& result) {
-  engine::Log::Info(fmt::format("Draw cohort result : {}", result));
+  engine::Log::Infof("Draw cohort result : {}", result);
 }
 
 void ABFeatureEnabler::Awake() {

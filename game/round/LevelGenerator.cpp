@@ -53,7 +53,7 @@ engine::Ref<Section> LevelGenerator::DrawSection(const LevelDef& level, const Co
   };
   SectionList candidates = withDiff(currentSectionsPool);
   if (candidates.empty()) {
-    engine::Log::Info(fmt::format("No more section with diff {}", diff));
+    engine::Log::Infof("No more section with diff {}", diff);
     candidates = withDiff(coreDef.sections);
     if (!candidates.empty()) {
       currentSectionsPool.insert(currentSectionsPool.end(), candidates.begin(), candidates.end());

@@ -10,9 +10,12 @@
 #include "engine/core/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/math/Quat.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/foundation/SeededRandom.h"
 #include "game/meta/ABFeatures.h"
 #include "game/meta/ABFeaturesController.h"
@@ -22,6 +25,7 @@
 #include "game/round/StartZone.h"
 #include "game/round/WinMultiplier.h"
 #include "game/round/WinZone.h"
+#include "game/runners/Jumper.h"
 #include "game/runners/PlatformSpawner.h"
 
 namespace game {
@@ -123,9 +127,10 @@ void Section::PlaceRandomObjects() {
   const CoreDef* def = GetCoreDef();
   if (def == nullptr || tris.indices.size() < 3) return;
   // Runners stand on their start slots through the countdown: a jump pad under one launched
-  // it off the course before the race began. Points that close to a slot are drawn again.
+  // it off the course before the race began. Points that close to a slot are drawn again, and
+  // so are points in the run-up to water or to the finish (ThrowStaysOnCourse).
   constexpr float kStartSlotClearance = 2.0f;
-  constexpr int kRedraws = 50;
+  constexpr int kRedraws = 100;
   std::vector<engine::Vector3> slots;
   if (StartZone) {
     for (const auto& slot : StartZone->startPos) {
@@ -138,12 +143,38 @@ void Section::PlaceRandomObjects() {
              kStartSlotClearance;
     });
   };
+  // Nor does a pad stand in the field's way off the line: the whole field runs over the first
+  // throw's length at the go, picking up its first planks, and a pad there would launch
+  // whoever starts in its lane over them.
+  const float startSign = WinPosition.z >= 0.0f ? 1.0f : -1.0f;
+  float startLine = 0.0f;  // the front row, down the course
+  for (const engine::Vector3& s : slots) startLine = std::max(startLine, s.z * startSign);
+  // The ground was just laid out and moved with the section: the ground probes must see it.
+  engine::Physics::SyncTransforms();
+  const float runSpeed = def->GetPlayerDef().forwardSpeed;
+  const float gravity = -engine::Physics::gravity().y;
   std::vector<engine::Vector3> placed;
   for (const RandomlyPlacedObject& bonus : def->randomBoosts) {
+    const Jumper* pad = bonus.prefab ? bonus.prefab->GetComponentInChildren<Jumper>(true) : nullptr;
+    const float throwLength = pad != nullptr ? pad->ThrowLength(runSpeed, gravity) : 0.0f;
+    auto fits = [&](const engine::Vector3& p) {
+      return !onASlot(p) && p.z * startSign >= startLine + throwLength &&
+             ThrowStaysOnCourse(p, throwLength);
+    };
     for (int32_t i = 0; i < bonus.count; ++i) {
       engine::Vector3 drawn = GetRandomPointOnNavMesh(random, tris);
-      for (int redraw = 0; redraw < kRedraws && onASlot(drawn); ++redraw) {
+      bool fit = fits(drawn);
+      for (int redraw = 0; redraw < kRedraws && !fit; ++redraw) {
         drawn = GetRandomPointOnNavMesh(random, tris);
+        fit = fits(drawn);
+      }
+      if (!fit) {
+        // Better no pad than one that throws runners over a gap or into it.
+        engine::Log::Info("No clear place for random object " +
+                              (bonus.prefab ? bonus.prefab->name() : std::string("(none)")) +
+                              ": left out",
+                          this);
+        continue;
       }
       const engine::Vector3 pos = MoveAway(random, drawn, bonus, placed);
       if (bonus.prefab) {
@@ -153,6 +184,41 @@ void Section::PlaceRandomObjects() {
       placed.push_back(pos);
     }
   }
+}
+
+bool Section::ThrowStaysOnCourse(const engine::Vector3& takeOff, float throwLength) const {
+  if (throwLength <= 0.0f) return true;
+  // Runners take a pad heading down the course, give or take a swerve; each line of the fan
+  // must have fixed ground under it from the pad to past where the throw comes down (the
+  // runner's probe ahead reaches a little further), and all of it before the finish line. A
+  // moving platform is no landing: it will have moved on.
+  constexpr float kAngles[] = {0.0f, -10.0f, 10.0f};
+  constexpr float kPastLanding = 1.5f;
+  constexpr float kStep = 0.5f;
+  const int groundMask = engine::LayerMask::GetMask({kNavLayers[0]});
+  const engine::Vector3 down(0.0f, -1.0f, 0.0f);
+  const engine::Vector3 up(0.0f, 1.0f, 0.0f);
+  // The course runs from the origin along world +z, whichever way the template was laid.
+  const float sign = WinPosition.z >= 0.0f ? 1.0f : -1.0f;
+  const engine::Vector3 ahead(0.0f, 0.0f, sign);
+  // A throw comes down short of the finish line: past it lies the run-out, whose tiles a throw
+  // would skip at random.
+  if ((takeOff.z + sign * (throwLength + kPastLanding) - WinPosition.z) * sign > 0.0f) {
+    return false;
+  }
+  for (float angle : kAngles) {
+    const engine::Vector3 dir = engine::Quat::AngleAxis(angle, up) * ahead;
+    for (float d = 0.0f; d <= throwLength + kPastLanding; d += kStep) {
+      const engine::Vector3 at = takeOff + dir * d + up;
+      engine::RaycastHit hit;
+      if (!engine::Physics::Raycast(at, down, hit, 2.0f, groundMask,
+                                    engine::QueryTriggerInteraction::Ignore) ||
+          hit.rigidbody() != nullptr) {
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 engine::Vector3 Section::GetRandomPointOnNavMesh(SeededRandom& random,

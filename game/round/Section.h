@@ -73,6 +73,10 @@ class Section : public CoreBehaviour {
 
  private:
   void PlaceRandomObjects();
+  // Fixed ground lies under a runner thrown `throwLength` down the course from `takeOff`, all
+  // the way, and the throw comes down short of the finish line: a jump pad there carries
+  // nobody over water nor over the run-out.
+  bool ThrowStaysOnCourse(const engine::Vector3& takeOff, float throwLength) const;
 };
 
 }  // namespace game

@@ -41,9 +41,10 @@ constexpr float kCheatArrivalPartial = 1.0f;
 constexpr float kArrival = 2.0f;
 // Within this many degrees of the target the heading is held rather than re-aimed.
 constexpr float kHoldAngle = 1.0f;
-// A runner held in place this long gives up a point of its own choosing; "held" is covering
-// less than kStallSpeedShare of the distance its speed asks for in the direction it faces (two
-// runners pressing into each other side by side drift on together, but neither goes its way).
+// A runner that gets no nearer to a point of its own choosing for this long gives it up. A
+// runner is held while it covers less than kStallSpeedShare of the distance its speed asks for
+// in the direction it faces (two runners pressing into each other side by side drift on
+// together, but neither goes its way).
 constexpr float kStallTimeout = 1.0f;
 constexpr float kStallSpeedShare = 0.25f;
 // A runner held this long looks for a wall ahead (rays at knee and chest height, from the
@@ -53,6 +54,11 @@ constexpr std::array<float, 2> kWallProbeHeights = {0.4f, 1.1f};
 constexpr std::array<float, 3> kWallProbeOffsets = {0.0f, -0.3f, 0.3f};  // across the body
 constexpr float kWallProbeLength = 0.7f;
 constexpr float kSlideFlipAfter = 0.6f;  // held this long while sliding: slide the other way
+// Held this long, a runner takes the runners that hold it for walls too and steps round them
+// (two runners meeting head-on, each bound for a point behind the other).
+constexpr float kRunnerWallAfter = 0.5f;
+// Getting this much nearer to a point of its own counts as progress towards it.
+constexpr float kPointProgress = 0.25f;
 
 float Random01() { return static_cast<float>(GlobalRandom().NextDouble()); }
 
@@ -212,6 +218,7 @@ void AI::BlockedSearch(const engine::Vector3& position) {
       if (probePath.status() == engine::NavMeshPathStatus::PathPartial) {
         followingState.SetPath({p, targetPosition}, true);
         isCheating_ = true;
+        watchingPoint_ = false;
         debugInfo_.pathColor = engine::Color(1.0f, 0.5f, 0.0f, 1.0f);
         return;
       }
@@ -242,6 +249,7 @@ void AI::ShortcutCheck(const engine::Vector3& position, float now) {
     if (d < maxDistance && d <= reach && sum - d > minGain) {
       isCheating_ = true;
       cheatFrom_ = position;
+      watchingPoint_ = false;
       debugInfo_.pathColor = engine::Color(1.0f, 0.0f, 1.0f, 1.0f);
       if (i < path.size() - 1) {
         const bool partial = followingState.status() == Status::Partial;
@@ -310,15 +318,24 @@ void AI::FollowPath(const engine::Vector3& position, float now, engine::Vector3&
     return;
   }
   const float radius = followingState.status() == Status::Partial ? kCheatArrivalPartial : kArrival;
-  // Runners pushing against each other never slide apart: one held at its own point long
-  // enough gives it up as if it had arrived, and takes a mesh path again.
+  // A point of its own that the runner gets no nearer to (held by a wall or by runners, or
+  // running round and round in a pocket) is given up as if it had arrived, and the runner
+  // takes a mesh path again. The clock starts when the point is chosen: time spent held before
+  // does not count against a new point.
+  const float distance = DistanceXZ(position, target);
+  if (!watchingPoint_ || distance < pointBest_ - kPointProgress) {
+    watchingPoint_ = true;
+    pointBest_ = distance;
+    pointProgressAt_ = now;
+  }
   const bool reached = Reached(position, target, radius) || Crossed(position, target);
-  if (!reached && stalledTime_ < kStallTimeout) return;
+  if (!reached && now - pointProgressAt_ < kStallTimeout) return;
   // A point given up is not looked for again at once: two runners meeting head-on on a bridge,
   // each bound for a point of its own, would choose the same points again and push on for
   // ever. On the mesh path meanwhile, held runners take each other for walls and slide apart.
   if (!reached) searchAfter_ = now + kStallTimeout;
   stalledTime_ = 0.0f;
+  watchingPoint_ = false;
   followingState.GoNext();
   isBlocked_ = false;
   isCheating_ = false;
@@ -343,7 +360,7 @@ bool AI::SlideAlongWall(const engine::Vector3& position, engine::Vector3& flatDi
     if (stalledTime_ < kSlideAfter) return false;
     const int runners = 1 << gameObject().layer();
     slideMask_ =
-        engine::Physics::kDefaultRaycastLayers & (stalledTime_ >= kStallTimeout ? ~0 : ~runners);
+        engine::Physics::kDefaultRaycastLayers & (stalledTime_ >= kRunnerWallAfter ? ~0 : ~runners);
     slideSide_ = 0.0f;
   } else if (stalledTime_ >= kSlideAfter + kSlideFlipAfter) {
     // Held while running along the wall too (its end is blocked): the other way.

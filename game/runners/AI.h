@@ -9,8 +9,8 @@
 //
 // The runner turns at a bounded rate and friction holds it against what it runs into, so the
 // AI also lets go of what it cannot reach: a point inside its turning circle counts as passed,
-// a point of its own choosing is given up after a second of being held, and a runner held
-// against a wall runs along it.
+// a point of its own choosing is given up after a second without getting nearer to it, and a
+// runner held against a wall, or for a while against other runners, runs along it.
 //
 // Everything runs in FixedUpdate while IsActive; the round controller calls Setup when it
 // creates the runner, Prepare at the countdown and StartRunning at the race start, and sets
@@ -115,6 +115,11 @@ class AI : public CoreBehaviour {
   // seconds, and where the last physics step found the runner.
   float stalledTime_ = 0.0f;
   engine::Vector3 lastStepPosition_{0.0f};
+  // Progress towards the point of its own being followed: the nearest the runner has come to
+  // it and when it last came nearer (game clock); not yet watched right after a point is chosen.
+  bool watchingPoint_ = false;
+  float pointBest_ = 0.0f;
+  float pointProgressAt_ = 0.0f;
   float searchAfter_ = 0.0f;  // game clock before which no blocked search starts
   bool sliding_ = false;      // running along a wall that stands between the runner and its target
   int slideMask_ = 0;         // layers taken for walls during this slide

@@ -44,7 +44,7 @@ void CamController::Setup(Player* followTarget) {
   if (cam) {
     const engine::Vector3 local = cam->transform().localPosition();
     if (glm::dot(local, local) > 0.0f) initCamDir = glm::normalize(local);
-    engine::Log::Info(fmt::format("Init dist = {}", glm::length(local)));
+    engine::Log::Infof("Init dist = {}", glm::length(local));
   }
   posVelocity = zoomVelocity = engine::Vector3(0.0f);
   if (anim) anim->SetTrigger("Reset");
@@ -99,9 +99,8 @@ void CamController::LateUpdate() {
     if (otherTargetFrameWidth > 0.0f && cam && initCamDir.z < -1e-3f) {
       // How far behind the spot (along z) the camera must be for the width, then the distance
       // along its viewing direction that puts it there.
-      const float behind =
-          targetPos.z - CameraUtils::GetCamZForFrustumWidthAtZ(*cam, targetPos.z,
-                                                               otherTargetFrameWidth);
+      const float behind = targetPos.z - CameraUtils::GetCamZForFrustumWidthAtZ(
+                                             *cam, targetPos.z, otherTargetFrameWidth);
       distance = engine::Mathf::Clamp(behind / -initCamDir.z, camDistMin,
                                       std::max(camDistMin, camDistMax));
     }

@@ -16,6 +16,12 @@ class Jumper : public engine::Behaviour {
 
   void OnTriggerEnter(engine::Collider& other) override;
 
+  // How far along its run a runner taking the pad at `runSpeed` travels before it comes back
+  // down to the course's plane from `takeOffHeight` above it, under `gravity` (a positive
+  // acceleration, units/s^2). The drive sets a runner's horizontal speed every step, so only
+  // the throw's vertical part and the fading speed boost count.
+  float ThrowLength(float runSpeed, float gravity, float takeOffHeight = 0.0f) const;
+
   static void Reflect(engine::Fields<Jumper>& f);
 };
 

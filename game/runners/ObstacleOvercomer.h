@@ -4,9 +4,11 @@
 // rays straight down from the probe transforms `checkWalkableAreas`, in order; the first probe
 // that finds solid ground on `groundLayers` decides: a top more than distanceYMinToOverCome
 // and less than distanceYMaxToOverCome above the runner is gripped, anything else is left
-// alone for this step. While a climb runs (isOvercoming) the body is kinematic and moved along
-// the climb, the bridge builder is off (no planks laid) and the runner cannot die in a death
-// volume; at the end the runner runs on from the top.
+// alone for this step. A probe that starts inside a solid finds no top, and a top is not
+// gripped when the climb to it would take the body through something solid standing on or
+// over the ledge, or end with the body inside it. While a climb runs (isOvercoming) the body is
+// kinematic and moved along the climb, the bridge builder is off (no planks laid) and the
+// runner cannot die in a death volume; at the end the runner runs on from the top.
 //
 //   auto& climb = runner.AddComponent<game::ObstacleOvercomer>();
 //   climb.body = &body; climb.bridgeCreator = &bridge; climb.swerve = &swerve;
@@ -65,6 +67,8 @@ class ObstacleOvercomer : public CoreBehaviour {
  private:
   void Climb(float now);
   void TryGrip(float now);
+  // Nothing solid stands in the climb's way from `from` to the top `to`, nor where it ends.
+  bool ClimbIsClear(const engine::Vector3& from, const engine::Vector3& to) const;
 
   bool overcoming = false;
   float startTime = 0.0f;

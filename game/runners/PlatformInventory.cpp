@@ -1,6 +1,9 @@
 #include "game/runners/PlatformInventory.h"
 
 #include <glm/geometric.hpp>
+#include <glm/matrix.hpp>
+
+#include <algorithm>
 
 #include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
@@ -51,7 +54,10 @@ void PlatformInventory::OnDestroy() {
 PlatformInInventory& PlatformInventory::GetPlateformIdx(int32_t idx) const {
   // Checked in every build: a bad index throws std::out_of_range (a negative one wraps past
   // the end) instead of reading past the stack.
-  return *platforms.at(static_cast<std::size_t>(idx));
+  PlatformInInventory& plank = *platforms.at(static_cast<std::size_t>(idx));
+  // Whoever asks for a plank sees it where the last sway put it.
+  if (unplaced_ > 0) const_cast<PlatformInventory*>(this)->PlaceColumn();
+  return plank;
 }
 
 engine::Material* PlatformInventory::CurrentMaterial() const {
@@ -77,6 +83,8 @@ void PlatformInventory::Add() {
       *platformPrefab, &transform(), platformsOffset * n, engine::Quaternion(1, 0, 0, 0), true);
   if (plank == nullptr) return;
   ApplyMaterial(*plank);
+  // The new plank keeps the pose it was handed out with until the next sway.
+  unplaced_ = std::min(unplaced_, GetPlateformCount());
   if (platforms.empty()) {
     // A fresh column starts straight: its top at rest, not where an old column left it.
     currentTop = transform().position();
@@ -94,6 +102,7 @@ void PlatformInventory::Remove() {
   if (platforms.empty()) return;
   engine::Ref<PlatformInInventory> top = platforms.back();
   platforms.pop_back();
+  unplaced_ = std::min(unplaced_, GetPlateformCount());
   if (top) PoolsManager::ReleaseObject(top->gameObject());
   RefreshFakeStack();
 }
@@ -106,9 +115,11 @@ void PlatformInventory::Clear() {
     engine::Destroy(plank->gameObject());
   }
   platforms.clear();
+  unplaced_ = 0;
 }
 
 void PlatformInventory::ThrowAll() {
+  PlaceColumn();  // the planks leave from where the column swayed to
   const engine::Vector3 d = transform().TransformDirection(throwDir);
   const engine::Vector3 up = transform().up();
   // Sideways off the throw: about the stack's up; up or down: about the axis across both.
@@ -180,7 +191,8 @@ bool PlatformInventory::ShouldBeTransparent(const engine::Vector3& s, const engi
 }
 
 void PlatformInventory::Update() {
-  if (human && cam) {
+  // The see-through look only changes materials: a scene nobody sees skips the test.
+  if (human && cam && gameObject().scene().presented()) {
     const bool see =
         ShouldBeTransparent(transform().position(), human->position(), cam->position());
     if (see != transparent) {
@@ -209,22 +221,40 @@ void PlatformInventory::Sway(float dt) {
   const float distance = glm::length(delta);
   if (distance > maxDelta && distance > 0.0f) currentTop = top - delta / distance * maxDelta;
 
+  engine::Transform& self = transform();
+  column_.base = p;
+  column_.top = top;
+  column_.bent = currentTop;
+  column_.count = count;
+  column_.rotation = self.rotation();
+  column_.matrix = self.localToWorldMatrix();
+  unplaced_ = count;
+  // Nobody sees the column of a scene that is not presented: its planks take this pose only
+  // when something reads them (a throw, GetPlateformIdx), with the same result.
+  if (gameObject().scene().presented()) PlaceColumn();
+}
+
+void PlatformInventory::PlaceColumn() {
+  const int32_t placing = std::min(unplaced_, GetPlateformCount());
+  unplaced_ = 0;
+  if (placing <= 0) return;
+  const Column& c = column_;
+  const float n = static_cast<float>(c.count);
   // The planks hang under this transform: their local pose comes from one inverse of its
   // matrix and rotation for the whole column rather than one per plank.
   engine::Transform& self = transform();
-  const engine::Quaternion rotation = self.rotation();
-  const engine::Matrix4x4 toLocal = self.worldToLocalMatrix();
-  const engine::Quaternion localRotation = glm::inverse(rotation) * rotation;
-  for (int32_t i = 0; i < count; ++i) {
+  const engine::Matrix4x4 toLocal = glm::inverse(c.matrix);
+  const engine::Quaternion localRotation = glm::inverse(c.rotation) * c.rotation;
+  for (int32_t i = 0; i < placing; ++i) {
     const engine::Ref<PlatformInInventory>& plank = platforms[static_cast<std::size_t>(i)];
     if (!plank) continue;
     const float t = static_cast<float>(i) / n;
-    const engine::Vector3 straight = p + (top - p) * t;
+    const engine::Vector3 straight = c.base + (c.top - c.base) * t;
     engine::Vector3 placed = straight;
     if (i >= stackCurveStartIdx) {
-      const engine::Vector3 bent = p + (currentTop - p) * t;
+      const engine::Vector3 bent = c.base + (c.bent - c.base) * t;
       const float w = stackCurve.Evaluate(static_cast<float>(i - stackCurveStartIdx) /
-                                          static_cast<float>(count - stackCurveStartIdx));
+                                          static_cast<float>(c.count - stackCurveStartIdx));
       placed = straight + (bent - straight) * w;
     }
     engine::Transform& plankTransform = plank->transform();
@@ -232,7 +262,7 @@ void PlatformInventory::Sway(float dt) {
       plankTransform.SetLocalPositionAndRotation(
           engine::Vector3(toLocal * engine::Vector4(placed, 1.0f)), localRotation);
     } else {
-      plankTransform.SetPositionAndRotation(placed, rotation);
+      plankTransform.SetPositionAndRotation(placed, c.rotation);
     }
   }
 }

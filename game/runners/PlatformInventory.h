@@ -53,7 +53,7 @@ class PlatformInventory : public engine::Behaviour {
   engine::AnimationCurve stackCurve = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
 
   // Run-time.
-  bool transparent = false;
+  bool transparent = false;  // tested only in a presented scene
   engine::Ref<engine::Transform> human;  // the player's runner; set on AI runners only
   engine::Ref<engine::Transform> cam;
   engine::Vector3 stackTopVelocity{0.0f};
@@ -95,12 +95,24 @@ class PlatformInventory : public engine::Behaviour {
   void ApplyMaterial(PlatformInInventory& plank) const;
   void RefreshFakeStack();
   void Sway(float dt);
+  // Puts the planks the last sway covered where it swayed them to.
+  void PlaceColumn();
 
   int animationIncreaseId = 0;
   std::unique_ptr<engine::Material> bridgeColoredMaterial;
   std::unique_ptr<engine::Material> bridgeColoredMaterialTransparent;
   std::vector<engine::Ref<PlatformInInventory>> platforms;
   bool topPlaced = false;
+  // The last sway's column (world space, and this transform as it stood), laid onto the
+  // first unplaced_ planks when they are next read, or at once in a presented scene.
+  struct Column {
+    engine::Vector3 base{0.0f}, top{0.0f}, bent{0.0f};
+    engine::Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    engine::Matrix4x4 matrix{1.0f};
+    int32_t count = 0;
+  };
+  Column column_;
+  int32_t unplaced_ = 0;
   SeededRandom throwRandom{0};
 };
 

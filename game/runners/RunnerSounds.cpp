@@ -60,8 +60,8 @@ void RunnerSounds::OnPickup() {
   const int32_t stack =
       bridgeCreator->inventory ? bridgeCreator->inventory->GetPlateformCount() : 1;
   if (playerSounds) {
-    engine::Log::Debug(
-        fmt::format("Sound: pickup, stack {}, at {:.3f} s", stack, engine::Time::timeAsDouble()));
+    engine::Log::Debugf("Sound: pickup, stack {}, at {:.3f} s", stack,
+                        engine::Time::timeAsDouble());
   }
   if (SFXInstance* blip = pickupSfx.Play(&transform())) {
     blip->RisingPitchShiftingScale(SFXInstance::majorScale,
@@ -77,8 +77,8 @@ void RunnerSounds::Update() {
     // The lay sound is the plank effect's own; this notes it for the log.
     const int32_t laid = bridgeCreator->PlanksLaid();
     if (playerSounds && laid != planksLaid_) {
-      engine::Log::Debug(fmt::format("Sound: plank laid ({} in all), at {:.3f} s", laid,
-                                     engine::Time::timeAsDouble()));
+      engine::Log::Debugf("Sound: plank laid ({} in all), at {:.3f} s", laid,
+                          engine::Time::timeAsDouble());
     }
     planksLaid_ = laid;
   }

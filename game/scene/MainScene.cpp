@@ -78,7 +78,7 @@ class HeadlessCountdown : public engine::Behaviour {
  private:
   engine::Routine Count() {
     for (int i = 3; i > 0; --i) {
-      engine::Log::Info(fmt::format("Countdown {}", i));
+      engine::Log::Infof("Countdown {}", i);
       beep.Play(&transform());
       co_await engine::Seconds(1.0f);
     }
@@ -131,11 +131,11 @@ int LoadGameContent(engine::Engine& engine, const std::filesystem::path& content
   const int skins = BuildSkinMeshes(assets);
   const LocaleLoadResult locales = LoadLocales(contentDir / "locales", assets);
   errors += locales.errors;
-  engine::Log::Info(fmt::format(
+  engine::Log::Infof(
       "Content: {} sections built, {} skins dressed, {} files, {} assets, {} prefabs, {} "
       "languages, {} errors from {}",
       sections, skins, load.files, load.assets, load.prefabs, locales.locales, errors,
-      contentDir.string()));
+      contentDir.string());
   return errors;
 }
 
@@ -338,8 +338,8 @@ bool StartHeadlessRound(engine::Engine& engine, int64_t levelIdx, std::optional<
   auto log = [](const char* text) { return [text] { engine::Log::Info(text); }; };
   core->onWarmup.AddListener([ref] {
     if (ref)
-      engine::Log::Info(fmt::format("Round state: warm-up (level {}, seed {})",
-                                    ref->CurrentLevelIdx(), ref->CurrentSeed));
+      engine::Log::Infof("Round state: warm-up (level {}, seed {})", ref->CurrentLevelIdx(),
+                         ref->CurrentSeed);
   });
   core->onGameStarted.AddListener(log("Round state: countdown"));
   core->GS_STARTED.startAction = [start = core->GS_STARTED.startAction] {

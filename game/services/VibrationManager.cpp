@@ -23,8 +23,7 @@ Pair PairOf(VibrationManager::VibrationType type) {
       return {VibrationManager::AndroidSmallLen, VibrationManager::AndroidSmallAmplitude};
     case VibrationManager::VibrationType::MEDIUM:
       return {VibrationManager::AndroidMediumLen, VibrationManager::AndroidMediumAmplitude};
-    case VibrationManager::VibrationType::BIG:
-      break;
+    case VibrationManager::VibrationType::BIG: break;
   }
   return {VibrationManager::AndroidBigLen, VibrationManager::AndroidBigAmplitude};
 }
@@ -44,7 +43,8 @@ Cache& cache() {
 
 int32_t DefaultAmplitude() {
   auto& c = cache();
-  if (!c.defaultAmplitude) c.defaultAmplitude = engine::AndroidBridge::vibrator().defaultAmplitude();
+  if (!c.defaultAmplitude)
+    c.defaultAmplitude = engine::AndroidBridge::vibrator().defaultAmplitude();
   return *c.defaultAmplitude;
 }
 
@@ -52,12 +52,9 @@ int32_t DefaultAmplitude() {
 
 const char* VibrationManager::TypeName(VibrationType type) {
   switch (type) {
-    case VibrationType::SMALL:
-      return "SMALL";
-    case VibrationType::MEDIUM:
-      return "MEDIUM";
-    case VibrationType::BIG:
-      break;
+    case VibrationType::SMALL: return "SMALL";
+    case VibrationType::MEDIUM: return "MEDIUM";
+    case VibrationType::BIG: break;
   }
   return "BIG";
 }
@@ -81,7 +78,7 @@ void VibrationManager::Vibrate(VibrationType type) {
   lastVibrationType = type;
   const Pair pair = PairOf(type);
   AndroidVibrationManager::CreateOneShot(pair.length, pair.amplitude);
-  if (LogEnabled) engine::Log::Info(fmt::format("Vibrate {}", TypeName(type)));
+  if (LogEnabled) engine::Log::Infof("Vibrate {}", TypeName(type));
 }
 
 void VibrationManager::ResetState() {
@@ -120,8 +117,7 @@ void AndroidVibrationManager::CreateOneShot(int64_t milliseconds, int32_t amplit
   engine::AndroidBridge::vibrator().vibrate(milliseconds, amplitude);
 }
 
-void AndroidVibrationManager::CreateWaveform(const std::vector<int64_t>& timings,
-                                             int32_t repeat) {
+void AndroidVibrationManager::CreateWaveform(const std::vector<int64_t>& timings, int32_t repeat) {
   engine::AndroidBridge::vibrator().vibrate(timings, {}, repeat);
 }
 

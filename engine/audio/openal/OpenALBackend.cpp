@@ -3,21 +3,29 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 #include <fmt/core.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/openal/OpenALLibrary.h"
+#include "engine/core/Ref.h"
 
 namespace engine::audio {
 
 namespace {
 
+// A stereo clip is uploaded as it is. A mono clip is uploaded in the form its voices need, at
+// the first voice that needs it: as it is for 3D voices, as a stereo copy for 2D ones (most
+// mono clips only ever play one way, and the copy takes twice the clip's memory).
 struct Buffer {
   ALuint native = 0;  // the clip as it is (mono or stereo)
   ALuint stereo = 0;  // mono clips: a stereo copy for 2D playback
   bool live = false;
+  bool mono = false;
+  Ref<const AudioClip> clip;  // mono clips: the samples of the form not uploaded yet
 };
 
 struct Voice {
@@ -91,6 +99,36 @@ struct OpenALBackend::Impl {
     return true;
   }
 
+  // The buffer of `b` a voice plays, uploaded now when it is its first (0 when OpenAL refuses
+  // it). A mono clip that is gone by then plays the form that was uploaded, if any.
+  ALuint FormFor(Buffer& b, bool spatial) {
+    if (!b.mono) return b.native;
+    ALuint& form = spatial ? b.native : b.stereo;
+    if (form != 0) return form;
+    const AudioClip* clip = b.clip.Get();
+    if (clip == nullptr) return spatial ? b.stereo : b.native;
+    const std::vector<float>& data = clip->data();
+    alGetError();
+    alGenBuffers(1, &form);
+    if (spatial) {
+      alBufferData(form, AL_FORMAT_MONO_FLOAT32, data.data(),
+                   static_cast<ALsizei>(data.size() * sizeof(float)), clip->frequency());
+    } else {
+      std::vector<float> stereo(data.size() * 2);
+      for (std::size_t i = 0; i < data.size(); ++i) stereo[2 * i] = stereo[2 * i + 1] = data[i];
+      alBufferData(form, AL_FORMAT_STEREO_FLOAT32, stereo.data(),
+                   static_cast<ALsizei>(stereo.size() * sizeof(float)), clip->frequency());
+    }
+    if (alGetError() != AL_NO_ERROR) {
+      alDeleteBuffers(1, &form);
+      form = 0;
+      return 0;
+    }
+    // OpenAL holds the samples now; a generated clip makes them again for the other form.
+    clip->ReleaseSamples();
+    return form;
+  }
+
   Voice* GetVoice(int voice) {
     if (voice < 0 || voice >= static_cast<int>(voices.size())) return nullptr;
     return &voices[static_cast<std::size_t>(voice)];
@@ -125,18 +163,21 @@ OpenALBackend::OpenALBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)
 OpenALBackend::~OpenALBackend() = default;
 
 std::unique_ptr<OpenALBackend> OpenALBackend::OpenDevice(int voices, std::string& error) {
+  if (!LoadOpenAL(error)) return nullptr;
   auto impl = std::make_unique<Impl>();
   impl->device = alcOpenDevice(nullptr);
   if (impl->device == nullptr) {
     error = "no sound device could be opened";
     return nullptr;
   }
-  impl->context = alcCreateContext(impl->device, nullptr);
+  const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};  // no effects: smaller voices
+  impl->context = alcCreateContext(impl->device, attributes);
   if (!impl->Setup(voices, error)) return nullptr;
   return std::unique_ptr<OpenALBackend>(new OpenALBackend(std::move(impl)));
 }
 
 std::unique_ptr<OpenALBackend> OpenALBackend::OpenLoopback(int voices, std::string& error) {
+  if (!LoadOpenAL(error)) return nullptr;
   if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) {
     error = "OpenAL has no ALC_SOFT_loopback";
     return nullptr;
@@ -163,6 +204,8 @@ std::unique_ptr<OpenALBackend> OpenALBackend::OpenLoopback(int voices, std::stri
                                ALC_FALSE,
                                ALC_OUTPUT_LIMITER_SOFT,
                                ALC_FALSE,
+                               ALC_MAX_AUXILIARY_SENDS,
+                               0,
                                0};
   impl->context = alcCreateContext(impl->device, attributes);
   if (!impl->Setup(voices, error)) return nullptr;
@@ -177,23 +220,21 @@ int OpenALBackend::voiceCount() const { return static_cast<int>(impl_->voices.si
 
 BufferId OpenALBackend::CreateBuffer(const AudioClip& clip) {
   impl_->MakeCurrent();
-  alGetError();
   Buffer b;
-  const auto& data = clip.data();
-  const auto bytes = static_cast<ALsizei>(data.size() * sizeof(float));
-  alGenBuffers(1, &b.native);
-  alBufferData(b.native, clip.channels() == 2 ? AL_FORMAT_STEREO_FLOAT32 : AL_FORMAT_MONO_FLOAT32,
-               data.data(), bytes, clip.frequency());
   if (clip.channels() == 1) {
-    std::vector<float> stereo(data.size() * 2);
-    for (std::size_t i = 0; i < data.size(); ++i) stereo[2 * i] = stereo[2 * i + 1] = data[i];
-    alGenBuffers(1, &b.stereo);
-    alBufferData(b.stereo, AL_FORMAT_STEREO_FLOAT32, stereo.data(), bytes * 2, clip.frequency());
-  }
-  if (alGetError() != AL_NO_ERROR) {
-    if (b.native != 0) alDeleteBuffers(1, &b.native);
-    if (b.stereo != 0) alDeleteBuffers(1, &b.stereo);
-    return 0;
+    b.mono = true;
+    b.clip = &clip;  // uploaded by the first voice, in the form it needs
+  } else {
+    alGetError();
+    const auto& data = clip.data();
+    alGenBuffers(1, &b.native);
+    alBufferData(b.native, AL_FORMAT_STEREO_FLOAT32, data.data(),
+                 static_cast<ALsizei>(data.size() * sizeof(float)), clip.frequency());
+    if (alGetError() != AL_NO_ERROR) {
+      if (b.native != 0) alDeleteBuffers(1, &b.native);
+      return 0;
+    }
+    clip.ReleaseSamples();  // OpenAL has its copy
   }
   b.live = true;
   // Reuse the entry of a destroyed buffer: clips made and dropped at run time don't pile up.
@@ -224,10 +265,11 @@ bool OpenALBackend::StartVoice(int voice, BufferId id, const VoiceParams& params
     return false;
   }
   impl_->MakeCurrent();
-  const Buffer& b = impl_->buffers[id - 1];
+  Buffer& b = impl_->buffers[id - 1];
   alSourceStop(v->source);
-  v->spatial = params.spatial && b.stereo != 0;  // stereo clips are never positioned
-  const ALuint buffer = (!params.spatial && b.stereo != 0) ? b.stereo : b.native;
+  const ALuint buffer = impl_->FormFor(b, params.spatial);
+  if (buffer == 0) return false;
+  v->spatial = params.spatial && b.mono && buffer == b.native;  // stereo is never positioned
   alGetError();
   alSourcei(v->source, AL_BUFFER, static_cast<ALint>(buffer));
   impl_->Apply(*v, params);

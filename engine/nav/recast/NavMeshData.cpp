@@ -12,6 +12,9 @@
 // Update: colliders are matched by instance id with those of the last build; the tiles whose
 // voxel border touches an added, removed or changed collider's bounds (before and after) are
 // rebuilt and swapped in.
+// Reuse (TileCache.h): a tile built before from the same inputs comes back whole; a tile whose
+// voxel field holds the same spans as one made before (anywhere: the inside of a floor, the
+// same bank elsewhere) takes that one's polygons and skips erosion, regions and contours.
 
 #include "engine/nav/recast/NavMeshData.h"
 
@@ -20,19 +23,22 @@
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
+#include <RecastAlloc.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 #include <random>
+#include <span>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "engine/nav/NavMeshPath.h"
 #include "engine/nav/recast/RecastMemory.h"
+#include "engine/nav/recast/TileCache.h"
 
 namespace engine::detail {
 namespace {
@@ -73,50 +79,6 @@ struct TileKey {
   int x, z;
   bool operator<(const TileKey& o) const { return x != o.x ? x < o.x : z < o.z; }
   bool operator==(const TileKey& o) const = default;
-};
-
-// Tiles built before, by the bytes of everything their build reads (see TileInputs): a course
-// put together again from the same pieces, as the next round on the same section is, gets its
-// tiles back without voxelising them again. Shared by the meshes of the process; emptied when
-// it holds more than kBytes.
-class TileCache {
- public:
-  static TileCache& Shared() {
-    static TileCache cache;
-    return cache;
-  }
-  // A copy of the data kept for `inputs` (nullptr for a tile without polygons), made with
-  // Detour's allocator as the mesh frees it; false when there is none.
-  bool Find(const std::string& inputs, unsigned char*& data, int& size) {
-    std::lock_guard lock(mutex_);
-    const auto it = tiles_.find(inputs);
-    if (it == tiles_.end()) return false;
-    size = static_cast<int>(it->second.size());
-    data = nullptr;
-    if (size == 0) return true;
-    data = static_cast<unsigned char*>(dtAlloc(it->second.size(), DT_ALLOC_PERM));
-    if (data == nullptr) return false;
-    std::memcpy(data, it->second.data(), it->second.size());
-    return true;
-  }
-  void Keep(const std::string& inputs, const unsigned char* data, int size) {
-    std::lock_guard lock(mutex_);
-    const std::size_t bytes = inputs.size() + static_cast<std::size_t>(std::max(size, 0));
-    if (bytes_ + bytes > kBytes) {
-      tiles_.clear();
-      bytes_ = 0;
-    }
-    const auto [it, added] = tiles_.try_emplace(inputs);
-    if (!added) return;
-    if (data != nullptr && size > 0) it->second.assign(data, data + size);
-    bytes_ += bytes;
-  }
-
- private:
-  static constexpr std::size_t kBytes = 16u << 20;
-  std::mutex mutex_;
-  std::unordered_map<std::string, std::vector<unsigned char>> tiles_;
-  std::size_t bytes_ = 0;
 };
 
 template <class T>
@@ -274,13 +236,34 @@ Geometry Triangulate(const NavSource& source, float walkableSlope) {
   return g;
 }
 
+// A span from the heightfield's pools, taken as rcAddSpan takes its spans (a new pool of them
+// when the free list is down to one), so that Recast frees it with the heightfield.
+rcSpan* NewSpan(rcHeightfield& hf) {
+  if (hf.freelist == nullptr || hf.freelist->next == nullptr) {
+    auto* pool = static_cast<rcSpanPool*>(rcAlloc(sizeof(rcSpanPool), RC_ALLOC_PERM));
+    if (pool == nullptr) return nullptr;
+    pool->next = hf.pools;
+    hf.pools = pool;
+    rcSpan* free = hf.freelist;
+    for (int i = RC_SPANS_PER_POOL - 1; i >= 0; --i) {
+      pool->items[i].next = free;
+      free = &pool->items[i];
+    }
+    hf.freelist = free;
+  }
+  rcSpan* span = hf.freelist;
+  hf.freelist = span->next;
+  return span;
+}
+
 // Adds an upright box as spans to the columns whose centre lies within its footprint grown by a
 // quarter of a column: edges stay within half a column of where they are (a column partly
 // covered counts only when it is mostly covered), while the small gaps between planks laid
 // edge to edge are closed. A box thinner than a column grows as far as it takes to fill a row
 // of columns (never beyond the columns it overlaps), so that thin walls have no holes.
-bool RasterizeUpright(rcContext& ctx, const Geometry& g, rcHeightfield& hf,
-                      int flagMergeThreshold) {
+// `recastOnly` (for tests) adds every span through rcAddSpan.
+bool RasterizeUpright(rcContext& ctx, const Geometry& g, rcHeightfield& hf, int flagMergeThreshold,
+                      bool recastOnly = false) {
   const float cs = hf.cs, ich = 1.0f / hf.ch;
   const float bx = -g.az, bz = g.ax;  // the box's z axis
   // A column's reach along each box axis: growing by it covers every column the box overlaps.
@@ -307,9 +290,142 @@ bool RasterizeUpright(rcContext& ctx, const Geometry& g, rcHeightfield& hf,
       const float dx = hf.bmin[0] + (static_cast<float>(x) + 0.5f) * cs - g.cx;
       if (std::abs(dx * g.ax + dz * g.az) > g.hx + cellU) continue;
       if (std::abs(dx * bx + dz * bz) > g.hz + cellV) continue;
-      if (!rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(smin),
-                     static_cast<unsigned short>(smax), g.area, flagMergeThreshold)) {
+      // Into an empty column (most of them: the ground goes in first, planks over water) the
+      // span goes as Recast would put it, without its search for spans to merge with.
+      rcSpan*& column = hf.spans[x + z * hf.width];
+      if (column == nullptr && !recastOnly) {
+        rcSpan* span = NewSpan(hf);
+        if (span == nullptr) return false;
+        span->smin = static_cast<unsigned int>(smin);
+        span->smax = static_cast<unsigned int>(smax);
+        span->area = g.area;
+        span->next = nullptr;
+        column = span;
+      } else if (!rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(smin),
+                            static_cast<unsigned short>(smax), g.area, flagMergeThreshold)) {
         return false;
+      }
+    }
+  }
+  return true;
+}
+
+// rcBuildCompactHeightfield with the same result (every field and array alike), at about a
+// third of the cost: each span's four connections are worked out in a register and stored
+// once, and a neighbour column with one span (most of a course) needs no loop.
+// Spans of the heightfield with an area (those the compact heightfield keeps).
+int WalkableSpanCount(const rcHeightfield& hf) {
+  int count = 0;
+  for (int c = 0; c < hf.width * hf.height; ++c) {
+    for (const rcSpan* s = hf.spans[c]; s != nullptr; s = s->next) {
+      if (s->area != RC_NULL_AREA) ++count;
+    }
+  }
+  return count;
+}
+
+// `spanCount` is WalkableSpanCount(hf); `firsts` and `counts` are kept for their capacity.
+bool BuildCompactField(int walkableHeight, int walkableClimb, const rcHeightfield& hf,
+                       int spanCount, rcCompactHeightfield& chf, std::vector<int>& firsts,
+                       std::vector<int>& counts) {
+  const int w = hf.width, h = hf.height, columns = w * h;
+  chf.width = w;
+  chf.height = h;
+  chf.spanCount = spanCount;
+  chf.walkableHeight = walkableHeight;
+  chf.walkableClimb = walkableClimb;
+  chf.maxRegions = 0;
+  rcVcopy(chf.bmin, hf.bmin);
+  rcVcopy(chf.bmax, hf.bmax);
+  chf.bmax[1] += static_cast<float>(walkableHeight) * hf.ch;
+  chf.cs = hf.cs;
+  chf.ch = hf.ch;
+  chf.cells = static_cast<rcCompactCell*>(
+      rcAlloc(sizeof(rcCompactCell) * static_cast<std::size_t>(columns), RC_ALLOC_PERM));
+  chf.spans = static_cast<rcCompactSpan*>(
+      rcAlloc(sizeof(rcCompactSpan) * static_cast<std::size_t>(spanCount), RC_ALLOC_PERM));
+  chf.areas =
+      static_cast<unsigned char*>(rcAlloc(static_cast<std::size_t>(spanCount), RC_ALLOC_PERM));
+  if (chf.cells == nullptr || (spanCount > 0 && (chf.spans == nullptr || chf.areas == nullptr)))
+    return false;
+  std::memset(chf.cells, 0, sizeof(rcCompactCell) * static_cast<std::size_t>(columns));
+  std::memset(chf.spans, 0, sizeof(rcCompactSpan) * static_cast<std::size_t>(spanCount));
+  std::memset(chf.areas, RC_NULL_AREA, static_cast<std::size_t>(spanCount));
+
+  // Each walkable span's open space: from its top to the next span's bottom. The columns'
+  // first spans and counts go into plain arrays too (the cells pack theirs in bit fields).
+  constexpr int kMaxHeight = 0xffff;
+  firsts.assign(static_cast<std::size_t>(columns), 0);
+  counts.assign(static_cast<std::size_t>(columns), 0);
+  int index = 0;
+  for (int c = 0; c < columns; ++c) {
+    const rcSpan* s = hf.spans[c];
+    if (s == nullptr) continue;
+    rcCompactCell& cell = chf.cells[c];
+    cell.index = static_cast<unsigned int>(index);
+    firsts[static_cast<std::size_t>(c)] = index;
+    int count = 0;
+    for (; s != nullptr; s = s->next) {
+      if (s->area == RC_NULL_AREA) continue;
+      if (index >= spanCount) return false;  // not the count it was given
+      const int bottom = static_cast<int>(s->smax);
+      const int top = s->next != nullptr ? static_cast<int>(s->next->smin) : kMaxHeight;
+      chf.spans[index].y = static_cast<unsigned short>(std::clamp(bottom, 0, 0xffff));
+      chf.spans[index].h = static_cast<unsigned char>(std::clamp(top - bottom, 0, 0xff));
+      chf.areas[index] = static_cast<unsigned char>(s->area);
+      ++index;
+      ++count;
+    }
+    cell.count = static_cast<unsigned int>(count) & 0xffu;
+    counts[static_cast<std::size_t>(c)] = count & 0xff;
+  }
+  if (index != spanCount) return false;
+
+  // Connections: in each direction, the first span of the neighbour column whose open space
+  // shares the walkable height with this one's and whose floor is within the climb. The
+  // columns of the field's edge, which have neighbours outside it, are told apart once per
+  // column.
+  constexpr int kMaxLayers = RC_NOT_CONNECTED - 1;
+  rcCompactSpan* spans = chf.spans;
+  const int* firstOf = firsts.data();
+  const int* countOf = counts.data();
+  // Directions as Recast numbers them: -x, +z, +x, -z.
+  const int step[4] = {-1, w, 1, -w};
+  auto layerOf = [&](int neighbour, int y, int top) -> unsigned int {
+    const int from = firstOf[neighbour], n = countOf[neighbour];
+    if (n == 1) {  // most columns
+      const rcCompactSpan& ns = spans[from];
+      const int ny = ns.y;
+      const int gap = std::min(top, ny + static_cast<int>(ns.h)) - std::max(y, ny);
+      return gap >= walkableHeight && std::abs(ny - y) <= walkableClimb ? 0u : RC_NOT_CONNECTED;
+    }
+    for (int k = 0; k < n; ++k) {
+      const rcCompactSpan& ns = spans[from + k];
+      const int ny = ns.y;
+      const int gap = std::min(top, ny + static_cast<int>(ns.h)) - std::max(y, ny);
+      if (gap >= walkableHeight && std::abs(ny - y) <= walkableClimb) {
+        if (k > kMaxLayers) continue;  // Recast leaves it unconnected too
+        return static_cast<unsigned int>(k);
+      }
+    }
+    return RC_NOT_CONNECTED;
+  };
+  for (int z = 0; z < h; ++z) {
+    for (int x = 0; x < w; ++x) {
+      const int c = x + z * w;
+      const int from = firstOf[c], n = countOf[c];
+      if (n == 0) continue;
+      const bool inside = x > 0 && z > 0 && x < w - 1 && z < h - 1;
+      const bool has[4] = {x > 0, z + 1 < h, x + 1 < w, z > 0};
+      for (int i = from; i < from + n; ++i) {
+        const int y = spans[i].y, top = y + static_cast<int>(spans[i].h);
+        unsigned int con = 0;
+        for (int dir = 0; dir < 4; ++dir) {
+          const unsigned int layer =
+              inside || has[dir] ? layerOf(c + step[dir], y, top) : RC_NOT_CONNECTED;
+          con |= layer << (dir * 6);
+        }
+        spans[i].con = con;
       }
     }
   }
@@ -334,28 +450,30 @@ inline int Neighbour(const rcCompactHeightfield& chf, int& x, int& z, int i, int
 // along one of those routes are found from the edge spans themselves, walking each route
 // backwards (connections go both ways) and checking it forwards.
 void ErodeTwoVoxels(rcCompactHeightfield& chf, std::vector<unsigned char>& edge,
-                    std::vector<int>& eroded) {
+                    std::vector<int>& eroded, std::vector<int>& edges) {
   const int w = chf.width, h = chf.height;
   edge.assign(static_cast<std::size_t>(chf.spanCount), 0);
   eroded.clear();
+  edges.clear();  // span, column, per edge span
   // The edge test runs over every span: column offsets of the four directions, no calls.
   const int step[4] = {-1, w, 1, -w};
   const rcCompactCell* cells = chf.cells;
   const unsigned char* areas = chf.areas;
-  for (int z = 0; z < h; ++z) {
-    for (int x = 0; x < w; ++x) {
-      const int column = x + z * w;
-      const rcCompactCell& c = cells[column];
-      for (int i = static_cast<int>(c.index), end = static_cast<int>(c.index + c.count); i < end;
-           ++i) {
-        const unsigned int con = chf.spans[i].con;
-        bool atEdge = areas[i] == RC_NULL_AREA;
-        for (int dir = 0; dir < 4 && !atEdge; ++dir) {
-          const unsigned int layer = (con >> (dir * 6)) & 0x3f;
-          atEdge = layer == RC_NOT_CONNECTED ||
-                   areas[cells[column + step[dir]].index + layer] == RC_NULL_AREA;
-        }
-        if (atEdge) edge[static_cast<std::size_t>(i)] = 1;
+  for (int column = 0; column < w * h; ++column) {
+    const rcCompactCell& c = cells[column];
+    for (int i = static_cast<int>(c.index), end = static_cast<int>(c.index + c.count); i < end;
+         ++i) {
+      const unsigned int con = chf.spans[i].con;
+      bool atEdge = areas[i] == RC_NULL_AREA;
+      for (int dir = 0; dir < 4 && !atEdge; ++dir) {
+        const unsigned int layer = (con >> (dir * 6)) & 0x3f;
+        atEdge = layer == RC_NOT_CONNECTED ||
+                 areas[cells[column + step[dir]].index + layer] == RC_NULL_AREA;
+      }
+      if (atEdge) {
+        edge[static_cast<std::size_t>(i)] = 1;
+        edges.push_back(i);
+        edges.push_back(column);
       }
     }
   }
@@ -365,31 +483,135 @@ void ErodeTwoVoxels(rcCompactHeightfield& chf, std::vector<unsigned char>& edge,
   static constexpr int kRoutes[8][2] = {{0, -1}, {3, -1}, {2, -1}, {1, -1},
                                         {0, 3},  {3, 2},  {2, 1},  {1, 0}};
   auto back = [](int dir) { return (dir + 2) % 4; };
-  for (int z = 0; z < h; ++z) {
-    for (int x = 0; x < w; ++x) {
-      const rcCompactCell& c = chf.cells[x + z * w];
-      for (int b = static_cast<int>(c.index), end = static_cast<int>(c.index + c.count); b < end;
-           ++b) {
-        if (edge[static_cast<std::size_t>(b)] == 0) continue;
-        eroded.push_back(b);
-        for (const auto& route : kRoutes) {
-          const int first = route[0], second = route[1];
-          // From the edge span back to where the route would start.
-          int cx = x, cz = z, n = b;
-          if (second >= 0) n = Neighbour(chf, cx, cz, n, back(second));
-          const int mid = n;
-          if (n >= 0) n = Neighbour(chf, cx, cz, n, back(first));
-          if (n < 0 || edge[static_cast<std::size_t>(n)] != 0) continue;
-          // And forwards along it from there.
-          int fx = cx, fz = cz;
-          int f = Neighbour(chf, fx, fz, n, first);
-          if (second >= 0 && f >= 0) f = f == mid ? Neighbour(chf, fx, fz, f, second) : -1;
-          if (f == b) eroded.push_back(n);
-        }
-      }
+  for (std::size_t e = 0; e < edges.size(); e += 2) {
+    const int b = edges[e], x = edges[e + 1] % w, z = edges[e + 1] / w;
+    eroded.push_back(b);
+    for (const auto& route : kRoutes) {
+      const int first = route[0], second = route[1];
+      // From the edge span back to where the route would start.
+      int cx = x, cz = z, n = b;
+      if (second >= 0) n = Neighbour(chf, cx, cz, n, back(second));
+      const int mid = n;
+      if (n >= 0) n = Neighbour(chf, cx, cz, n, back(first));
+      if (n < 0 || edge[static_cast<std::size_t>(n)] != 0) continue;
+      // And forwards along it from there.
+      int fx = cx, fz = cz;
+      int f = Neighbour(chf, fx, fz, n, first);
+      if (second >= 0 && f >= 0) f = f == mid ? Neighbour(chf, fx, fz, f, second) : -1;
+      if (f == b) eroded.push_back(n);
     }
   }
   for (int i : eroded) chf.areas[i] = RC_NULL_AREA;
+}
+
+// A tile's polygons in voxels, as Detour's tile builder takes them, and the world bounds that
+// place them.
+struct TilePolygons {
+  const unsigned short* verts = nullptr;  // x, y, z per vertex
+  const unsigned short* polys = nullptr;  // nvp vertex indices, then nvp neighbours, per polygon
+  const unsigned short* flags = nullptr;
+  const unsigned char* areas = nullptr;
+  int vertCount = 0, polyCount = 0, nvp = 0;
+  float bmin[3] = {0, 0, 0}, bmax[3] = {0, 0, 0};
+
+  // As bytes: the three counts, then the arrays (no bounds: they belong to the tile).
+  void Encode(std::vector<unsigned char>& out) const {
+    out.clear();
+    auto put = [&out](const void* p, std::size_t n) {
+      const auto* b = static_cast<const unsigned char*>(p);
+      out.insert(out.end(), b, b + n);
+    };
+    const int counts[3] = {vertCount, polyCount, nvp};
+    put(counts, sizeof(counts));
+    if (polyCount == 0) return;
+    put(verts, sizeof(unsigned short) * static_cast<std::size_t>(vertCount) * 3);
+    put(polys, sizeof(unsigned short) * static_cast<std::size_t>(polyCount * nvp) * 2);
+    put(flags, sizeof(unsigned short) * static_cast<std::size_t>(polyCount));
+    put(areas, static_cast<std::size_t>(polyCount));
+  }
+};
+
+// The arrays of polygons read back from bytes (TilePolygons::Encode), kept for their capacity.
+struct PolygonStore {
+  std::vector<unsigned short> verts, polys, flags;
+  std::vector<unsigned char> areas;
+
+  // Points `tp` at the arrays read from `bytes` (its bounds are left alone); false when the
+  // bytes are not a whole polygon set.
+  bool Decode(const std::vector<unsigned char>& bytes, TilePolygons& tp) {
+    int counts[3];
+    if (bytes.size() < sizeof(counts)) return false;
+    std::memcpy(counts, bytes.data(), sizeof(counts));
+    const auto nv = static_cast<std::size_t>(counts[0]), np = static_cast<std::size_t>(counts[1]),
+               nvp = static_cast<std::size_t>(counts[2]);
+    if (counts[0] < 0 || counts[1] < 0 || counts[2] < 0) return false;
+    tp.vertCount = counts[0];
+    tp.polyCount = counts[1];
+    tp.nvp = counts[2];
+    if (np == 0) return bytes.size() == sizeof(counts);
+    std::size_t at = sizeof(counts);
+    auto take = [&](auto& v, std::size_t n) {
+      using T = typename std::remove_reference_t<decltype(v)>::value_type;
+      if (bytes.size() - at < n * sizeof(T)) return false;
+      v.resize(n);
+      std::memcpy(v.data(), bytes.data() + at, n * sizeof(T));
+      at += n * sizeof(T);
+      return true;
+    };
+    if (!take(verts, nv * 3) || !take(polys, np * nvp * 2) || !take(flags, np) ||
+        !take(areas, np) || at != bytes.size()) {
+      return false;
+    }
+    tp.verts = verts.data();
+    tp.polys = polys.data();
+    tp.flags = flags.data();
+    tp.areas = areas.data();
+    return true;
+  }
+};
+
+// The voxel field of a tile as bytes, with the settings of every step after rasterisation:
+// the key of TileCache::Polygons. Columns go in row by row, each as its spans (bottom, top and
+// area packed in 32 bits, as Recast keeps them); a run of equal columns (the inside of a
+// floor) is written once with its length.
+// Returns the field's spans with an area (WalkableSpanCount), found on the way.
+int FieldKey(const rcConfig& cfg, const rcHeightfield& hf, std::string& out,
+             std::vector<uint32_t>& column, std::vector<uint32_t>& previous) {
+  out.clear();
+  int walkable = 0;
+  for (int v : {cfg.width, cfg.height, cfg.walkableHeight, cfg.walkableClimb, cfg.walkableRadius,
+                cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea, cfg.maxEdgeLen,
+                cfg.maxVertsPerPoly, hf.width, hf.height}) {
+    AppendBytes(out, v);
+  }
+  for (float v : {cfg.maxSimplificationError, hf.cs, hf.ch}) AppendBytes(out, v);
+  uint32_t run = 0;
+  auto flush = [&] {
+    if (run == 0) return;
+    AppendBytes(out, run);
+    AppendBytes(out, static_cast<uint32_t>(previous.size()));
+    out.append(reinterpret_cast<const char*>(previous.data()), previous.size() * sizeof(uint32_t));
+  };
+  previous.clear();
+  const int columns = hf.width * hf.height;
+  for (int c = 0; c < columns; ++c) {
+    column.clear();
+    for (const rcSpan* span = hf.spans[c]; span != nullptr; span = span->next) {
+      walkable += span->area != RC_NULL_AREA ? 1 : 0;
+      column.push_back(static_cast<uint32_t>(span->smin) |
+                       static_cast<uint32_t>(span->smax) << RC_SPAN_HEIGHT_BITS |
+                       static_cast<uint32_t>(span->area) << (2 * RC_SPAN_HEIGHT_BITS));
+    }
+    if (run > 0 && column == previous) {
+      ++run;
+      continue;
+    }
+    flush();
+    std::swap(column, previous);
+    run = 1;
+  }
+  flush();
+  return walkable;
 }
 
 dtQueryFilter FilterFor(int areaMask) {
@@ -455,11 +677,26 @@ struct NavMeshData::Impl {
   // a tile built before from the same inputs comes from the cache.
   bool BuildTile(TileKey tile, const std::vector<int>& candidates, unsigned char*& data,
                  int& size) {
+    data = nullptr;
+    size = 0;
     std::string& inputs = inputsScratch;
     TileInputs(tile, candidates, inputs);
-    if (TileCache::Shared().Find(inputs, data, size)) return true;
+    // A kept tile is copied straight into memory of Detour's, which the mesh frees.
+    bool allocated = true;
+    if (TileCache::Tiles().Find(inputs, [&](std::span<const unsigned char> kept) {
+          if (kept.empty()) return true;
+          data = static_cast<unsigned char*>(dtAlloc(kept.size(), DT_ALLOC_PERM));
+          allocated = data != nullptr;
+          if (allocated) std::memcpy(data, kept.data(), kept.size());
+          size = static_cast<int>(kept.size());
+          return true;
+        })) {
+      return allocated;
+    }
     if (!BuildTileData(tile, candidates, data, size)) return false;
-    TileCache::Shared().Keep(inputs, data, size);
+    TileCache::Tiles().Keep(
+        inputs,
+        std::span<const unsigned char>(data, data != nullptr ? static_cast<std::size_t>(size) : 0));
     return true;
   }
 
@@ -577,14 +814,34 @@ struct NavMeshData::Impl {
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 
+    // From here on every step works in voxels from the field's corner: a field with the same
+    // spans, wherever it lies, gives the same polygons (TileCache::Polygons). The corner only
+    // places them, by the bounds each step passes on: the field's, grown by the clearance
+    // above it and less the border.
+    TilePolygons tp;
+    const float pad = static_cast<float>(cfg.borderSize) * solid->cs;
+    tp.bmin[0] = solid->bmin[0] + pad;
+    tp.bmin[1] = solid->bmin[1];
+    tp.bmin[2] = solid->bmin[2] + pad;
+    tp.bmax[0] = solid->bmax[0] - pad;
+    tp.bmax[1] = solid->bmax[1] + static_cast<float>(cfg.walkableHeight) * solid->ch;
+    tp.bmax[2] = solid->bmax[2] - pad;
+    std::string& field = fieldScratch;
+    const int walkableSpans = FieldKey(cfg, *solid, field, columnScratch, previousColumnScratch);
+    std::vector<unsigned char>& kept = keptScratch;
+    if (TileCache::Polygons().Find(field, kept)) {
+      solid.reset();
+      return storeScratch.Decode(kept, tp) && CreateTileData(tile, tp, data, size);
+    }
+
     CompactHeightfield chf(rcAllocCompactHeightfield());
-    if (!chf ||
-        !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
+    if (!chf || !BuildCompactField(cfg.walkableHeight, cfg.walkableClimb, *solid, walkableSpans,
+                                   *chf, firstScratch, countScratch)) {
       return false;
     }
     solid.reset();
     if (cfg.walkableRadius == 2) {
-      ErodeTwoVoxels(*chf, edgeScratch, erodedScratch);
+      ErodeTwoVoxels(*chf, edgeScratch, erodedScratch, edgeListScratch);
     } else if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) {
       return false;
     }
@@ -599,24 +856,57 @@ struct NavMeshData::Impl {
         !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours)) {
       return false;
     }
-    if (contours->nconts == 0) return true;
+    if (contours->nconts == 0) {
+      KeepPolygons(field, tp);
+      return true;
+    }
     PolyMesh polys(rcAllocPolyMesh());
     if (!polys || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *polys)) return false;
-    if (polys->npolys == 0) return true;
+    if (polys->npolys == 0) {
+      KeepPolygons(field, tp);
+      return true;
+    }
     for (int i = 0; i < polys->npolys; ++i) {
       const int area = polys->areas[i] == RC_NULL_AREA ? 0 : polys->areas[i] - 1;
       polys->areas[i] = static_cast<unsigned char>(area);
       polys->flags[i] = static_cast<unsigned short>(1u << area);
     }
+    // The bounds Recast passed on are the ones worked out above, or the polygons are not
+    // kept: a polygon set from the cache is placed by those.
+    const bool placed = std::memcmp(tp.bmin, polys->bmin, sizeof(tp.bmin)) == 0 &&
+                        std::memcmp(tp.bmax, polys->bmax, sizeof(tp.bmax)) == 0;
+    tp.verts = polys->verts;
+    tp.vertCount = polys->nverts;
+    tp.polys = polys->polys;
+    tp.polyCount = polys->npolys;
+    tp.nvp = polys->nvp;
+    tp.flags = polys->flags;
+    tp.areas = polys->areas;
+    rcVcopy(tp.bmin, polys->bmin);
+    rcVcopy(tp.bmax, polys->bmax);
+    if (placed) KeepPolygons(field, tp);
+    return CreateTileData(tile, tp, data, size);
+  }
 
+  void KeepPolygons(const std::string& field, const TilePolygons& tp) {
+    std::vector<unsigned char>& bytes = keptScratch;
+    tp.Encode(bytes);
+    TileCache::Polygons().Keep(field, bytes);
+  }
+
+  // Detour's data for the tile from its polygons; nothing for a tile without any.
+  bool CreateTileData(TileKey tile, const TilePolygons& tp, unsigned char*& data, int& size) const {
+    data = nullptr;
+    size = 0;
+    if (tp.polyCount == 0) return true;
     dtNavMeshCreateParams params{};
-    params.verts = polys->verts;
-    params.vertCount = polys->nverts;
-    params.polys = polys->polys;
-    params.polyAreas = polys->areas;
-    params.polyFlags = polys->flags;
-    params.polyCount = polys->npolys;
-    params.nvp = polys->nvp;
+    params.verts = tp.verts;
+    params.vertCount = tp.vertCount;
+    params.polys = tp.polys;
+    params.polyAreas = tp.areas;
+    params.polyFlags = tp.flags;
+    params.polyCount = tp.polyCount;
+    params.nvp = tp.nvp;
     // No detail mesh: Detour then triangulates each polygon from its own vertices, which carry
     // the heights (the course is flat; polygons follow slopes at voxel-height precision).
     params.walkableHeight = settings.agentHeight;
@@ -625,10 +915,10 @@ struct NavMeshData::Impl {
     params.tileX = tile.x;
     params.tileY = tile.z;
     params.tileLayer = 0;
-    rcVcopy(params.bmin, polys->bmin);
-    rcVcopy(params.bmax, polys->bmax);
-    params.cs = cfg.cs;
-    params.ch = cfg.ch;
+    rcVcopy(params.bmin, tp.bmin);
+    rcVcopy(params.bmax, tp.bmax);
+    params.cs = cs;
+    params.ch = ch;
     params.buildBvTree = true;
     return dtCreateNavMeshData(&params, &data, &size);
   }
@@ -692,9 +982,15 @@ struct NavMeshData::Impl {
   rcContext ctx{false};
   // BuildTile's, kept for their capacity.
   std::string inputsScratch;
+  std::string fieldScratch;
+  std::vector<unsigned char> keptScratch;
+  PolygonStore storeScratch;
+  std::vector<int> firstScratch, countScratch;
+  std::vector<uint32_t> columnScratch, previousColumnScratch;
   std::vector<int> usedScratch;
   std::vector<unsigned char> edgeScratch;
   std::vector<int> erodedScratch;
+  std::vector<int> edgeListScratch;
   // Update's and LabelIslands', kept for their capacity (an update runs after every few planks
   // laid): the buffers of the sources and geometry before the last update, the tiles to
   // rebuild, the sources near one, the search stack.
@@ -1119,14 +1415,27 @@ void NavMeshData::AppendTriangulation(NavMeshTriangulation& out) const {
   }
 }
 
-int CompareTwoVoxelErosion(unsigned seed, int& spans) {
-  // Blocks of random footprints, bottoms and tops on a 48 x 48 field: overhangs, steps within
-  // and beyond the climb, low ceilings, stacked floors, and unwalkable tops.
+std::vector<std::vector<unsigned char>> NavMeshData::TileData() const {
+  std::vector<std::vector<unsigned char>> tiles;
+  const dtNavMesh* mesh = impl_->mesh;
+  if (mesh == nullptr) return tiles;
+  for (int t = 0; t < mesh->getMaxTiles(); ++t) {
+    const dtMeshTile* tile = mesh->getTile(t);
+    if (tile == nullptr || tile->header == nullptr) continue;
+    tiles.emplace_back(tile->data, tile->data + tile->dataSize);
+  }
+  return tiles;
+}
+
+namespace {
+
+// Blocks of random footprints, bottoms and tops on a 48 x 48 field: overhangs, steps within
+// and beyond the climb, low ceilings, stacked floors, and unwalkable tops.
+Heightfield RandomBlocks(rcContext& ctx, unsigned seed) {
   constexpr int kSize = 48;
   const float bmin[3] = {0, 0, 0}, bmax[3] = {kSize * 0.2f, 20.0f, kSize * 0.2f};
-  rcContext ctx(false);
   Heightfield solid(rcAllocHeightfield());
-  if (!solid || !rcCreateHeightfield(&ctx, *solid, kSize, kSize, bmin, bmax, 0.2f, 0.1f)) return -1;
+  if (!solid || !rcCreateHeightfield(&ctx, *solid, kSize, kSize, bmin, bmax, 0.2f, 0.1f)) return {};
   std::mt19937 rng(seed);
   std::uniform_int_distribution<int> at(0, kSize - 1), size(1, 14), low(0, 40), tall(1, 30),
       area(0, 5);
@@ -1134,28 +1443,112 @@ int CompareTwoVoxelErosion(unsigned seed, int& spans) {
     const int x0 = at(rng), z0 = at(rng), x1 = std::min(kSize, x0 + size(rng)),
               z1 = std::min(kSize, z0 + size(rng));
     const int bottom = low(rng), top = bottom + tall(rng);
-    const auto a = static_cast<unsigned char>(area(rng) == 0 ? RC_NULL_AREA : 1);
+    const auto a = static_cast<unsigned char>(area(rng) == 0 ? RC_NULL_AREA : 1 + area(rng) % 3);
     for (int z = z0; z < z1; ++z) {
       for (int x = x0; x < x1; ++x) {
         if (!rcAddSpan(&ctx, *solid, x, z, static_cast<unsigned short>(bottom),
                        static_cast<unsigned short>(top), a, 4)) {
-          return -1;
+          return {};
         }
       }
     }
   }
+  return solid;
+}
+
+}  // namespace
+
+int CompareTwoVoxelErosion(unsigned seed, int& spans) {
+  rcContext ctx(false);
+  Heightfield solid = RandomBlocks(ctx, seed);
+  if (!solid) return -1;
   CompactHeightfield mine(rcAllocCompactHeightfield()), recast(rcAllocCompactHeightfield());
   if (!mine || !recast || !rcBuildCompactHeightfield(&ctx, 12, 4, *solid, *mine) ||
       !rcBuildCompactHeightfield(&ctx, 12, 4, *solid, *recast)) {
     return -1;
   }
   std::vector<unsigned char> edge;
-  std::vector<int> eroded;
-  ErodeTwoVoxels(*mine, edge, eroded);
+  std::vector<int> eroded, edges;
+  ErodeTwoVoxels(*mine, edge, eroded, edges);
   if (!rcErodeWalkableArea(&ctx, 2, *recast)) return -1;
   spans = mine->spanCount;
   int differ = 0;
   for (int i = 0; i < mine->spanCount; ++i) differ += mine->areas[i] != recast->areas[i] ? 1 : 0;
+  return differ;
+}
+
+int CompareUprightSpans(unsigned seed, int& spans) {
+  // Upright boxes of random sizes, turns and heights over a 40 x 40 field, some overlapping
+  // (merged spans), some apart, some thinner than a voxel.
+  rcContext ctx(false);
+  const float bmin[3] = {0, 0, 0}, bmax[3] = {8, 10, 8};
+  Heightfield mine(rcAllocHeightfield()), recast(rcAllocHeightfield());
+  if (!mine || !recast || !rcCreateHeightfield(&ctx, *mine, 40, 40, bmin, bmax, 0.2f, 0.05f) ||
+      !rcCreateHeightfield(&ctx, *recast, 40, 40, bmin, bmax, 0.2f, 0.05f)) {
+    return -1;
+  }
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> at(0.0f, 8.0f), half(0.05f, 2.0f), turn(0.0f, 6.2831853f),
+      low(0.0f, 6.0f), tall(0.05f, 3.0f);
+  for (int k = 0; k < 40; ++k) {
+    Geometry g;
+    g.upright = true;
+    g.cx = at(rng);
+    g.cz = at(rng);
+    const float a = turn(rng);
+    g.ax = std::cos(a);
+    g.az = std::sin(a);
+    g.hx = half(rng);
+    g.hz = half(rng);
+    g.bottom = low(rng);
+    g.top = g.bottom + tall(rng);
+    g.area = static_cast<unsigned char>(1 + k % 3);
+    if (!RasterizeUpright(ctx, g, *mine, 4) || !RasterizeUpright(ctx, g, *recast, 4, true))
+      return -1;
+  }
+  spans = 0;
+  int differ = 0;
+  for (int c = 0; c < 40 * 40; ++c) {
+    const rcSpan *p = mine->spans[c], *q = recast->spans[c];
+    for (; p != nullptr && q != nullptr; p = p->next, q = q->next, ++spans) {
+      differ += p->smin != q->smin || p->smax != q->smax || p->area != q->area;
+    }
+    differ += p != nullptr || q != nullptr;
+  }
+  return differ;
+}
+
+int CompareCompactField(unsigned seed, int walkableHeight, int walkableClimb, int& spans) {
+  rcContext ctx(false);
+  Heightfield solid = RandomBlocks(ctx, seed);
+  if (!solid) return -1;
+  CompactHeightfield mine(rcAllocCompactHeightfield()), recast(rcAllocCompactHeightfield());
+  std::vector<int> first, count;
+  if (!mine || !recast ||
+      !BuildCompactField(walkableHeight, walkableClimb, *solid, WalkableSpanCount(*solid), *mine,
+                         first, count) ||
+      !rcBuildCompactHeightfield(&ctx, walkableHeight, walkableClimb, *solid, *recast)) {
+    return -1;
+  }
+  spans = recast->spanCount;
+  const rcCompactHeightfield &a = *mine, &b = *recast;
+  if (a.width != b.width || a.height != b.height || a.spanCount != b.spanCount ||
+      a.walkableHeight != b.walkableHeight || a.walkableClimb != b.walkableClimb ||
+      a.borderSize != b.borderSize || a.maxDistance != b.maxDistance ||
+      a.maxRegions != b.maxRegions || std::memcmp(a.bmin, b.bmin, sizeof(a.bmin)) != 0 ||
+      std::memcmp(a.bmax, b.bmax, sizeof(a.bmax)) != 0 || a.cs != b.cs || a.ch != b.ch ||
+      (a.dist == nullptr) != (b.dist == nullptr)) {
+    return spans + 1;
+  }
+  int differ = 0;
+  for (int c = 0; c < a.width * a.height; ++c) {
+    differ += a.cells[c].index != b.cells[c].index || a.cells[c].count != b.cells[c].count;
+  }
+  for (int i = 0; i < a.spanCount; ++i) {
+    const rcCompactSpan &p = a.spans[i], &q = b.spans[i];
+    differ +=
+        p.y != q.y || p.reg != q.reg || p.con != q.con || p.h != q.h || a.areas[i] != b.areas[i];
+  }
   return differ;
 }
 

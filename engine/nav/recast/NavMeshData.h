@@ -57,6 +57,8 @@ class NavMeshData {
   bool SamplePosition(const Vector3& source, float maxDistance, int areaMask,
                       NavMeshHit& hit) const;
   void AppendTriangulation(NavMeshTriangulation& out) const;
+  // For tests: the bytes of every tile (Detour's data, links included), in tile slot order.
+  std::vector<std::vector<unsigned char>> TileData() const;
 
  private:
   struct Impl;
@@ -67,6 +69,12 @@ class NavMeshData {
 // a random heightfield of blocks drawn from `seed` (`spans`: how many were compared); -1 when
 // Recast fails.
 int CompareTwoVoxelErosion(unsigned seed, int& spans);
+// For tests: on how many cells and spans the builder's compact heightfield and Recast's differ
+// (more than `spans` when their headers do), over a random heightfield from `seed`.
+int CompareCompactField(unsigned seed, int walkableHeight, int walkableClimb, int& spans);
+// For tests: in how many spans (or columns of unequal length) rasterising random upright boxes
+// differs from adding each span through Recast, over a field from `seed`.
+int CompareUprightSpans(unsigned seed, int& spans);
 
 class NavMeshRegistry : public SceneSystem {
  public:

@@ -95,6 +95,14 @@ void PhysicsWorld::Impl::ApplyMass(BodyProxy& b) {
                                   HasAny(c, RC::FreezeRotationZ) ? 0 : 1));
   body.setLinearVelocity(body.getLinearVelocity() * body.getLinearFactor());
   body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor());
+  // A body that cannot turn about any axis never spins, and the gyroscopic term of a body
+  // that does not spin is zero: the solver's Newton step for it is left out.
+  int flags = body.getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+  if (HasAny(c, RC::FreezeRotationX) && HasAny(c, RC::FreezeRotationY) &&
+      HasAny(c, RC::FreezeRotationZ)) {
+    flags &= ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+  }
+  body.setFlags(flags);
   if (b.gravity && !b.kinematic) {
     body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
     body.setGravity(ToBt(gravity));
@@ -234,8 +242,10 @@ void PhysicsWorld::Impl::UpdateTriggers(BodyProxy& b) {
 
 // Takes the Transform versions after we wrote them, so that only changes made by others
 // show up at the next sync. A collider that game code had already moved keeps its old
-// version. Reading the matrices clears their dirty state, without which a later change of
-// an ancestor would not move their versions on.
+// version. A change moves on the versions of the Transform changed and of those below it down
+// to the first ones whose matrices are stale, so the matrices of the watched Transforms and of
+// all above them are read, which makes them current. A watched Transform without children
+// only needs those above it read: its own matrix stops nothing.
 void PhysicsWorld::Impl::RecordVersions(BodyProxy& b, const std::vector<char>& current) {
   Transform& t = b.owner->transform();
   b.version = t.version();
@@ -248,7 +258,12 @@ void PhysicsWorld::Impl::RecordVersions(BodyProxy& b, const std::vector<char>& c
         p->version = ct.version();
         watches[p->index].version = p->version;
       }
-      (void)ct.localToWorldMatrix();
+      if (&ct == &t) continue;
+      if (ct.childCount() > 0) {
+        (void)ct.localToWorldMatrix();
+      } else if (ct.parent() != nullptr && ct.parent() != &t) {
+        (void)ct.parent()->localToWorldMatrix();
+      }
     }
   }
 }
@@ -321,9 +336,43 @@ void PhysicsWorld::Impl::SyncBody(BodyProxy& b) {
       b.movedKinematic = true;
     } else {
       SetPivot(b, b.moveTarget);
-      WritePivotToTransform(b, b.moveTarget);
+      // Right before a step the Transform would be written twice: with the target now and
+      // with the pose the step ends at. Nothing reads it in between, so unless bodies sit
+      // under one another (a body's write moves those below it, which read their Transforms
+      // later in this sync) only the second write is made.
+      if (stepping && deferWrites == 0) deferWrites = BodiesNested() ? -1 : 1;
+      if (stepping && deferWrites > 0) {
+        b.deferredPivot = b.moveTarget;
+        if (!b.writeDeferred) deferred.push_back(&b);
+        b.writeDeferred = true;
+      } else {
+        WritePivotToTransform(b, b.moveTarget);
+      }
     }
   }
+}
+
+// Whether a body's Transform is below another body's.
+bool PhysicsWorld::Impl::BodiesNested() {
+  bodyTransforms.clear();
+  for (const auto& b : bodies) bodyTransforms.push_back(&b->owner->transform());
+  std::sort(bodyTransforms.begin(), bodyTransforms.end());
+  for (const auto& b : bodies) {
+    for (const Transform* t = b->owner->transform().parent(); t != nullptr; t = t->parent()) {
+      if (std::binary_search(bodyTransforms.begin(), bodyTransforms.end(), t)) return true;
+    }
+  }
+  return false;
+}
+
+// The Transform writes that were waiting for the step, made now.
+void PhysicsWorld::Impl::WriteDeferred() {
+  for (BodyProxy* b : deferred) {
+    if (!b->writeDeferred) continue;
+    b->writeDeferred = false;
+    WritePivotToTransform(*b, b->deferredPivot);
+  }
+  deferred.clear();
 }
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {
@@ -388,6 +437,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb, bool replaceColliders) {
   rb.angularVelocity_ = FromBt(b.body->getAngularVelocity());
   SetProxy(rb, nullptr, nullptr);
   std::erase(m.stale, &b);
+  std::erase(m.deferred, &b);
   if (b.body->isInWorld()) m.world.removeRigidBody(b.body.get());
 
   std::vector<detail::ColliderProxy*> orphans;

@@ -79,6 +79,7 @@ void PhysicsWorld::Impl::MakeStatic(ColliderProxy& p) {
   object->setActivationState(ISLAND_SLEEPING);
   p.object = std::move(object);
   p.mode = Mode::Static;
+  StaticAdded(*p.object);
   WakeAround(*p.object);
 }
 
@@ -103,6 +104,7 @@ void PhysicsWorld::Impl::Unplace(ColliderProxy& p) {
   switch (p.mode) {
     case Mode::Static:
       WakeAround(*p.object);
+      StaticRemoved(*p.object);
       world.removeCollisionObject(p.object.get());
       p.object.reset();
       break;
@@ -143,10 +145,17 @@ void PhysicsWorld::Impl::UpdateProxy(ColliderProxy& p) {
   const bool changed = c.isTrigger != p.isTrigger || p.gameObject->layer() != p.layer ||
                        !(c.localShape() == p.local);
   if (p.mode == Mode::Pending) {
-    if (!p.invalid || moved || changed) Place(p);
+    if (!p.invalid || moved || changed) {
+      Place(p);
+    } else {
+      p.local = c.localShape();  // the same shape to ==; the check compares bits
+    }
     return;
   }
-  if (!moved && !changed) return;
+  if (!moved && !changed) {
+    p.local = c.localShape();
+    return;
+  }
   if (changed || FindBody(c) != p.body) {
     Unplace(p);
     Place(p);
@@ -172,8 +181,10 @@ void PhysicsWorld::Impl::UpdateProxy(ColliderProxy& p) {
     case Mode::Static:
       if (!Near(pose, p.object->getWorldTransform())) {
         WakeAround(*p.object);
+        StaticRemoved(*p.object);
         p.object->setWorldTransform(pose);
         world.updateSingleAabb(p.object.get());
+        StaticAdded(*p.object);
         WakeAround(*p.object);
       }
       break;

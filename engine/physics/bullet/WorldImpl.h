@@ -130,7 +130,11 @@ struct BodyProxy : Record {
   bool hasMove = false;
   btTransform moveTarget = btTransform::getIdentity();
   bool movedKinematic = false;  // moved this step; its Transform gets the new pose
-  bool boxStale = false;        // its broadphase boxes (and its triggers') wait in Impl::stale
+  // A move applied while a step starts: its Transform gets the pose after the step, which
+  // overwrites this one (see Impl::SyncBody); this one is written if the step leaves it.
+  bool writeDeferred = false;
+  btTransform deferredPivot = btTransform::getIdentity();
+  bool boxStale = false;  // its broadphase boxes (and its triggers') wait in Impl::stale
   std::string problem;
 };
 
@@ -476,11 +480,15 @@ struct PhysicsWorld::Impl {
 
   void SyncBody(BodyProxy& b);
 
+  bool BodiesNested();
+
+  void WriteDeferred();
+
   // ---- step (WorldStep.cpp) ----
 
   void SyncSettings();
 
-  void Sync();
+  void Sync(bool stepping = false);
 
   static bool Mirrors(const ColliderWatch& w, const ColliderProxy& p) {
     return w.owner == p.owner && w.version == p.version && w.local == p.local &&
@@ -593,6 +601,39 @@ struct PhysicsWorld::Impl {
 
   void AutoSync();
 
+  // Yes/no capsule queries: is any collider the mask takes within reach? The answer does not
+  // depend on the order the colliders are looked at, so instead of walking the broadphase
+  // trees these look at the bodies one by one (a course has a dozen or so) and at the static
+  // colliders listed for an area around the query. Runners probe the same few places step
+  // after step, so an area serves many queries, and areas follow every change to the static
+  // colliders as it happens.
+  struct QueryArea {
+    btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+    std::vector<const btCollisionObject*> statics;  // those whose boxes meet [lo, hi]
+    uint64_t used = 0;
+  };
+  static constexpr float kAreaMargin = 1.5f;  // units around the first query's box
+  // Queries with larger boxes walk the trees: an area as large would list much of a course,
+  // and would serve the small queries inside it with that long list.
+  static constexpr float kMaxAreaQuery = 12.0f;
+  static bool AreaSized(const btVector3& lo, const btVector3& hi) {
+    const btVector3 size = hi - lo;
+    return size.x() <= kMaxAreaQuery && size.y() <= kMaxAreaQuery && size.z() <= kMaxAreaQuery;
+  }
+  static constexpr std::size_t kMaxAreas = 32;
+
+  QueryArea& AreaAround(const btVector3& lo, const btVector3& hi);
+
+  void StaticAdded(const btCollisionObject& object);
+
+  void StaticRemoved(const btCollisionObject& object);
+
+  bool AnyTouches(const btVector3& p, const btVector3& q, float r, const btVector3& lo,
+                  const btVector3& hi, uint32_t mask, bool hitTriggers);
+
+  // Every hit of the ray from..to, handed to `collector` in no set order (the caller sorts).
+  void RayTestAll(const btVector3& from, const btVector3& to, RayCollector& collector);
+
   // ---- state ----
 
   PhysicsWorld& self;
@@ -668,8 +709,14 @@ struct PhysicsWorld::Impl {
   std::vector<detail::ColliderWatch> watches;  // watches[i] mirrors colliders[i]
   std::vector<ColliderProxy*> fresh;           // added since the last sync
   std::vector<std::unique_ptr<BodyProxy>> bodies;
-  std::vector<BodyProxy*> stale;   // bodies whose broadphase boxes are behind their poses
-  std::vector<TriggerPair> pairs;  // overlaps as of the last step, sorted
+  std::vector<BodyProxy*> stale;     // bodies whose broadphase boxes are behind their poses
+  std::vector<BodyProxy*> deferred;  // bodies with writeDeferred, in the order of bodies
+  std::vector<const Transform*> bodyTransforms;  // BodiesNested'
+  // Set while the sync before a step runs: Transform writes of moved bodies may wait for the
+  // step's own (0: not known yet this sync, 1: they may, -1: some body sits under another).
+  bool stepping = false;
+  int deferWrites = 0;
+  std::vector<TriggerPair> pairs;                 // overlaps as of the last step, sorted
   std::vector<TriggerPair> found, exits, enters;  // found: filled during the step
   // Kept for their capacity: the pairs being delivered, and those of a collider that goes.
   std::vector<TriggerPair> exitsDelivered, entersDelivered, goneScratch;
@@ -684,6 +731,9 @@ struct PhysicsWorld::Impl {
   uint64_t candidatesEpoch = ~uint64_t{0};
   btVector3 candidatesLo{0, 0, 0}, candidatesHi{0, 0, 0};
   std::vector<RayHitRecord> rayHits;
+  std::vector<QueryArea> areas;
+  uint64_t areaClock = 0;
+  std::size_t lastArea = 0;  // the one the last query used
   std::vector<char> flags;
   std::vector<std::string> badQueries;
   uint64_t nextSerial = 1;

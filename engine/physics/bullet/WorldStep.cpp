@@ -1,8 +1,41 @@
 // PhysicsWorld on Bullet: the fixed step, the sync of what game code changed, and the write-back.
 
+#include <cstring>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/physics/bullet/WorldImpl.h"
 
 namespace engine {
+
+namespace {
+
+// Whether a collider's fields are still those its watch copied, read straight from the three
+// shapes: the check before every step asks this of every collider, and the virtual
+// localShape() and the copy it returns were most of that check's cost. The values are
+// compared bit for bit: a field that changes only in ways == cannot see (0 to -0, one NaN to
+// another) is looked at once more by UpdateProxy, which then takes the new bits.
+bool Same(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+bool Same(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
+
+bool SameFields(const detail::ColliderWatch& w) {
+  const Collider& c = *w.owner;
+  if (c.isTrigger != w.isTrigger || !Same(c.center, w.local.center)) return false;
+  switch (w.local.type) {
+    case ColliderType::Box: return Same(static_cast<const BoxCollider&>(c).size, w.local.size);
+    case ColliderType::Sphere:
+      return Same(static_cast<const SphereCollider&>(c).radius, w.local.size.x);
+    case ColliderType::Capsule: {
+      const auto& capsule = static_cast<const CapsuleCollider&>(c);
+      return Same(capsule.radius, w.local.size.x) && Same(capsule.height, w.local.size.y) &&
+             capsule.direction == w.local.direction;
+    }
+  }
+  return c.localShape() == w.local;
+}
+
+}  // namespace
 
 void PhysicsWorld::Impl::SyncSettings() {
   const auto& s = detail::Settings();
@@ -18,6 +51,7 @@ void PhysicsWorld::Impl::SyncSettings() {
   }
   if (s.matrixVersion != matrixVersion) {
     matrixVersion = s.matrixVersion;
+    areas.clear();  // the static colliders go back into the broadphase with new boxes
     for (auto& b : bodies) Readd(*b, [] {});
     for (auto& c : colliders) {
       if (c->object && c->object->getBroadphaseHandle() != nullptr) {
@@ -31,11 +65,14 @@ void PhysicsWorld::Impl::SyncSettings() {
   }
 }
 
-void PhysicsWorld::Impl::Sync() {
+void PhysicsWorld::Impl::Sync(bool beforeStep) {
   ++epoch;
   fresh.clear();
   SyncSettings();
+  stepping = beforeStep;
+  deferWrites = 0;
   for (std::size_t i = 0; i < bodies.size(); ++i) SyncBody(*bodies[i]);
+  stepping = false;
   // The check of every collider reads three objects apiece, scattered over the heap: they
   // are fetched a few colliders ahead so that their reads overlap.
   constexpr std::size_t kAhead = 8;
@@ -50,9 +87,12 @@ void PhysicsWorld::Impl::Sync() {
     const ColliderWatch& w = watches[i];
     SB_ASSERT(Mirrors(w, *colliders[i]), "a collider's watch is behind its proxy");
     if (!w.retry && w.transform->version() == w.version && w.gameObject->layer() == w.layer &&
-        w.owner->isTrigger == w.isTrigger && w.owner->localShape() == w.local) {
+        SameFields(w)) {
       continue;
     }
+    // A collider placed against a body reads the body's Transform: the waiting writes are
+    // made first, as they would have been.
+    if (!deferred.empty()) WriteDeferred();
     SyncCollider(*colliders[i]);
   }
 }
@@ -69,9 +109,11 @@ void PhysicsWorld::Impl::WriteBack() {
       write = b.body->isActive();
     }
     if (!write) continue;
+    b.writeDeferred = false;
     WritePivotToTransform(b, PivotPose(b));
     Moved(b);
   }
+  WriteDeferred();
 }
 
 void PhysicsWorld::FixedStep(float fixedDeltaTime) {
@@ -79,7 +121,7 @@ void PhysicsWorld::FixedStep(float fixedDeltaTime) {
   if (!(fixedDeltaTime > 0.0f)) return;
   Impl& m = *impl_;
   m.lastStep = fixedDeltaTime;
-  m.Sync();
+  m.Sync(true);
   m.RefreshBoxes();
   m.found.clear();
   m.carried.clear();

@@ -423,8 +423,10 @@ bool GlRenderBackend::Init() {
     return false;
   }
   ready_ = true;
-  Log::Debug("GL: " + GlContextDescription() + ", " + RenderQualityName(applied_) + " quality" +
-             (samples_ > 1 ? ", " + std::to_string(samples_) + "x MSAA" : std::string()));
+  if (Log::Enabled(LogLevel::Debug)) {
+    Log::Debug("GL: " + GlContextDescription() + ", " + RenderQualityName(applied_) + " quality" +
+               (samples_ > 1 ? ", " + std::to_string(samples_) + "x MSAA" : std::string()));
+  }
   return true;
 }
 

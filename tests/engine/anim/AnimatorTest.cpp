@@ -199,6 +199,8 @@ TEST_F(AnimatorTest, CrossFadesBlendTheTwoClips) {
   a.Advance(0.3f);
   EXPECT_FALSE(a.IsInTransition(0));
   EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("B"));
+  EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Base Layer.B"));
+  EXPECT_FALSE(a.GetCurrentAnimatorStateInfo(0).IsName("Base Layer.A"));
   EXPECT_FLOAT_EQ(X(a), 10.0f);
 }
 

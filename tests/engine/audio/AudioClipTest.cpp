@@ -220,4 +220,33 @@ TEST(AudioClipTest, GeneratedClipsMakeTheirSamplesAtTheFirstReadOnly) {
   EXPECT_EQ(log.Count(LogLevel::Error), 2u);
 }
 
+// Released samples come back the same at the next read; a clip whose samples are its own
+// (changed by SetData, or created from samples) keeps them.
+TEST(AudioClipTest, ReleasedSamplesAreMadeAgainUnlessTheClipOwnsThem) {
+  int made = 0;
+  auto clip = AudioClip::Generated("gen", 1, 8000, 3, [&made] {
+    ++made;
+    return std::vector<float>{0.1f, 0.2f, 0.3f};
+  });
+  clip->ReleaseSamples();
+  EXPECT_EQ(made, 0) << "nothing to release before the first read";
+  const std::vector<float> first = clip->data();
+  clip->ReleaseSamples();
+  EXPECT_FALSE(clip->samplesMade());
+  EXPECT_EQ(clip->samples(), 3) << "the length stays known";
+  EXPECT_EQ(clip->data(), first);
+  EXPECT_EQ(made, 2);
+
+  const float changed = 0.9f;
+  ASSERT_TRUE(clip->SetData(std::span<const float>(&changed, 1), 1));
+  clip->ReleaseSamples();
+  EXPECT_TRUE(clip->samplesMade());
+  EXPECT_EQ(clip->data(), (std::vector<float>{0.1f, 0.9f, 0.3f}));
+  EXPECT_EQ(made, 2);
+
+  auto created = AudioClip::Create("own", 1, 8000, {0.5f, 0.25f});
+  created->ReleaseSamples();
+  EXPECT_EQ(created->data(), (std::vector<float>{0.5f, 0.25f}));
+}
+
 }  // namespace

@@ -156,4 +156,44 @@ TEST_F(AudioMixTest, SpatialSourcesArePannedAndAttenuatedFromTheListener) {
   EXPECT_NEAR(sbtest::Rms(heard, 0, heard.size() / 2) / near, 0.25f, 0.01f);
 }
 
+// A generated mono clip reaches OpenAL in the form each voice needs (a stereo copy for 2D, the
+// clip itself for 3D) when the first voice needs it, and its own copy of the samples is freed
+// then: heard right both ways, made again only for the second form.
+TEST_F(AudioMixTest, GeneratedMonoClipsUploadEachFormAtItsFirstPlayAndFreeTheirSamples) {
+  int made = 0;
+  constexpr int kFrames = kRate / 4;
+  auto& clip = Keep(engine::AudioClip::Generated("gen", 1, kRate, kFrames, [&made] {
+    ++made;
+    return std::vector<float>(kFrames, 0.5f);
+  }));
+  auto& source = Source("Gen", &clip, /*loop=*/true);
+  source.Play();
+  Step();
+  auto heard = Heard(3);
+  auto level = MeanLevel(heard, 0, heard.size() / 2);
+  EXPECT_NEAR(level.left, 0.5f, 1e-3f);
+  EXPECT_NEAR(level.right, 0.5f, 1e-3f);
+  EXPECT_EQ(made, 1);
+  EXPECT_FALSE(clip.samplesMade()) << "OpenAL holds them; ours are freed";
+
+  source.spatialBlend = 1.0f;
+  source.transform().SetPosition({3.0f, 0.0f, 0.0f});
+  source.Play();
+  Step();
+  heard = Heard(2);
+  level = MeanLevel(heard, 0, heard.size() / 2);
+  EXPECT_GT(level.right, 4.0f * std::abs(level.left)) << level.left << " / " << level.right;
+  EXPECT_EQ(made, 2) << "made again for the 3D form";
+
+  source.spatialBlend = 0.0f;
+  source.Play();
+  Step();
+  heard = Heard(2);
+  level = MeanLevel(heard, 0, heard.size() / 2);
+  EXPECT_NEAR(level.left, 0.5f, 1e-3f);
+  EXPECT_NEAR(level.right, 0.5f, 1e-3f);
+  EXPECT_EQ(made, 2) << "both forms kept by OpenAL";
+  EXPECT_FALSE(clip.samplesMade());
+}
+
 }  // namespace

@@ -101,6 +101,8 @@ TEST(SynthTest, TheMixIsTheSameWhenAndHoweverItIsRead) {
   EXPECT_FALSE(clip->samplesMade());
   EXPECT_EQ(clip->samples() * 2, static_cast<int>(whole.samples().size()));
   EXPECT_EQ(clip->data(), whole.samples());
+  clip->ReleaseSamples();
+  EXPECT_EQ(clip->data(), whole.samples()) << "made again, noise and all, the same";
 }
 
 }  // namespace

@@ -250,6 +250,29 @@ TEST(NavErosionTest, TwoVoxelErosionMatchesRecast) {
   }
 }
 
+// The builder's compact heightfield is Recast's, field for field: with the runners' clearance
+// and climb, and with low ones that connect across most steps.
+TEST(NavCompactFieldTest, MatchesRecast) {
+  for (auto [height, climb] :
+       {std::pair{12, 4}, std::pair{40, 8}, std::pair{1, 0}, std::pair{3, 30}}) {
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+      int spans = 0;
+      EXPECT_EQ(engine::detail::CompareCompactField(seed, height, climb, spans), 0)
+          << "seed " << seed << ", height " << height << ", climb " << climb;
+      EXPECT_GT(spans, 1000) << "seed " << seed;
+    }
+  }
+}
+
+// Upright boxes put into empty columns directly give the spans Recast's own insertion gives.
+TEST(NavCompactFieldTest, UprightSpansMatchRecastsInsertion) {
+  for (unsigned seed = 1; seed <= 10; ++seed) {
+    int spans = 0;
+    EXPECT_EQ(engine::detail::CompareUprightSpans(seed, spans), 0) << "seed " << seed;
+    EXPECT_GT(spans, 500) << "seed " << seed;
+  }
+}
+
 TEST_F(NavMeshTest, SamplePositionSnapsNearbyPointsOnly) {
   Block("Floor", 0, 0, {10, 1, 10});
   ASSERT_TRUE(surface->BuildNavMesh());

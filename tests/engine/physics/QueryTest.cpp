@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "PhysicsFixture.h"
 #include "engine/math/Quat.h"
@@ -319,3 +322,95 @@ TEST_F(QueryTest, QueriesWithoutWorldOrWithBadInputFindNothing) {
 }
 
 }  // namespace
+
+// Yes/no checks and ray hit lists keep their own lists of the static colliders near the places
+// they are asked about. They must agree with the overlap and nearest-hit queries, which walk
+// the broadphase, whatever happens to the colliders between the asks: boxes moved, switched
+// off and on, added and destroyed, bodies moved and stepped, and probes all over the course
+// as well as again and again at a few places.
+TEST_F(QueryTest, ChecksAndRayListsAgreeWithBroadphaseQueriesWhileCollidersChange) {
+  uint32_t seed = 12345u;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  auto uniform = [&](float lo, float hi) {
+    return lo + (hi - lo) * static_cast<float>(next() % 10000u) / 10000.0f;
+  };
+  auto randomPoint = [&] { return Vector3(uniform(-6, 6), uniform(-1.5f, 2), uniform(0, 200)); };
+  std::vector<engine::BoxCollider*> boxes;
+  auto addBox = [&] {
+    const Vector3 size(uniform(0.3f, 3), uniform(0.1f, 1), uniform(0.3f, 4));
+    boxes.push_back(&Box("Box" + std::to_string(boxes.size()), randomPoint(), size,
+                         8 + static_cast<int>(next() % 2u)));
+  };
+  for (int i = 0; i < 100; ++i) addBox();
+  engine::Rigidbody& runner = Runner("Runner", {0, 0, 10});
+  runner.gameObject().SetLayer(10);
+  engine::Rigidbody& ball =
+      Sphere("Ball", {1, 3, 12}, 0.4f).gameObject().AddComponent<engine::Rigidbody>();
+  ball.gameObject().SetLayer(10);
+  Fixed();
+
+  const int masks[] = {1 << 8, 1 << 9, (1 << 8) | (1 << 9), 1 << 10, Physics::kAllLayers};
+  const Vector3 spots[] = {{0, 0, 10}, {2, 0.5f, 60}, {-3, 0, 150}};
+  int asked = 0, found = 0, mismatches = 0;
+  std::string first;
+  for (int round = 0; round < 300; ++round) {
+    switch (next() % 6u) {
+      case 0: boxes[next() % boxes.size()]->transform().SetPosition(randomPoint()); break;
+      case 1: {
+        engine::BoxCollider& box = *boxes[next() % boxes.size()];
+        box.SetEnabled(!box.enabled());
+        break;
+      }
+      case 2: addBox(); break;
+      case 3:
+        if (boxes.size() > 40) {
+          const std::size_t k = next() % boxes.size();
+          engine::DestroyImmediate(boxes[k]->gameObject());
+          boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+        break;
+      case 4: Fixed(); break;
+      case 5:
+        runner.SetPosition(spots[next() % 3u] + Vector3(uniform(-1, 1), 0, uniform(-1, 1)));
+        break;
+    }
+    if (next() % 2u == 0u) Physics::SyncTransforms();
+    for (int probe = 0; probe < 8; ++probe) {
+      const Vector3 at =
+          probe < 4 ? spots[next() % 3u] + Vector3(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1))
+                    : randomPoint();
+      // The last probes are large ones, which walk the trees.
+      const float radius = probe == 7 ? uniform(6.5f, 8.0f) : uniform(0.1f, 1.2f);
+      const float length = probe >= 6 ? 30.0f : 4.0f;
+      const int mask = masks[next() % 5u];
+      const bool check = Physics::CheckSphere(at, radius, mask, QueryTriggerInteraction::Ignore);
+      const bool overlap =
+          !Physics::OverlapSphere(at, radius, mask, QueryTriggerInteraction::Ignore).empty();
+      const engine::Ray line(at, Vector3(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)));
+      std::array<RaycastHit, 8> hits;
+      const int n =
+          Physics::RaycastNonAlloc(line, hits, length, mask, QueryTriggerInteraction::Ignore);
+      RaycastHit nearest;
+      const bool ray =
+          Physics::Raycast(line, nearest, length, mask, QueryTriggerInteraction::Ignore);
+      ++asked;
+      found += overlap ? 1 : 0;
+      if (check != overlap || (n > 0) != ray ||
+          (ray && n > 0 && hits[0].distance != nearest.distance)) {
+        if (mismatches++ == 0) {
+          first = "round " + std::to_string(round) + " probe " + std::to_string(probe) + " check " +
+                  std::to_string(check) + " overlap " + std::to_string(overlap) + " hits " +
+                  std::to_string(n) + " nearest " + std::to_string(ray) + " " +
+                  std::to_string(n > 0 ? hits[0].distance : -1) + " " +
+                  std::to_string(ray ? nearest.distance : -1);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0) << "first at " << first;
+  EXPECT_GT(found, asked / 10) << "the probes should often find something";
+  EXPECT_LT(found, asked * 9 / 10) << "and often miss";
+}

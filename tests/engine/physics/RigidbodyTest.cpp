@@ -451,3 +451,75 @@ TEST_F(RigidbodyTest, CollidersOfABodyPlacedBeforeItsFirstStepStayOnIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dynamic body moved by MovePosition is placed as its step starts, and its Transform with it:
+// a body on an object below it, and a collider that code moved on it, are placed after it in
+// that same step, at their new places.
+TEST_F(RigidbodyTest, MovedBodyTakesWhatIsBelowItAlongInTheSameStep) {
+  Physics::SetGravity({0, 0, 0});
+  Rigidbody& outer = Runner("Outer", {0, 0, 0});
+  engine::GameObject& inner = Object("Inner", {0, 3, 0}, &outer.transform());
+  inner.AddComponent<engine::SphereCollider>().radius = 0.2f;
+  inner.AddComponent<Rigidbody>().useGravity = false;
+  engine::BoxCollider& arm =
+      Box("Arm", {1, 1, 0}, {0.2f, 0.2f, 0.2f}, 0, false, &outer.transform());
+  Fixed();
+
+  outer.MovePosition({5, 0, 0});
+  Fixed();
+  EXPECT_NEAR(outer.position().x, 5.0f, 1e-3f);
+  EXPECT_NEAR(inner.transform().position().x, 5.0f, 1e-3f) << "a body below follows at once";
+  engine::RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({6, 5, 0}, {0, -1, 0}, hit, 10.0f));
+  EXPECT_EQ(hit.collider.Get(), &arm);
+
+  // The arm moved by code while the body moves: the arm ends where code put it on the body.
+  outer.MovePosition({10, 0, 0});
+  arm.transform().SetLocalPosition({-1, 1, 0});
+  Fixed();
+  ASSERT_TRUE(Physics::Raycast({9, 5, 0}, {0, -1, 0}, hit, 10.0f));
+  EXPECT_EQ(hit.collider.Get(), &arm);
+  EXPECT_FALSE(Physics::Raycast({11, 5, 0}, {0, -1, 0}, hit, 10.0f, 1 << 0) &&
+               hit.collider.Get() == &arm);
+}
+
+}  // namespace
+
+namespace {
+
+// A moving body's colliders follow what code does to their objects, also to ones added later
+// below a collider that had none, while the body's steps keep writing its Transform.
+TEST_F(RigidbodyTest, CollidersBelowAMovingBodyFollowTheirObjects) {
+  Physics::SetGravity({0, 0, 0});
+  Rigidbody& body = Runner("Body", {0, 0, 0});
+  engine::BoxCollider& arm = Box("Arm", {1, 1, 0}, {0.2f, 0.2f, 0.2f}, 0, false, &body.transform());
+  body.SetVelocity({1, 0, 0});
+  Fixed(5);
+  engine::SphereCollider& hand = Sphere("Hand", {0, 0, 0}, 0.1f, &arm.transform());
+  hand.transform().SetLocalPosition({0, 0, 1});
+  Fixed(5);
+
+  // A body below the arm moves with the arm too.
+  engine::GameObject& weight = Object("Weight", {0, 0, 0}, &arm.transform());
+  weight.transform().SetLocalPosition({0, 0, -1});
+  weight.AddComponent<engine::SphereCollider>().radius = 0.1f;
+  Rigidbody& weightBody = weight.AddComponent<Rigidbody>();
+  weightBody.useGravity = false;
+  Fixed(5);
+
+  arm.transform().SetLocalPosition({1, 3, 0});
+  Fixed();
+  const Vector3 at = body.position();
+  EXPECT_NEAR(weightBody.position().y, 3.0f, 0.01f);
+  engine::RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(at + Vector3(1, 5, 0), {0, -1, 0}, hit, 10.0f));
+  EXPECT_EQ(hit.collider.Get(), &arm);
+  EXPECT_NEAR(hit.point.y, 3.1f, 0.01f);
+  ASSERT_TRUE(Physics::Raycast(at + Vector3(1, 5, 1), {0, -1, 0}, hit, 10.0f));
+  EXPECT_EQ(hit.collider.Get(), &hand);
+  EXPECT_NEAR(hit.point.y, 3.1f, 0.01f);
+}
+
+}  // namespace

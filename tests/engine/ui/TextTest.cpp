@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
+#include "engine/render/Texture2D.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextGenerator.h"
@@ -218,6 +220,56 @@ TEST_F(TextMeshTest, GlyphQuadsComeFromTheAtlasAtScreenSizeWithOutlineAndShadowB
 }  // namespace
 
 namespace {
+
+// The atlas keeps one coverage byte per texel; its pages' RGBA pixels exist only for an
+// upload: made when read, freed when a back end lets them go, and made again with every
+// glyph added since.
+TEST(GlyphAtlasTest, PagePixelsAreMadeFromTheCoverageForEachUploadAndFreedAfter) {
+  engine::GlyphAtlas& atlas = engine::GlyphAtlas::Instance();
+  const Font& font = Font::Default();
+  const Font::Resolved w = font.Resolve(U'W');
+  const engine::AtlasGlyph first = atlas.Get(*w.font, w.glyph, 97, 0.0f);
+  ASSERT_NE(first.texture, nullptr);
+  atlas.Flush();
+  const engine::Texture2D& page = *first.texture;
+  // What a back end does: read the pixels to upload them, then let them go.
+  struct Ink {
+    float whitest = 1.0f;  // the lowest red over the glyph's box
+    float inked = 0.0f;    // the share of its texels with some coverage
+  };
+  auto ink = [&](const engine::AtlasGlyph& g) {
+    Ink out;
+    const int x0 = static_cast<int>(std::lround(g.uv.x * engine::GlyphAtlas::kPageSize));
+    const int y0 = static_cast<int>(std::lround(g.uv.y * engine::GlyphAtlas::kPageSize));
+    int covered = 0;
+    for (int y = y0; y < y0 + g.height; ++y) {
+      for (int x = x0; x < x0 + g.width; ++x) {
+        const engine::Color c = page.GetPixel(x, y);
+        out.whitest = std::min(out.whitest, c.r);
+        covered += c.a > 0.0f ? 1 : 0;
+      }
+    }
+    out.inked = static_cast<float>(covered) / static_cast<float>(g.width * g.height);
+    return out;
+  };
+  const Ink inside = ink(first);
+  EXPECT_EQ(inside.whitest, 1.0f) << "white: the glyph is its alpha";
+  EXPECT_GT(inside.inked, 0.3f) << "a W of 97 pixels inks much of its box";
+  EXPECT_TRUE(page.pixelsMade());
+  page.ReleasePixels();
+  EXPECT_FALSE(page.pixelsMade()) << "the upload's copy is freed";
+
+  // A glyph added after a read is in the next one.
+  const uint64_t version = page.version();
+  EXPECT_GT(ink(first).inked, 0.3f) << "made again";
+  const Font::Resolved m = font.Resolve(U'M');
+  const engine::AtlasGlyph second = atlas.Get(*m.font, m.glyph, 97, 0.0f);
+  ASSERT_EQ(second.texture, &page);
+  atlas.Flush();
+  EXPECT_GT(page.version(), version) << "marked changed for the back ends";
+  EXPECT_GT(ink(second).inked, 0.3f) << "the glyph added after the last read";
+  EXPECT_EQ(ink(first).inked, inside.inked);
+}
 
 TEST(Utf8Test, DecodesEncodesAndReplacesBrokenSequences) {
   using engine::Utf8::Decode;

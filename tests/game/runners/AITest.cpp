@@ -445,6 +445,49 @@ TEST_F(AITest, RunnersAshoreBeyondTheirPointsAcrossTheWaterRunOnAndHoldNobodyUp)
   }
 }
 
+// Two runners whose bridges run side by side up a channel between two islands, the far end of
+// their bridges (where the mesh path ends) under their feet, meet head-on, each bound across the
+// channel for the island behind the other. Each one's push holds the other: they must step
+// round each other rather than push, give up, choose the same points again and push on.
+TEST_F(AITest, RunnersMeetingHeadOnAtTheEndOfTheirBridgesGetPastEachOther) {
+  Slab(-2.5f, 2.5f, -8.0f, 0.0f);  // the island they came from
+  Slab(-6.0f, -1.5f, 3.0f, 9.0f);  // the twin islands either side of the channel
+  Slab(1.5f, 6.0f, 3.0f, 9.0f);
+  Slab(-2.5f, 2.5f, 12.0f, 18.0f);  // the next island
+  Slab(-6.0f, 6.0f, 21.0f, 40.0f);  // the finish
+  DeathVolume();
+  // Their two bridges, side by side up the channel, clear of both twins.
+  engine::GameObject& bridges = scene().CreateGameObject("Bridges", &root->transform());
+  bridges.SetLayer(game::CourseLayers::Bridge);
+  bridges.transform().SetPosition(Vector3(0.0f, -0.1f, 2.65f));
+  bridges.AddComponent<engine::BoxCollider>().size = Vector3(1.9f, 0.2f, 5.3f);
+  BuildNavMesh();
+  const Vector3 win(0.0f, 0.0f, 38.0f);
+  auto facing = [](game::AI& ai, float x, float z, float dirX) {
+    const engine::Quaternion q = engine::Quat::LookRotation(Vector3(dirX, 0.0f, 0.0f));
+    auto& body = *ai.character->swerve->body;
+    ai.transform().SetPositionAndRotation(Vector3(x, 0.0f, z), q);
+    body.SetPosition(Vector3(x, 0.0f, z));
+    body.SetRotation(q);
+  };
+  game::AI& a = Ai(0.35f, 5.0f, 5, win);
+  game::AI& b = Ai(-0.35f, 5.0f, 4, win);
+  facing(a, 0.35f, 5.0f, -1.0f);
+  facing(b, -0.35f, 5.0f, 1.0f);
+  Step();
+  for (game::AI* ai : {&a, &b}) {
+    ASSERT_EQ(ai->followingState.status(), Status::Partial) << "the mesh path stops at the water";
+  }
+  // Six seconds: they step round each other and bridge on over the islands ahead.
+  auto past = [](game::AI& ai) { return ai.transform().position().z > 18.0f; };
+  for (int i = 0; i < 360 && !(past(a) && past(b)); ++i) Step();
+  for (game::AI* ai : {&a, &b}) {
+    const Vector3 p = ai->transform().position();
+    EXPECT_FALSE(ai->character->Dead());
+    EXPECT_GT(p.z, 18.0f) << "held at (" << p.x << ", " << p.z << ")";
+  }
+}
+
 // Three AIs all due for a refresh, frames of three physics steps: one refresh per frame.
 TEST_F(AITest, OneRegularRefreshPerFrameAcrossAIsAndPhysicsSteps) {
   Slab(-10.0f, 10.0f, -5.0f, 60.0f);

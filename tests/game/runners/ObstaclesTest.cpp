@@ -287,6 +287,52 @@ TEST_F(ObstaclesTest, AClimbIsLinearInXAndZAndFollowsTheCurveInYThenTheRunnerRun
   EXPECT_EQ(c.bridgeCreator->inventory->GetPlateformCount(), 0);
 }
 
+// A climb never takes a runner into or through solid geometry. The runner comes down beside a
+// bank 1 above it with a wall standing on the bank: its probe lies inside a thick wall at the
+// lip (the ray starts inside it), or beyond a thin one (the top it finds lies behind the wall).
+// Neither is a top to climb to. A wall standing back from the lip leaves the climb as it was.
+struct WallCase {
+  const char* name;
+  float z0, z1;  // the wall's faces; the bank's face is at 0.5, the probe 0.7 ahead of the feet
+  bool climbs;
+};
+
+class ClimbPastAWallTest : public ObstaclesTest, public ::testing::WithParamInterface<WallCase> {};
+
+TEST_P(ClimbPastAWallTest, AClimbNeverEndsInsideOrPassesThroughAWall) {
+  const WallCase wc = GetParam();
+  Block(0.0f, 0.5f, 6.0f, 0.0f);          // the bank, its top 1 above the runner
+  Block(0.0f, wc.z0, wc.z1, 3.0f, 3.0f);  // the wall standing on it
+  DeathVolume();
+  game::Character& c = Climber(Vector3(0.0f, -1.0f, 0.0f));
+  // Room for a top as high as the probe, so only the wall decides.
+  c.obstacleOvercomer->distanceYMaxToOverCome = 2.5f;
+  InTheAir(c);
+  engine::Physics::SyncTransforms();
+  bool climbed = false;
+  for (int i = 0; i < 120 && !c.Dead(); ++i) {
+    FixedSteps();
+    climbed = climbed || c.obstacleOvercomer->isOvercoming();
+    const Vector3 p = BodyOf(c).position();
+    if (!wc.climbs) {
+      ASSERT_LT(p.z, wc.z0) << "step " << i << ": at (" << p.x << ", " << p.y << ", " << p.z
+                            << "), into the wall";
+    }
+  }
+  EXPECT_EQ(climbed, wc.climbs);
+  if (wc.climbs) {
+    EXPECT_FALSE(c.Dead());
+    EXPECT_NEAR(BodyOf(c).position().y, 0.0f, 0.05f) << "on the bank";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walls, ClimbPastAWallTest,
+    ::testing::Values(WallCase{"ProbeInsideAThickWallAtTheLip", 0.5f, 1.5f, false},
+                      WallCase{"ProbeBeyondAThinWallAtTheLip", 0.5f, 0.6f, false},
+                      WallCase{"WallStandingBackFromTheLip", 2.5f, 3.5f, true}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(ObstaclesTest, ARunnerKnockedOutWhileClimbingStaysDownWhenTheClimbEnds) {
   Block(0.0f, 0.5f, 2.5f, 0.0f);
   game::Character& c = Climber(Vector3(0.0f, -1.0f, 0.0f));

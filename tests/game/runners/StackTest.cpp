@@ -149,6 +149,51 @@ TEST_F(StackTest, SwayIsHeldWithinItsLimitPerPlankAndASinglePlankStaysPut) {
   EXPECT_LT(glm::distance(s.currentTop, rest), 0.01f);
 }
 
+// A scene nobody sees moves its planks only when they are read, to where a seen column would
+// have them: a plank asked for, a plank added since the last sway (still at its spawn pose)
+// and planks thrown (leaving from the swayed column) alike.
+TEST_F(StackTest, AnUnseenColumnIsWhereASeenOneWouldBeWhenRead) {
+  Ground(-10.0f, 10.0f);
+  auto play = [&](bool presented) {
+    scene().SetPresented(presented);
+    game::Character& c = Runner(0.0f, 8, false);
+    game::PlatformInventory& s = *c.bridgeCreator->inventory;
+    std::vector<Vector3> seen;
+    auto look = [&] {
+      for (int i = 0; i < s.GetPlateformCount(); ++i)
+        seen.push_back(s.GetPlateformIdx(i).transform().position());
+    };
+    s.currentTop = s.transform().position() + Vector3(3, 0, 1);
+    Step(4);
+    look();
+    s.Add();  // unswayed until the next step
+    look();
+    Step(3);
+    s.Remove();
+    s.Remove();
+    Step();
+    s.Add();
+    std::vector<engine::GameObject*> planks;
+    for (int i = 0; i < s.GetPlateformCount(); ++i)
+      planks.push_back(&s.GetPlateformIdx(i).gameObject());
+    Step(2);
+    s.ThrowAll();
+    for (auto* go : planks) seen.push_back(go->transform().position());
+    for (auto* go : planks) engine::DestroyImmediate(*go);
+    engine::DestroyImmediate(c.gameObject());
+    return seen;
+  };
+  const std::vector<Vector3> shown = play(true);
+  const std::vector<Vector3> unseen = play(false);
+  ASSERT_EQ(shown.size(), unseen.size());
+  ASSERT_GT(shown.size(), 20u);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_LT(glm::distance(shown[i], unseen[i]), 1e-5f) << "plank pose " << i;
+  }
+  // The column did sway: its top leans off the line of its bottom.
+  EXPECT_GT(std::abs(shown[7].x - shown[0].x), 0.05f);
+}
+
 TEST_F(StackTest, ThrowAllLaunchesEveryPlankHarderThanTheLast) {
   game::Character& c = Runner(0.0f, 5, false);
   game::PlatformInventory& s = *c.bridgeCreator->inventory;
@@ -197,8 +242,8 @@ TEST_F(StackTest, AThrownStackBurstsApartTheSameWayForTheSameSeed) {
     EXPECT_GT(glm::length(body->angularVelocity()), 1.0f) << "every plank tumbles";
     const Vector3 v0 = a.planks[0]->GetComponent<engine::Rigidbody>()->velocity();
     const Vector3 v = body->velocity();
-    const float cosine = glm::dot(glm::normalize(Vector3(v.x, 0, v.z)),
-                                  glm::normalize(Vector3(v0.x, 0, v0.z)));
+    const float cosine =
+        glm::dot(glm::normalize(Vector3(v.x, 0, v.z)), glm::normalize(Vector3(v0.x, 0, v0.z)));
     widest = std::max(widest, glm::degrees(std::acos(std::clamp(cosine, -1.0f, 1.0f))));
   }
   EXPECT_GT(widest, 10.0f) << "the planks fly apart, not along one line";
@@ -212,7 +257,8 @@ TEST_F(StackTest, AThrownStackBurstsApartTheSameWayForTheSameSeed) {
     moved = std::max(moved, glm::distance(pa, po));
     const Vector3 f0 = a.planks[0]->transform().right();
     const Vector3 f = a.planks[i]->transform().right();
-    turned = std::max(turned, glm::degrees(std::acos(std::clamp(std::abs(glm::dot(f, f0)), 0.0f, 1.0f))));
+    turned = std::max(turned,
+                      glm::degrees(std::acos(std::clamp(std::abs(glm::dot(f, f0)), 0.0f, 1.0f))));
   }
   EXPECT_GT(turned, 15.0f) << "the planks lie turned every way";
   EXPECT_GT(moved, 0.2f) << "another seed scatters them elsewhere";

@@ -14,6 +14,7 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/physics/Physics.h"
 #include "game/foundation/SeededRandom.h"
 #include "game/round/CoreController.h"
 #include "game/round/EndZone.h"
@@ -107,6 +108,77 @@ TEST(ShippedContentTest, NoJumpPadOrRampThrowsRunnersOverMostOfTheGapAhead) {
     }
   }
   EXPECT_GE(checked, 10);
+}
+
+// The jump pads the course scatters at random keep out of the run-up to water: a runner that
+// takes one down the course comes down on fixed ground short of the finish, never over a gap
+// it was meant to bridge (nor, without planks, into it). A short course with a gap after its
+// start, laid both ways, over many seeds: before, half its pads threw runners over water or
+// past the finish.
+TEST(ShippedContentTest, RandomJumpPadsThrowRunnersOntoGroundNeverOverWater) {
+  engine::LogCapture quiet;
+  engine::Engine engine;
+  game::RegisterTypes();
+  ASSERT_EQ(game::LoadGameContent(engine, SB_CONTENT_DIR), 0);
+  game::SectionLayout layout;
+  layout.section = "Section_RunUp";
+  layout.length = 60.0f;
+  layout.width = 12.0f;
+  layout.minMaxAICount = {2.0f, 2.0f};
+  auto piece = [](const char* kind, float z0, float z1) {
+    game::CoursePiece p;
+    p.kind = kind;
+    p.z = {z0, z1};
+    return p;
+  };
+  layout.pieces = {piece("ground", 0.0f, 18.0f), piece("water", 18.0f, 24.0f),
+                   piece("ground", 24.0f, 60.0f)};
+  engine::GameObject* prefab = game::BuildSectionPrefab(engine.assets(), layout);
+  ASSERT_NE(prefab, nullptr);
+  game::BuildMainScene(engine);
+  game::CoreController* core = game::FindCoreController(engine);
+  ASSERT_NE(core, nullptr);
+  const auto* def = engine.assets().Find<game::CoreDef>("CoreDef");
+  const float speed = def->GetPlayerDef().forwardSpeed;
+  const float g = 9.81f;
+  const int groundMask = 1 << game::CourseLayers::Ground;
+  int pads = 0;
+  for (int32_t seed = 1; seed <= 12; ++seed) {
+    core->debugForcedLevel = {prefab->GetComponent<game::Section>()};
+    core->SeedCosmetics(seed);
+    core->ForceSeed(3, seed);
+    core->Warmup(3, "Player", 0);
+    const game::Section* section = core->CurrentSection();
+    ASSERT_NE(section, nullptr);
+    engine::Physics::SyncTransforms();
+    const float ahead = section->WinPosition.z > 0.0f ? 1.0f : -1.0f;
+    for (const auto* pad : section->gameObject().GetComponentsInChildren<game::Jumper>(false)) {
+      if (pad->gameObject().name().rfind("Boost", 0) != 0) continue;
+      ++pads;
+      // The flight at the running speed, the pad's boost fading over its duration.
+      const float vy = pad->jumpVelocity.y;
+      const float airtime = 2.0f * vy / g;
+      const float fading = std::min(airtime, pad->temporaryBoostDuration);
+      const float landing =
+          speed * (airtime + (pad->temporaryBoostRatio - 1.0f) *
+                                 (fading - 0.5f * fading * fading / pad->temporaryBoostDuration));
+      const engine::Vector3 at = pad->transform().position();
+      EXPECT_LT((at.z + ahead * landing - section->WinPosition.z) * ahead, 0.0f)
+          << "seed " << seed << ": the pad at z " << at.z << " throws runners over the finish";
+      for (float d = 0.0f; d <= landing; d += 0.25f) {
+        const engine::Vector3 over(at.x, 1.0f, at.z + ahead * d);
+        if (!engine::Physics::Raycast(over, engine::Vector3(0.0f, -1.0f, 0.0f), 2.0f, groundMask,
+                                      engine::QueryTriggerInteraction::Ignore)) {
+          ADD_FAILURE() << "seed " << seed << (section->MirrorZ ? " (reversed)" : "")
+                        << ": the pad at z " << at.z << " throws runners " << landing
+                        << " units, over water at z " << over.z;
+          break;
+        }
+      }
+    }
+    engine.Step(1.0f / 60.0f);
+  }
+  EXPECT_GE(pads, 12);  // they are kept clear, not left out
 }
 
 // A section file named like a prefab the course is built from is refused: it would replace

@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/nav/recast/TileCache.h"
 #include "game/round/CoreController.h"
 #include "game/round/RankData.h"
 #include "game/runners/BridgeCreator.h"
@@ -102,6 +103,26 @@ TEST_F(RoundRepeatTest, WhenSoundsEndChangesNothingARunnerDoes) {
   EXPECT_EQ(stalled.runners, silent.runners);
   EXPECT_GT(stalled.soundObjects, silent.soundObjects)
       << "the sounds' objects lived as long: the check proves nothing";
+}
+
+// Navigation tiles come from the process's caches when a course is built again (whole tiles)
+// or when tiles hold the same voxels as tiles built before (polygons): the round plays as it
+// does with every tile built afresh. Level 2's first section has a turning platform, whose
+// tiles every update rebuilds.
+TEST_F(RoundRepeatTest, NavigationFromTheProcessCachesPlaysAsFreshBuilds) {
+  using engine::detail::TileCache;
+  const Hearing silent{"not mixed", engine::AudioOutput::Silent};
+  TileCache::EnableAll(false);
+  const Played fresh = Play(silent, 2, 1, kFrames);
+  TileCache::EnableAll(true);
+  ASSERT_NE(fresh.runners.find(" laid "), std::string::npos) << "no round was played";
+  TileCache::ClearAll();
+  Play(silent, 1, 3, kFrames);  // other sections first: their polygons are in the caches
+  EXPECT_EQ(Play(silent, 2, 1, kFrames).runners, fresh.runners);
+  const long tileHits = TileCache::Tiles().hits();
+  EXPECT_EQ(Play(silent, 2, 1, kFrames).runners, fresh.runners);
+  EXPECT_GT(TileCache::Tiles().hits(), tileHits) << "the same course again: tiles come back whole";
+  EXPECT_GT(TileCache::Polygons().hits(), 0);
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioSettings.h"
 #include "engine/core/Log.h"
 #include "game/scene/MainScene.h"
 #include "game/scene/RoundSim.h"
@@ -116,6 +119,34 @@ TEST_P(ShippedRoundsTest, EndWithoutStuckRunners) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedRoundsTest, testing::Values(0, 1, 2));
 
+// A headless round loads only what a result needs: the window, sound and font libraries (and
+// the dozens of libraries they pull in) are loaded at their first call, which it never makes.
+// The engine is made as `stackbridge sim` makes it, with the silent sound output.
+TEST(HeadlessLibrariesTest, ARoundLoadsNoWindowSoundOrFontLibrary) {
+  engine::LogCapture log;
+  const engine::AudioOutput output = engine::AudioSettings::output();
+  engine::AudioSettings::SetOutput(engine::AudioOutput::Silent);
+  struct Restore {
+    engine::AudioOutput output;
+    ~Restore() { engine::AudioSettings::SetOutput(output); }
+  } restore{output};
+  engine::EngineConfig config;
+  config.render = false;
+  engine::Engine engine(config);
+  game::RegisterTypes();
+  game::LocalPublisherSdk::Default().SetCohortOverride(std::string("Control"));
+  ASSERT_EQ(game::LoadGameContent(engine, SB_CONTENT_DIR), 0);
+  game::BuildMainScene(engine);
+  EXPECT_TRUE(game::SimulateRound(engine, 1, 1, {}).Ended());
+  std::ifstream maps("/proc/self/maps");
+  ASSERT_TRUE(maps.is_open());
+  const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+  ASSERT_NE(mapped.find("libstdc++"), std::string::npos) << "the list of mapped files is read";
+  for (const char* library : {"libSDL2", "libopenal", "libfreetype", "libX11", "libpulse"}) {
+    EXPECT_EQ(mapped.find(library), std::string::npos) << library << " is mapped";
+  }
+}
+
 // Seeds of level 3 whose jump pad was placed on the player's start slot: the pad threw the
 // player off the back of the course during the countdown, and the round never ended.
 class ShippedSeedsTest : public EngineTest {};
@@ -147,8 +178,8 @@ TEST_F(ShippedSeedsTest, ARoundAfterAGameOverStartsClean) {
   ASSERT_EQ(game::LoadGameContent(engine_, SB_CONTENT_DIR), 0);
   game::BuildMainScene(engine_);
   std::string error;
-  ASSERT_TRUE(game::TestSection(engine_, "Section_Archipelago", error)) << error;
-  const game::SimRound lost = game::SimulateRound(engine_, 18, 23, {});
+  ASSERT_TRUE(game::TestSection(engine_, "Section_Strait", error)) << error;
+  const game::SimRound lost = game::SimulateRound(engine_, 9, 3, {});
   ASSERT_EQ(lost.outcome, "game over") << game::FormatRound(lost);
   // The lost course goes whole: nothing on it spawns while it waits for the end of the frame
   // to be destroyed, so no pooled effect or sound is destroyed with it.
