@@ -223,9 +223,8 @@ std::unique_ptr<Mesh> CylinderMesh(float radius, float height, int segments, std
 std::unique_ptr<Mesh> Cylinder(float radius, float height, int segments) {
   auto mesh = CylinderMesh(radius, height, segments, "Cylinder");
   if (LowSegments(segments) < segments) {
-    mesh->SetLowDetail([=] {
-      return CylinderMesh(radius, height, LowSegments(segments), "Cylinder (low)");
-    });
+    mesh->SetLowDetail(
+        [=] { return CylinderMesh(radius, height, LowSegments(segments), "Cylinder (low)"); });
   }
   return mesh;
 }
@@ -281,9 +280,8 @@ std::unique_ptr<Mesh> Sphere(float radius, int segments, int rings, bool flat) {
   auto mesh = SphereMesh(radius, segments, rings, flat, "Sphere");
   const int lowRings = LowRings(rings);
   if (LowSegments(segments) < segments || lowRings < rings) {
-    mesh->SetLowDetail([=] {
-      return SphereMesh(radius, LowSegments(segments), lowRings, flat, "Sphere (low)");
-    });
+    mesh->SetLowDetail(
+        [=] { return SphereMesh(radius, LowSegments(segments), lowRings, flat, "Sphere (low)"); });
   }
   return mesh;
 }

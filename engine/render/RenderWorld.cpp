@@ -561,8 +561,8 @@ void RenderWorld::CollectBlobShadows(const Camera& camera) {
     if (!b->isActiveAndEnabled() || b->radius <= 0.0f || b->strength <= 0.0f) continue;
     if (((camera.cullingMask >> b->gameObject().layer()) & 1) == 0) continue;
     const Vector3 c = b->centre();
-    if (c.x + b->radius < area.x || c.x - b->radius > area.x + area.z ||
-        c.z + b->radius < area.y || c.z - b->radius > area.y + area.z)
+    if (c.x + b->radius < area.x || c.x - b->radius > area.x + area.z || c.z + b->radius < area.y ||
+        c.z - b->radius > area.y + area.z)
       continue;
     packet_.blobShadows.push_back(
         {c, b->radius, std::min(b->strength, 1.0f), std::max(b->fadeDistance, 0.01f)});

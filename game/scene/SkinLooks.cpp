@@ -124,8 +124,8 @@ Color Hex(uint32_t rgb) {
 std::unique_ptr<Mesh> BareRunnerBody() { return engine::MeshFactory::RunnerBody(0.62f, 0.27f, 12); }
 std::unique_ptr<Mesh> BareRunnerHead() { return engine::MeshFactory::Sphere(0.2f, 12, 8); }
 
-std::unique_ptr<Mesh> BuildSkinMesh(const Mesh& base, const std::vector<SkinPart>& parts,
-                                    bool head, bool lowDetail) {
+std::unique_ptr<Mesh> BuildSkinMesh(const Mesh& base, const std::vector<SkinPart>& parts, bool head,
+                                    bool lowDetail) {
   MeshBuilder b;
   const engine::Quaternion none(1.0f, 0.0f, 0.0f, 0.0f);
   b.Append(base, Vector3(0.0f), none, Vector3(1.0f), Color::white, kBareSubMesh, false);
@@ -242,9 +242,9 @@ int BuildSkinMeshes(engine::AssetDb& assets) {
     if (!skin->headMesh) {
       const std::string name = "Skin/" + skin->name() + "/Head";
       const Vector3 headScale(skin->headScale);
-      skin->headMesh = &assets.Add(
-          name, withLowDetail(dressed(*head, headScale, skin->parts, true, false), headScale,
-                              skin->parts, true));
+      skin->headMesh =
+          &assets.Add(name, withLowDetail(dressed(*head, headScale, skin->parts, true, false),
+                                          headScale, skin->parts, true));
       skin->headMesh->SetName(name);
     }
     if (skin->partMaterials.empty() && partsMaterial != nullptr && glowMaterial != nullptr) {

@@ -271,7 +271,7 @@ class GlRenderBackend final : public RenderBackend {
   // The blob map (RGBA8, blobSize_ a side) where the level draws blob shadows.
   GLuint blobFbo_ = 0, blobTex_ = 0;
   int blobSize_ = 0;
-  bool blobsDrawn_ = false;      // the packet being submitted has blobs in the map
+  bool blobsDrawn_ = false;         // the packet being submitted has blobs in the map
   Vector2 blobHeight_{0.0f, 1.0f};  // the map's height range: bottom, extent
   std::vector<ParticleVertex> blobVertices_;
   int maxSamples_ = 0;
@@ -724,7 +724,8 @@ GLuint GlRenderBackend::TextureOf(const Texture2D* texture, bool whiteDefault) {
     magFilter = GL_LINEAR;
     const bool trilinear =
         texture->filterMode == FilterMode::Trilinear && !ProfileOf(applied_).nearestMip;
-    minFilter = !mips ? GL_LINEAR : (trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+    minFilter =
+        !mips ? GL_LINEAR : (trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
   }
   if (g.id != 0 && g.version == texture->version()) {
     if (g.minFilter != minFilter) {
@@ -878,7 +879,9 @@ void GlRenderBackend::DrawBlobPass(const FramePacket& p) {
   // the covered ground (clamped to the edge) find no shadow.
   const float n = static_cast<float>(blobSize_);
   const float inner = (n - 2.0f) / n;
-  auto clip = [&](float world, float min) { return ((world - min) / p.blobArea.z * 2.0f - 1.0f) * inner; };
+  auto clip = [&](float world, float min) {
+    return ((world - min) / p.blobArea.z * 2.0f - 1.0f) * inner;
+  };
   blobVertices_.clear();
   for (const BlobShadowData& b : p.blobShadows) {
     const Color data(b.strength, (b.centre.y - lo) / blobHeight_.y,
