@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -1337,10 +1338,16 @@ bool GlRenderBackend::ReadPixels(int& width, int& height, std::vector<uint8_t>& 
   glBindFramebuffer(GL_READ_FRAMEBUFFER, composedInWindow_ ? 0 : resolveFbo_);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   rgba.resize(static_cast<std::size_t>(width_) * height_ * 4);
-  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  // A desktop window's buffer is usually kept as BGRA: read it as it is and swap the channels
+  // here, in the same pass that makes alpha opaque, rather than have the driver convert.
+  const bool bgra = composedInWindow_ && options_.flavour == GlFlavour::Desktop33;
+  glReadPixels(0, 0, width_, height_, bgra ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   // Our target has alpha from blending; what the window shows is opaque.
-  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  for (std::size_t i = 0; i < rgba.size(); i += 4) {
+    if (bgra) std::swap(rgba[i], rgba[i + 2]);
+    rgba[i + 3] = 255;
+  }
   width = width_;
   height = height_;
   return glGetError() == GL_NO_ERROR;
