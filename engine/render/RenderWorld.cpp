@@ -559,6 +559,7 @@ void RenderWorld::CollectBlobShadows(const Camera& camera) {
   const Vector3& area = packet_.blobArea;
   for (const BlobShadow* b : blobShadows_) {
     if (!b->isActiveAndEnabled() || b->radius <= 0.0f || b->strength <= 0.0f) continue;
+    if (!b->figureShows()) continue;
     if (((camera.cullingMask >> b->gameObject().layer()) & 1) == 0) continue;
     const Vector3 c = b->centre();
     if (c.x + b->radius < area.x || c.x - b->radius > area.x + area.z || c.z + b->radius < area.y ||

@@ -138,10 +138,14 @@ TEST_F(Batching, TheLowLevelDrawsStandInsAndBlobShadowsInsteadOfCasters) {
   auto& water = Keep(std::make_unique<Material>("Sea", "Lit/Water"));
   MakeRenderer(*box_, water, {0, -1, 5});
   for (int i = 0; i < 10; ++i) MakeRenderer(*plank_, *wood_, {0, 0, 2.0f + i});
+  // A figure: the blob on its root, its body a renderer below.
   auto blob = [&](const Vector3& at, int layer = 0) -> engine::BlobShadow& {
     engine::GameObject& go = scene().CreateGameObject("Figure");
     go.transform().SetPosition(at);
     go.SetLayer(layer);
+    auto& body = MakeRenderer(*box_, *paint_, at + Vector3(0, 50, 0), &go.transform());
+    body.gameObject().SetLayer(5);  // out of the camera's sight
+    body.shadowCastingMode = engine::ShadowCastingMode::Off;
     return go.AddComponent<engine::BlobShadow>();
   };
   blob({0, 0, 4});
@@ -149,6 +153,9 @@ TEST_F(Batching, TheLowLevelDrawsStandInsAndBlobShadowsInsteadOfCasters) {
   blob({0, 0, 5}).SetEnabled(false);
   blob({0, 0, 400});  // far past the blob map's ground
   blob({0, 0, 3}, 5);
+  // A hidden figure (its renderers switched off) casts nothing.
+  engine::BlobShadow& hidden = blob({-1, 0, 4});
+  hidden.gameObject().GetComponentInChildren<engine::MeshRenderer>()->SetEnabled(false);
   camera_->cullingMask = ~(1 << 5);
   const auto& p = Packet();
   ASSERT_TRUE(p.light.shadows);
