@@ -249,6 +249,13 @@ void AssetDb::LoadFile(const fs::path& file, bool prefabs, std::vector<Pending>&
   }
 
   for (const auto& [step, entry] : entries) {
+    if (!prefabs && entry->is_object()) {
+      const auto name = entry->find("name");
+      if (name != entry->end() && name->is_string()) {
+        definitionSources_.emplace(name->get<std::string>(),
+                                   EntrySource{fileName, step.empty() ? "" : "/" + step});
+      }
+    }
     std::vector<std::string> base;
     if (!step.empty()) base.push_back(step);
     auto fail = [&](const std::vector<std::string>& path, const std::string& message) {

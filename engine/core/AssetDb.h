@@ -16,6 +16,8 @@
 // entry is left out and loading goes on.
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,6 +72,16 @@ class AssetDb {
     int errors = 0;
   };
   LoadResult LoadContent(const std::filesystem::path& root);
+  // Where LoadContent read each named definition (an entry of defs/ with a string "name",
+  // loaded or not): its file and the JSON pointer of the entry, "" for a file of one entry
+  // and "/3" for the fourth of a list. The first file to name it, in the order files load.
+  struct EntrySource {
+    std::string file;
+    std::string pointer;
+  };
+  const std::map<std::string, EntrySource, std::less<>>& definitionSources() const {
+    return definitionSources_;
+  }
   // Every error logged by loading, "file: /json/path: problem".
   const std::vector<std::string>& errors() const { return errors_; }
 
@@ -87,6 +99,7 @@ class AssetDb {
   std::unordered_map<std::string, std::unique_ptr<Object>> assets_;
   std::vector<std::string> order_;
   std::vector<std::string> errors_;
+  std::map<std::string, EntrySource, std::less<>> definitionSources_;
   static inline AssetDb* main_ = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Assert.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 namespace {
@@ -68,4 +69,9 @@ namespace detail {
 std::size_t LiveObjectCount() { return Table().live; }
 
 }  // namespace detail
+void detail::ThrowNullReference(bool wasSet) {
+  throw NullReferenceError(wasSet ? "the referenced object has been destroyed"
+                                  : "the reference is empty");
+}
+
 }  // namespace engine

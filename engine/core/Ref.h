@@ -25,6 +25,12 @@ class NullReferenceError : public std::runtime_error {
   explicit NullReferenceError(const std::string& what) : std::runtime_error(what) {}
 };
 
+namespace detail {
+// Throws the NullReferenceError of a dereference; out of line, so that a dereference inlines
+// to a table look-up and a test.
+[[noreturn]] void ThrowNullReference(bool wasSet);
+}  // namespace detail
+
 template <class T>
 class Ref {
  public:
@@ -78,10 +84,8 @@ class Ref {
  private:
   T& Checked() const {
     T* object = Get();
-    if (object == nullptr) {
-      throw NullReferenceError(IsSet() ? "the referenced object has been destroyed"
-                                       : "the reference is empty");
-    }
+    if (object == nullptr) [[unlikely]]
+      detail::ThrowNullReference(IsSet());
     return *object;
   }
 

@@ -6,13 +6,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 
 #include "engine/app/Engine.h"
 #include "engine/core/AssetDb.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Log.h"
@@ -140,32 +139,20 @@ std::vector<fs::path> JsonFiles(const fs::path& dir, bool recursive) {
   return files;
 }
 
+// Read whole and bounded like the loaders read it (parsing text is several times faster than
+// parsing a stream); a file the loaders refused is left to their report.
 bool ReadJsonFile(const fs::path& file, engine::Json& out) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  try {
-    out = engine::Json::parse(in);
-    return true;
-  } catch (const engine::Json::exception&) {
-    return false;  // the loader reports it
-  }
+  std::string text;
+  if (!engine::ReadRegularFile(file, text)) return false;
+  out = engine::Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  return !out.is_discarded();
 }
 
-std::map<std::string, Source> DefinitionSources(const fs::path& contentDir) {
+// Where each named definition was read, as loading recorded it.
+std::map<std::string, Source> DefinitionSources(const engine::AssetDb& assets) {
   std::map<std::string, Source> sources;
-  for (const fs::path& file : JsonFiles(contentDir / "defs", true)) {
-    engine::Json j;
-    if (!ReadJsonFile(file, j)) continue;
-    auto add = [&](const engine::Json& entry, const std::string& prefix) {
-      if (entry.is_object() && entry.contains("name") && entry["name"].is_string()) {
-        sources.emplace(entry["name"].get<std::string>(), Source{file.string(), prefix});
-      }
-    };
-    if (j.is_array()) {
-      for (std::size_t i = 0; i < j.size(); ++i) add(j[i], "/" + std::to_string(i));
-    } else {
-      add(j, "");
-    }
+  for (const auto& [name, source] : assets.definitionSources()) {
+    sources.emplace(name, Source{source.file, source.pointer});
   }
   return sources;
 }
@@ -593,12 +580,16 @@ void CheckLocales(ContentReport& report, const fs::path& contentDir, const engin
   }
   CheckSkins(report, assets, sources, &tables.front()->keys,
              fs::path(tables.front()->file).filename().string());
-  static const std::regex kPlaceholder("\\{[0-9]+\\}");
+  // The {0}-style arguments of a text: a brace, digits, a brace.
   auto placeholders = [](const std::string& text) {
     std::set<std::string> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), kPlaceholder);
-         it != std::sregex_iterator(); ++it) {
-      found.insert(it->str());
+    for (std::size_t open = text.find('{'); open != std::string::npos;
+         open = text.find('{', open + 1)) {
+      std::size_t end = open + 1;
+      while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+      if (end > open + 1 && end < text.size() && text[end] == '}') {
+        found.insert(text.substr(open, end - open + 1));
+      }
     }
     return found;
   };
@@ -653,7 +644,7 @@ ContentReport LoadAndCheck(engine::Engine& engine, const fs::path& contentDir, b
     for (const std::string& text : info) engine::Log::Info(text);
   }
   engine::AssetDb& assets = engine.assets();
-  const auto sources = DefinitionSources(contentDir);
+  const auto sources = DefinitionSources(assets);
   report.files = static_cast<int>(JsonFiles(contentDir / "defs", true).size() +
                                   JsonFiles(contentDir / "sections", false).size());
   report.definitions = static_cast<int>(sources.size());

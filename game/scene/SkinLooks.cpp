@@ -178,26 +178,27 @@ void BuildFlagSprites(engine::AssetDb& assets) {
   for (const FlagDesign& design : flags) {
     const std::string name = std::string("Flag/") + design.code;
     if (assets.Find<engine::Sprite>(name) != nullptr) continue;
-    auto texture = std::make_unique<engine::Texture2D>(kW, kH, name);
-    const auto bands = static_cast<int>(design.bands.size());
-    for (int y = 0; y < kH; ++y) {
-      for (int x = 0; x < kW; ++x) {
-        // y runs up from the bottom: the first band is the top one.
-        const int band = design.vertical ? x * bands / kW : (kH - 1 - y) * bands / kH;
-        Color c = design.bands[static_cast<std::size_t>(band)];
-        if (design.disc.a > 0.0f) {
-          const float dx =
-              static_cast<float>(x) + 0.5f - kW * (design.code[0] == 'B' ? 0.45f : 0.5f);
-          const float dy = static_cast<float>(y) + 0.5f - kH * 0.5f;
-          const float d = std::sqrt(dx * dx + dy * dy) - kH * 0.3f;
-          const float t = std::clamp(0.5f - d, 0.0f, 1.0f);  // one texel of anti-aliasing
-          c = Color(c.r + (design.disc.r - c.r) * t, c.g + (design.disc.g - c.g) * t,
-                    c.b + (design.disc.b - c.b) * t);
+    // Painted when first drawn (or read): a run that draws no flag never paints one.
+    auto texture = engine::Texture2D::Generated(kW, kH, name, [design](engine::Texture2D& tex) {
+      const auto bands = static_cast<int>(design.bands.size());
+      for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+          // y runs up from the bottom: the first band is the top one.
+          const int band = design.vertical ? x * bands / kW : (kH - 1 - y) * bands / kH;
+          Color c = design.bands[static_cast<std::size_t>(band)];
+          if (design.disc.a > 0.0f) {
+            const float dx =
+                static_cast<float>(x) + 0.5f - kW * (design.code[0] == 'B' ? 0.45f : 0.5f);
+            const float dy = static_cast<float>(y) + 0.5f - kH * 0.5f;
+            const float d = std::sqrt(dx * dx + dy * dy) - kH * 0.3f;
+            const float t = std::clamp(0.5f - d, 0.0f, 1.0f);  // one texel of anti-aliasing
+            c = Color(c.r + (design.disc.r - c.r) * t, c.g + (design.disc.g - c.g) * t,
+                      c.b + (design.disc.b - c.b) * t);
+          }
+          tex.SetPixel(x, y, c);
         }
-        texture->SetPixel(x, y, c);
       }
-    }
-    texture->Apply();
+    });
     engine::Texture2D& kept = assets.Add(name + ".png", std::move(texture));
     assets.Add(name, engine::Sprite::Create(kept));
   }

@@ -106,8 +106,12 @@ bool LoadLocale(const fs::path& file, engine::AssetDb& assets, LocaleLoadResult&
   try {
     const std::string name = EntryName(j, "LocaleDef", ctx);
     auto locale = std::make_unique<LocaleDef>();
-    engine::Json fields = j;
-    if (fields.contains("keys")) fields["keys"] = KeysAsLists(j["keys"], ctx);
+    // The document itself becomes the fields (no copy of every text): keys as lists first.
+    engine::Json lists;
+    const bool hasKeys = j.contains("keys");
+    if (hasKeys) lists = KeysAsLists(j["keys"], ctx);
+    engine::Json fields = std::move(j);
+    if (hasKeys) fields["keys"] = std::move(lists);
     engine::ReadFields(engine::ReflectedType<LocaleDef>(), *locale, fields, ctx, {"asset", "name"});
     assets.Add(name, std::move(locale));
     ++result.locales;

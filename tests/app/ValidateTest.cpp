@@ -147,6 +147,12 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"LocaleKeyMissingInOneLanguage",
                    [](ContentCopy& c) { c.Edit("locales/ja.json", "/keys/play", kRemove); },
                    "locales/ja.json", "/keys", "expected the key \"play\""},
+        BrokenCase{"LocaleArgumentsDifferFromTheDefaultLanguage",
+                   [](ContentCopy& c) {
+                     c.Edit("locales/de.json", "/keys/you_killed", "{1} {x} umgehauen {0");
+                   },
+                   "locales/de.json", "/keys/you_killed",
+                   "expected the same {0}-style arguments as en.json's"},
         BrokenCase{"SkinNameMissingInTheDefaultLanguage",
                    [](ContentCopy& c) { c.Edit("locales/en.json", "/keys/skin_cap", kRemove); },
                    "defs/skins/Skins.json", "/1/name", "expected the skin's name \"skin_cap\""},

@@ -289,6 +289,7 @@ void PhysicsWorld::Impl::WritePivotToTransform(BodyProxy& b, const btTransform& 
 
 void PhysicsWorld::Impl::SyncBody(BodyProxy& b) {
   Rigidbody& rb = *b.owner;
+  if (!deferred.empty()) WriteDeferredAbove(rb.transform());
   float mass = rb.mass, drag = rb.drag, angularDrag = rb.angularDrag;
   // Unchanged fields were valid when they were applied; others are checked again.
   if (mass != b.mass || drag != b.drag || angularDrag != b.angularDrag || !b.problem.empty()) {
@@ -337,11 +338,10 @@ void PhysicsWorld::Impl::SyncBody(BodyProxy& b) {
     } else {
       SetPivot(b, b.moveTarget);
       // Right before a step the Transform would be written twice: with the target now and
-      // with the pose the step ends at. Nothing reads it in between, so unless bodies sit
-      // under one another (a body's write moves those below it, which read their Transforms
-      // later in this sync) only the second write is made.
-      if (stepping && deferWrites == 0) deferWrites = BodiesNested() ? -1 : 1;
-      if (stepping && deferWrites > 0) {
+      // with the pose the step ends at. Nothing reads it in between but the bodies below it
+      // (their sync reads their Transforms, which this write moves) and colliders placed in
+      // this sync, so the write waits for those or for the step's own (see Impl::Sync).
+      if (stepping) {
         b.deferredPivot = b.moveTarget;
         if (!b.writeDeferred) deferred.push_back(&b);
         b.writeDeferred = true;
@@ -352,17 +352,16 @@ void PhysicsWorld::Impl::SyncBody(BodyProxy& b) {
   }
 }
 
-// Whether a body's Transform is below another body's.
-bool PhysicsWorld::Impl::BodiesNested() {
-  bodyTransforms.clear();
-  for (const auto& b : bodies) bodyTransforms.push_back(&b->owner->transform());
-  std::sort(bodyTransforms.begin(), bodyTransforms.end());
-  for (const auto& b : bodies) {
-    for (const Transform* t = b->owner->transform().parent(); t != nullptr; t = t->parent()) {
-      if (std::binary_search(bodyTransforms.begin(), bodyTransforms.end(), t)) return true;
+// Before a body's sync: the waiting writes of the bodies above it, which would have moved it.
+void PhysicsWorld::Impl::WriteDeferredAbove(const Transform& t) {
+  for (const Transform* up = t.parent(); up != nullptr; up = up->parent()) {
+    for (BodyProxy* d : deferred) {
+      if (d->writeDeferred && &d->owner->transform() == up) {
+        d->writeDeferred = false;
+        WritePivotToTransform(*d, d->deferredPivot);
+      }
     }
   }
-  return false;
 }
 
 // The Transform writes that were waiting for the step, made now.

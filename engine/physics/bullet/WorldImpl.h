@@ -281,9 +281,13 @@ class Islands : public btSimulationIslandManager {
       body->setHitFraction(1.0f);
       if (!body->isStaticOrKinematicObject()) dynamic_.push_back(body);
     }
-    std::sort(dynamic_.begin(), dynamic_.end(), [](const btRigidBody* a, const btRigidBody* b) {
+    // Bodies mostly come in the world's order already (removals reorder it).
+    const auto byIndex = [](const btRigidBody* a, const btRigidBody* b) {
       return a->getWorldArrayIndex() < b->getWorldArrayIndex();
-    });
+    };
+    if (!std::is_sorted(dynamic_.begin(), dynamic_.end(), byIndex)) {
+      std::sort(dynamic_.begin(), dynamic_.end(), byIndex);
+    }
     for (std::size_t i = 0; i < dynamic_.size(); ++i) {
       dynamic_[i]->setIslandTag(static_cast<int>(i));
     }
@@ -328,16 +332,17 @@ class World : public btDiscreteDynamicsWorld {
   void updateAabbs() override {}
   // Continuous collision: Bullet integrates every body once more to compare its motion with
   // the body's threshold. No body here sets one, and then the pass only resets hit fractions.
+  // One pass: a body with a threshold hands the whole pass to Bullet, which resets every hit
+  // fraction again.
   void createPredictiveContacts(btScalar timeStep) override {
+    releasePredictiveContacts();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-      if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0.0f) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->getCcdSquareMotionThreshold() != 0.0f) {
         btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
         return;
       }
-    }
-    releasePredictiveContacts();
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-      m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
+      body->setHitFraction(1.0f);
     }
   }
   // A sleeping body has no velocity (Bullet clears it when the body falls asleep), so its
@@ -480,7 +485,7 @@ struct PhysicsWorld::Impl {
 
   void SyncBody(BodyProxy& b);
 
-  bool BodiesNested();
+  void WriteDeferredAbove(const Transform& t);
 
   void WriteDeferred();
 
@@ -616,9 +621,13 @@ struct PhysicsWorld::Impl {
   // Queries with larger boxes walk the trees: an area as large would list much of a course,
   // and would serve the small queries inside it with that long list.
   static constexpr float kMaxAreaQuery = 12.0f;
-  static bool AreaSized(const btVector3& lo, const btVector3& hi) {
+  // And with many bodies (a pile of thrown planks) looking at each one costs more than the
+  // walk.
+  static constexpr std::size_t kMaxScannedBodies = 32;
+  bool UseAreas(const btVector3& lo, const btVector3& hi) const {
     const btVector3 size = hi - lo;
-    return size.x() <= kMaxAreaQuery && size.y() <= kMaxAreaQuery && size.z() <= kMaxAreaQuery;
+    return size.x() <= kMaxAreaQuery && size.y() <= kMaxAreaQuery && size.z() <= kMaxAreaQuery &&
+           bodies.size() <= kMaxScannedBodies;
   }
   static constexpr std::size_t kMaxAreas = 32;
 
@@ -675,7 +684,17 @@ struct PhysicsWorld::Impl {
         return;
       }
       btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+      // The test reads two objects through two proxies per pair, all scattered: fetched ahead.
+      // (The array can change size during the pass: its size is read at every pair.)
       for (int i = 0; i < pairs.size(); ++i) {
+        if (i + 8 < pairs.size()) {
+          __builtin_prefetch(pairs[i + 8].m_pProxy0);
+          __builtin_prefetch(pairs[i + 8].m_pProxy1);
+        }
+        if (i + 4 < pairs.size()) {
+          __builtin_prefetch(pairs[i + 4].m_pProxy0->m_clientObject);
+          __builtin_prefetch(pairs[i + 4].m_pProxy1->m_clientObject);
+        }
         btBroadphasePair& pair = pairs[i];
         const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
@@ -711,11 +730,8 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<BodyProxy>> bodies;
   std::vector<BodyProxy*> stale;     // bodies whose broadphase boxes are behind their poses
   std::vector<BodyProxy*> deferred;  // bodies with writeDeferred, in the order of bodies
-  std::vector<const Transform*> bodyTransforms;  // BodiesNested'
-  // Set while the sync before a step runs: Transform writes of moved bodies may wait for the
-  // step's own (0: not known yet this sync, 1: they may, -1: some body sits under another).
+  // Set while the sync before a step runs: Transform writes of moved bodies may wait.
   bool stepping = false;
-  int deferWrites = 0;
   std::vector<TriggerPair> pairs;                 // overlaps as of the last step, sorted
   std::vector<TriggerPair> found, exits, enters;  // found: filled during the step
   // Kept for their capacity: the pairs being delivered, and those of a collider that goes.

@@ -281,7 +281,7 @@ int PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, fl
   btVector3 lo = from, hi = from;
   lo.setMin(to);
   hi.setMax(to);
-  if (Impl::AreaSized(lo, hi)) {
+  if (m.UseAreas(lo, hi)) {
     m.RayTestAll(from, to, collector);
   } else {
     m.world.rayTest(from, to, collector);
@@ -311,7 +311,7 @@ bool PhysicsWorld::CheckCapsule(const Vector3& start, const Vector3& end, float 
   hi.setMax(q);
   lo -= reach;
   hi += reach;
-  if (!Impl::AreaSized(lo, hi)) {
+  if (!m.UseAreas(lo, hi)) {
     m.Overlap(start, end, radius, static_cast<uint32_t>(layerMask), hitTriggers, true, m.overlaps);
     return !m.overlaps.empty();
   }

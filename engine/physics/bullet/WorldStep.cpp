@@ -70,8 +70,16 @@ void PhysicsWorld::Impl::Sync(bool beforeStep) {
   fresh.clear();
   SyncSettings();
   stepping = beforeStep;
-  deferWrites = 0;
-  for (std::size_t i = 0; i < bodies.size(); ++i) SyncBody(*bodies[i]);
+  // Each body's sync reads its proxy, its Rigidbody and its Transform, all scattered over the
+  // heap, and a pile of thrown planks at rest makes a long run of such reads: each is fetched
+  // a few bodies ahead of the one after it.
+  const std::size_t nb = bodies.size();
+  for (std::size_t i = 0; i < nb; ++i) {
+    if (i + 6 < nb) __builtin_prefetch(bodies[i + 6].get());
+    if (i + 4 < nb) __builtin_prefetch(bodies[i + 4]->owner);
+    if (i + 2 < nb) __builtin_prefetch(&bodies[i + 2]->owner->transform());
+    SyncBody(*bodies[i]);
+  }
   stepping = false;
   // The check of every collider reads three objects apiece, scattered over the heap: they
   // are fetched a few colliders ahead so that their reads overlap.
@@ -98,8 +106,11 @@ void PhysicsWorld::Impl::Sync(bool beforeStep) {
 }
 
 void PhysicsWorld::Impl::WriteBack() {
-  for (auto& bp : bodies) {
-    BodyProxy& b = *bp;
+  const std::size_t nb = bodies.size();
+  for (std::size_t i = 0; i < nb; ++i) {
+    if (i + 6 < nb) __builtin_prefetch(bodies[i + 6].get());
+    if (i + 3 < nb) __builtin_prefetch(bodies[i + 3]->body.get());
+    BodyProxy& b = *bodies[i];
     if (!b.body->isInWorld()) continue;
     bool write;
     if (b.kinematic) {

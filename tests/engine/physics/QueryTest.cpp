@@ -357,7 +357,7 @@ TEST_F(QueryTest, ChecksAndRayListsAgreeWithBroadphaseQueriesWhileCollidersChang
   int asked = 0, found = 0, mismatches = 0;
   std::string first;
   for (int round = 0; round < 300; ++round) {
-    switch (next() % 6u) {
+    switch (next() % 7u) {
       case 0: boxes[next() % boxes.size()]->transform().SetPosition(randomPoint()); break;
       case 1: {
         engine::BoxCollider& box = *boxes[next() % boxes.size()];
@@ -376,6 +376,12 @@ TEST_F(QueryTest, ChecksAndRayListsAgreeWithBroadphaseQueriesWhileCollidersChang
       case 5:
         runner.SetPosition(spots[next() % 3u] + Vector3(uniform(-1, 1), 0, uniform(-1, 1)));
         break;
+      case 6: {  // past a few dozen bodies the checks walk the trees again
+        engine::SphereCollider& extra = Sphere("Ball" + std::to_string(round), randomPoint(), 0.3f);
+        extra.gameObject().SetLayer(8 + static_cast<int>(next() % 3u));
+        extra.gameObject().AddComponent<engine::Rigidbody>();
+        break;
+      }
     }
     if (next() % 2u == 0u) Physics::SyncTransforms();
     for (int probe = 0; probe < 8; ++probe) {

@@ -10,6 +10,7 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Texture2D.h"
 #include "game/meta/MetaDef.h"
 #include "game/scene/MainScene.h"
 #include "game/services/LocaleDef.h"
@@ -82,6 +83,24 @@ TEST(ShippedSkinsTest, EverySkinIsDressedNamedAndItsOwnShape) {
 }
 
 // A catalogue the game can't sell soundly is a content error at load, named.
+// The opponents' flags are painted when first drawn: loading makes none, a read paints the
+// design (France: blue at the hoist, red at the fly).
+TEST(ShippedSkinsTest, FlagsArePaintedAtTheirFirstRead) {
+  engine::LogCapture log;
+  engine::Engine engine;
+  game::RegisterTypes();
+  ASSERT_EQ(game::LoadGameContent(engine, SB_CONTENT_DIR), 0);
+  const auto* flag = engine.assets().Find<engine::Texture2D>("Flag/FR.png");
+  ASSERT_NE(flag, nullptr);
+  EXPECT_FALSE(flag->pixelsMade());
+  const engine::Color hoist = flag->GetPixel(2, 16), fly = flag->GetPixel(45, 16);
+  EXPECT_GT(hoist.b, 0.5f);
+  EXPECT_LT(hoist.r, 0.1f);
+  EXPECT_GT(fly.r, 0.8f);
+  EXPECT_LT(fly.b, 0.4f);
+  EXPECT_EQ(flag->GetPixel(24, 16), engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+}
+
 TEST(ShippedSkinsTest, ANegativePriceIsALoadError) {
   sbtest::TempFolder folder;
   fs::copy(SB_CONTENT_DIR, folder.path() / "content", fs::copy_options::recursive);
