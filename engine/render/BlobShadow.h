@@ -5,7 +5,8 @@
 // surface at the object's height and fades as the drop below the object grows (a jumping or
 // falling figure leaves a lighter disc far below it); nothing above the object's height is
 // darkened, so the figure itself stays lit. At the high level it draws nothing: the object's
-// renderers cast the sun's shadows there.
+// renderers cast the sun's shadows there. A figure that shows nothing casts no disc either: the
+// disc is drawn only while a renderer on the object or below it is enabled and active.
 //
 //   auto& blob = runner.AddComponent<engine::BlobShadow>();
 //   blob.radius = 0.45f;
@@ -27,6 +28,8 @@ class BlobShadow : public Behaviour {
 
   // The disc's centre this frame.
   Vector3 centre() const;
+  // Some renderer on the object or below it draws (enabled, in an active object).
+  bool figureShows() const;
 
   void OnEnable() override;
   void OnDisable() override;

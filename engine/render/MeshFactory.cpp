@@ -99,9 +99,9 @@ std::unique_ptr<Mesh> Plane(const Vector2& size, int segmentsX, int segmentsZ) {
 namespace {
 
 // Segments around a round shape at the low quality level: about two thirds of them, in fours
-// so that the shape still reaches its full width along both horizontal axes, never below eight
-// (nor above what the shape has).
-int LowSegments(int segments) { return std::min(segments, std::max(8, segments * 2 / 3 / 4 * 4)); }
+// so that the shape still reaches its full width along both horizontal axes (a thin limb,
+// a few pixels wide, keeps four), never more than the shape has.
+int LowSegments(int segments) { return std::min(segments, std::max(4, segments * 2 / 3 / 4 * 4)); }
 // Rings from pole to pole of a sphere: two fewer, kept even so that one lies on the equator.
 int LowRings(int rings) { return std::min(rings, std::max(4, (rings - 2) / 2 * 2)); }
 
@@ -223,9 +223,8 @@ std::unique_ptr<Mesh> CylinderMesh(float radius, float height, int segments, std
 std::unique_ptr<Mesh> Cylinder(float radius, float height, int segments) {
   auto mesh = CylinderMesh(radius, height, segments, "Cylinder");
   if (LowSegments(segments) < segments) {
-    mesh->SetLowDetail([=] {
-      return CylinderMesh(radius, height, LowSegments(segments), "Cylinder (low)");
-    });
+    mesh->SetLowDetail(
+        [=] { return CylinderMesh(radius, height, LowSegments(segments), "Cylinder (low)"); });
   }
   return mesh;
 }
@@ -281,9 +280,8 @@ std::unique_ptr<Mesh> Sphere(float radius, int segments, int rings, bool flat) {
   auto mesh = SphereMesh(radius, segments, rings, flat, "Sphere");
   const int lowRings = LowRings(rings);
   if (LowSegments(segments) < segments || lowRings < rings) {
-    mesh->SetLowDetail([=] {
-      return SphereMesh(radius, LowSegments(segments), lowRings, flat, "Sphere (low)");
-    });
+    mesh->SetLowDetail(
+        [=] { return SphereMesh(radius, LowSegments(segments), lowRings, flat, "Sphere (low)"); });
   }
   return mesh;
 }

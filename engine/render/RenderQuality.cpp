@@ -39,7 +39,7 @@ RenderQualityProfile ProfileOf(RenderQuality quality) {
             .nearestMip = true,
             .softShadows = false,
             .perVertexLighting = true,
-            .sceneScale = 0.75f,
+            .sceneScale = 0.6f,
             .shadowDistanceScale = 0.6f};
   }
   return {};

@@ -35,6 +35,7 @@ struct RenderWorld::OpaqueItem {
   const Material* material;
   Matrix4x4 model;
   bool mirrored;
+  float size;  // the world box's half diagonal
 };
 
 struct RenderWorld::TransparentItem {
@@ -375,7 +376,8 @@ void RenderWorld::CollectRenderers(const Camera& camera) {
       } else {
         opaqueItems_.push_back({m->renderQueue(), static_cast<int>(shader.program),
                                 m->GetInstanceID(), mesh->GetInstanceID(), sub, r->receiveShadows,
-                                m->enableInstancing, mesh, m, model, mirrored});
+                                m->enableInstancing, mesh, m, model, mirrored,
+                                glm::length(bounds.extents)});
       }
     }
   }
@@ -389,6 +391,7 @@ void RenderWorld::CollectRenderers(const Camera& camera) {
                      if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
                      return a.receiveShadows < b.receiveShadows;
                    });
+  opaqueSizes_.clear();
   for (const OpaqueItem& item : opaqueItems_) {
     MeshDraw* last = packet_.opaque.empty() ? nullptr : &packet_.opaque.back();
     const bool joins = last != nullptr && item.instancing && last->material == item.material &&
@@ -397,13 +400,28 @@ void RenderWorld::CollectRenderers(const Camera& camera) {
                        last->mirrored == item.mirrored;
     if (joins) {
       ++last->instanceCount;
+      opaqueSizes_.back().first = std::max(opaqueSizes_.back().first, item.size);
     } else {
       packet_.opaque.push_back({item.mesh, item.subMesh, item.material,
                                 static_cast<uint32_t>(packet_.instances.size()), 1,
                                 item.receiveShadows, item.mirrored});
+      opaqueSizes_.emplace_back(item.size, item.queue);
     }
     packet_.instances.push_back(item.model);
   }
+  // Within a render queue, the calls of small things go before those of large ones: the
+  // ground and the water, drawn last, are not shaded under what stands on them (the depth test
+  // turns those pixels away before shading). Opaque draws come out the same in any order.
+  drawOrder_.resize(packet_.opaque.size());
+  for (uint32_t i = 0; i < drawOrder_.size(); ++i) drawOrder_[i] = i;
+  std::stable_sort(drawOrder_.begin(), drawOrder_.end(), [&](uint32_t a, uint32_t b) {
+    if (opaqueSizes_[a].second != opaqueSizes_[b].second)
+      return opaqueSizes_[a].second < opaqueSizes_[b].second;
+    return opaqueSizes_[a].first < opaqueSizes_[b].first;
+  });
+  sortedOpaque_.clear();
+  for (uint32_t i : drawOrder_) sortedOpaque_.push_back(packet_.opaque[i]);
+  packet_.opaque.swap(sortedOpaque_);
 }
 
 void RenderWorld::CollectParticles(const Camera& camera) {
@@ -541,10 +559,11 @@ void RenderWorld::CollectBlobShadows(const Camera& camera) {
   const Vector3& area = packet_.blobArea;
   for (const BlobShadow* b : blobShadows_) {
     if (!b->isActiveAndEnabled() || b->radius <= 0.0f || b->strength <= 0.0f) continue;
+    if (!b->figureShows()) continue;
     if (((camera.cullingMask >> b->gameObject().layer()) & 1) == 0) continue;
     const Vector3 c = b->centre();
-    if (c.x + b->radius < area.x || c.x - b->radius > area.x + area.z ||
-        c.z + b->radius < area.y || c.z - b->radius > area.y + area.z)
+    if (c.x + b->radius < area.x || c.x - b->radius > area.x + area.z || c.z + b->radius < area.y ||
+        c.z - b->radius > area.y + area.z)
       continue;
     packet_.blobShadows.push_back(
         {c, b->radius, std::min(b->strength, 1.0f), std::max(b->fadeDistance, 0.01f)});

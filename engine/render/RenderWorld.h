@@ -124,6 +124,9 @@ class RenderWorld : public SceneSystem {
 
   // Scratch lists, kept between frames for their capacity.
   std::vector<OpaqueItem> opaqueItems_;
+  std::vector<std::pair<float, int>> opaqueSizes_;  // per opaque draw: largest item, queue
+  std::vector<uint32_t> drawOrder_;
+  std::vector<MeshDraw> sortedOpaque_;
   std::vector<Ref<Object>> covers_;
   std::vector<TransparentItem> transparentItems_;
   std::vector<ShadowItem> shadowItems_;

@@ -124,8 +124,8 @@ Color Hex(uint32_t rgb) {
 std::unique_ptr<Mesh> BareRunnerBody() { return engine::MeshFactory::RunnerBody(0.62f, 0.27f, 12); }
 std::unique_ptr<Mesh> BareRunnerHead() { return engine::MeshFactory::Sphere(0.2f, 12, 8); }
 
-std::unique_ptr<Mesh> BuildSkinMesh(const Mesh& base, const std::vector<SkinPart>& parts,
-                                    bool head) {
+std::unique_ptr<Mesh> BuildSkinMesh(const Mesh& base, const std::vector<SkinPart>& parts, bool head,
+                                    bool lowDetail) {
   MeshBuilder b;
   const engine::Quaternion none(1.0f, 0.0f, 0.0f, 0.0f);
   b.Append(base, Vector3(0.0f), none, Vector3(1.0f), Color::white, kBareSubMesh, false);
@@ -135,8 +135,9 @@ std::unique_ptr<Mesh> BuildSkinMesh(const Mesh& base, const std::vector<SkinPart
     std::unique_ptr<Mesh> shape = Shape(part, scale);
     if (shape == nullptr) continue;
     const int sub = part.glow ? kGlowSubMesh : kPartsSubMesh;
-    b.Append(*shape, part.position, part.rotation, scale, part.color, sub, false);
-    if (part.mirror) b.Append(*shape, part.position, part.rotation, scale, part.color, sub, true);
+    const Mesh& drawn = lowDetail ? shape->LowDetail() : *shape;
+    b.Append(drawn, part.position, part.rotation, scale, part.color, sub, false);
+    if (part.mirror) b.Append(drawn, part.position, part.rotation, scale, part.color, sub, true);
   }
   return b.Build(head ? "SkinHead" : "SkinBody");
 }
@@ -214,22 +215,37 @@ int BuildSkinMeshes(engine::AssetDb& assets) {
       continue;
     }
     // A skin's proportions: the bare shapes scaled before the parts go on.
-    MeshBuilder bodyShape, headShape;
-    const engine::Quaternion none(1.0f, 0.0f, 0.0f, 0.0f);
-    bodyShape.Append(*body, Vector3(0.0f), none, skin->bodyScale, Color::white, kBareSubMesh,
-                     false);
-    headShape.Append(*head, Vector3(0.0f), none, Vector3(skin->headScale), Color::white,
-                     kBareSubMesh, false);
-    const std::unique_ptr<Mesh> bodyBase = bodyShape.Build("Body");
-    const std::unique_ptr<Mesh> headBase = headShape.Build("Head");
+    auto dressed = [](const Mesh& bare, const Vector3& scale, const std::vector<SkinPart>& parts,
+                      bool onHead, bool lowDetail) {
+      MeshBuilder shape;
+      const engine::Quaternion none(1.0f, 0.0f, 0.0f, 0.0f);
+      shape.Append(lowDetail ? bare.LowDetail() : bare, Vector3(0.0f), none, scale, Color::white,
+                   kBareSubMesh, false);
+      return BuildSkinMesh(*shape.Build(onHead ? "Head" : "Body"), parts, onHead, lowDetail);
+    };
+    // The low-detail stand-in is made from the same description when a low-quality frame
+    // first draws the skin.
+    auto withLowDetail = [&dressed](std::unique_ptr<Mesh> mesh, const Vector3& scale,
+                                    const std::vector<SkinPart>& parts, bool onHead) {
+      mesh->SetLowDetail([dressed, scale, parts, onHead] {
+        const std::unique_ptr<Mesh> bare = onHead ? BareRunnerHead() : BareRunnerBody();
+        return dressed(*bare, scale, parts, onHead, true);
+      });
+      return mesh;
+    };
     if (!skin->mesh) {
       const std::string name = "Skin/" + skin->name() + "/Body";
-      skin->mesh = &assets.Add(name, BuildSkinMesh(*bodyBase, skin->parts, false));
+      skin->mesh = &assets.Add(
+          name, withLowDetail(dressed(*body, skin->bodyScale, skin->parts, false, false),
+                              skin->bodyScale, skin->parts, false));
       skin->mesh->SetName(name);
     }
     if (!skin->headMesh) {
       const std::string name = "Skin/" + skin->name() + "/Head";
-      skin->headMesh = &assets.Add(name, BuildSkinMesh(*headBase, skin->parts, true));
+      const Vector3 headScale(skin->headScale);
+      skin->headMesh =
+          &assets.Add(name, withLowDetail(dressed(*head, headScale, skin->parts, true, false),
+                                          headScale, skin->parts, true));
       skin->headMesh->SetName(name);
     }
     if (skin->partMaterials.empty() && partsMaterial != nullptr && glowMaterial != nullptr) {

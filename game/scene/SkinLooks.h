@@ -37,8 +37,10 @@ void BuildFlagSprites(engine::AssetDb& assets);
 // Returns the number of skins dressed.
 int BuildSkinMeshes(engine::AssetDb& assets);
 
-// One skin's mesh: `base` with the parts riding on `anchor`.
+// One skin's mesh: `base` with the parts riding on `anchor`; `lowDetail` builds it from the
+// parts' low-detail stand-ins (the mesh the low render quality draws).
 std::unique_ptr<engine::Mesh> BuildSkinMesh(const engine::Mesh& base,
-                                            const std::vector<SkinPart>& parts, bool head);
+                                            const std::vector<SkinPart>& parts, bool head,
+                                            bool lowDetail = false);
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -271,7 +272,7 @@ class GlRenderBackend final : public RenderBackend {
   // The blob map (RGBA8, blobSize_ a side) where the level draws blob shadows.
   GLuint blobFbo_ = 0, blobTex_ = 0;
   int blobSize_ = 0;
-  bool blobsDrawn_ = false;      // the packet being submitted has blobs in the map
+  bool blobsDrawn_ = false;         // the packet being submitted has blobs in the map
   Vector2 blobHeight_{0.0f, 1.0f};  // the map's height range: bottom, extent
   std::vector<ParticleVertex> blobVertices_;
   int maxSamples_ = 0;
@@ -724,7 +725,8 @@ GLuint GlRenderBackend::TextureOf(const Texture2D* texture, bool whiteDefault) {
     magFilter = GL_LINEAR;
     const bool trilinear =
         texture->filterMode == FilterMode::Trilinear && !ProfileOf(applied_).nearestMip;
-    minFilter = !mips ? GL_LINEAR : (trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+    minFilter =
+        !mips ? GL_LINEAR : (trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
   }
   if (g.id != 0 && g.version == texture->version()) {
     if (g.minFilter != minFilter) {
@@ -878,7 +880,9 @@ void GlRenderBackend::DrawBlobPass(const FramePacket& p) {
   // the covered ground (clamped to the edge) find no shadow.
   const float n = static_cast<float>(blobSize_);
   const float inner = (n - 2.0f) / n;
-  auto clip = [&](float world, float min) { return ((world - min) / p.blobArea.z * 2.0f - 1.0f) * inner; };
+  auto clip = [&](float world, float min) {
+    return ((world - min) / p.blobArea.z * 2.0f - 1.0f) * inner;
+  };
   blobVertices_.clear();
   for (const BlobShadowData& b : p.blobShadows) {
     const Color data(b.strength, (b.centre.y - lo) / blobHeight_.y,
@@ -1077,7 +1081,7 @@ void GlRenderBackend::Submit(const FramePacket& p) {
   glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
   // A screen camera's viewport in the pixels of what it draws into.
   Rect viewport = p.viewport;
-  if (target == nullptr && drawFbo_ == sceneFbo_) {
+  if (target == nullptr && sceneFbo_ != 0 && drawFbo_ == sceneFbo_) {
     sceneDrawn_ = true;
     const float sx = static_cast<float>(sceneWidth_) / static_cast<float>(width_);
     const float sy = static_cast<float>(sceneHeight_) / static_cast<float>(height_);
@@ -1334,10 +1338,16 @@ bool GlRenderBackend::ReadPixels(int& width, int& height, std::vector<uint8_t>& 
   glBindFramebuffer(GL_READ_FRAMEBUFFER, composedInWindow_ ? 0 : resolveFbo_);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   rgba.resize(static_cast<std::size_t>(width_) * height_ * 4);
-  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  // A desktop window's buffer is usually kept as BGRA: read it as it is and swap the channels
+  // here, in the same pass that makes alpha opaque, rather than have the driver convert.
+  const bool bgra = composedInWindow_ && options_.flavour == GlFlavour::Desktop33;
+  glReadPixels(0, 0, width_, height_, bgra ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   // Our target has alpha from blending; what the window shows is opaque.
-  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  for (std::size_t i = 0; i < rgba.size(); i += 4) {
+    if (bgra) std::swap(rgba[i], rgba[i + 2]);
+    rgba[i + 3] = 255;
+  }
   width = width_;
   height = height_;
   return glGetError() == GL_NO_ERROR;

@@ -13,83 +13,83 @@ namespace {
 // Fog by distance (per fragment) is the full look; FogDepthFactor fogs by depth along the
 // view instead, which is linear across a triangle: worked out per vertex and clamped per
 // fragment, it stays exact over large faces.
-#define SB_LIGHTING_GLSL                                                                     \
-  "uniform vec3 uLightDir;\n"                                                                \
-  "uniform vec3 uLightColor;\n"                                                              \
-  "uniform vec3 uAmbientSky;\n"                                                              \
-  "uniform vec3 uAmbientEquator;\n"                                                          \
-  "uniform vec3 uAmbientGround;\n"                                                           \
-  "uniform float uShadowOn;\n"                                                               \
-  "uniform float uShadowStrength;\n"                                                         \
-  "uniform vec3 uCameraPos;\n"                                                               \
-  "uniform vec3 uFogColor;\n"                                                                \
-  "uniform vec3 uFog;\n"       /* start, end, on */                                          \
-  "uniform vec4 uViewDepth;\n" /* world -> depth along the view */                           \
-  "#ifdef SB_BLOB_SHADOWS\n"                                                                 \
-  "uniform sampler2D uBlobMap;\n"                                                            \
-  "uniform vec3 uBlobArea;\n"   /* world xz -> map uv: xz * x + yz */                        \
-  "uniform vec2 uBlobHeight;\n" /* the height of green 0, and of green 1 above it */         \
-  "float BlobLight(vec2 uv, float y) {\n"                                                    \
-  "  vec3 b = texture(uBlobMap, uv).rgb;\n"                                                  \
-  "  float drop = uBlobHeight.x + b.g * uBlobHeight.y - y;\n"                                \
-  "  return 1.0 - b.r * clamp(1.0 - drop * b.b, 0.0, 1.0) * step(-0.05, drop);\n"           \
-  "}\n"                                                                                      \
-  "#define SB_AMBIENT_SHADOW(s) (0.5 + 0.5 * (s))\n"                                         \
-  "#else\n"                                                                                  \
-  "#define SB_AMBIENT_SHADOW(s) 1.0\n"                                                       \
-  "uniform float uShadowSoft;\n"                                                             \
-  "uniform float uShadowTexel;\n"                                                            \
-  "uniform mediump sampler2DShadow uShadowMap;\n"                                            \
-  "float ShadowLight(vec4 shadowPos) {\n"                                                    \
-  "  if (uShadowOn < 0.5) return 1.0;\n"                                                     \
-  "  vec3 p = shadowPos.xyz / shadowPos.w * 0.5 + 0.5;\n"                                    \
-  "  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;\n"  \
-  "  float sum = 0.0;\n"                                                                     \
-  "  if (uShadowSoft > 0.5) {\n"                                                             \
-  "    for (int y = -1; y <= 1; ++y)\n"                                                      \
-  "      for (int x = -1; x <= 1; ++x)\n"                                                    \
-  "        sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 1.2, p.z));\n" \
-  "    sum /= 9.0;\n"                                                                        \
-  "  } else {\n"                                                                             \
-  "    sum = texture(uShadowMap, p);\n"                                                      \
-  "  }\n"                                                                                    \
-  "  return mix(1.0 - uShadowStrength, 1.0, sum);\n"                                         \
-  "}\n"                                                                                      \
-  "#endif\n"                                                                                 \
-  "vec3 Ambient(vec3 n) {\n"                                                                 \
-  "  return n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y)\n"                           \
-  "                    : mix(uAmbientEquator, uAmbientGround, -n.y);\n"                      \
-  "}\n"                                                                                      \
-  "vec3 Shade(vec3 albedo, vec3 n, float shadow, float lit) {\n"                             \
-  "  if (lit < 0.5) return albedo;\n"                                                        \
-  "  float wrap = clamp((dot(n, -uLightDir) + 0.25) / 1.25, 0.0, 1.0);\n"                    \
+#define SB_LIGHTING_GLSL                                                                        \
+  "uniform vec3 uLightDir;\n"                                                                   \
+  "uniform vec3 uLightColor;\n"                                                                 \
+  "uniform vec3 uAmbientSky;\n"                                                                 \
+  "uniform vec3 uAmbientEquator;\n"                                                             \
+  "uniform vec3 uAmbientGround;\n"                                                              \
+  "uniform float uShadowOn;\n"                                                                  \
+  "uniform float uShadowStrength;\n"                                                            \
+  "uniform vec3 uCameraPos;\n"                                                                  \
+  "uniform vec3 uFogColor;\n"                                                                   \
+  "uniform vec3 uFog;\n"       /* start, end, on */                                             \
+  "uniform vec4 uViewDepth;\n" /* world -> depth along the view */                              \
+  "#ifdef SB_BLOB_SHADOWS\n"                                                                    \
+  "uniform sampler2D uBlobMap;\n"                                                               \
+  "uniform vec3 uBlobArea;\n"   /* world xz -> map uv: xz * x + yz */                           \
+  "uniform vec2 uBlobHeight;\n" /* the height of green 0, and of green 1 above it */            \
+  "float BlobLight(vec2 uv, float y) {\n"                                                       \
+  "  vec3 b = texture(uBlobMap, uv).rgb;\n"                                                     \
+  "  float drop = uBlobHeight.x + b.g * uBlobHeight.y - y;\n"                                   \
+  "  return 1.0 - b.r * clamp(1.0 - drop * b.b, 0.0, 1.0) * step(-0.05, drop);\n"               \
+  "}\n"                                                                                         \
+  "#define SB_AMBIENT_SHADOW(s) (0.5 + 0.5 * (s))\n"                                            \
+  "#else\n"                                                                                     \
+  "#define SB_AMBIENT_SHADOW(s) 1.0\n"                                                          \
+  "uniform float uShadowSoft;\n"                                                                \
+  "uniform float uShadowTexel;\n"                                                               \
+  "uniform mediump sampler2DShadow uShadowMap;\n"                                               \
+  "float ShadowLight(vec4 shadowPos) {\n"                                                       \
+  "  if (uShadowOn < 0.5) return 1.0;\n"                                                        \
+  "  vec3 p = shadowPos.xyz / shadowPos.w * 0.5 + 0.5;\n"                                       \
+  "  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;\n"     \
+  "  float sum = 0.0;\n"                                                                        \
+  "  if (uShadowSoft > 0.5) {\n"                                                                \
+  "    for (int y = -1; y <= 1; ++y)\n"                                                         \
+  "      for (int x = -1; x <= 1; ++x)\n"                                                       \
+  "        sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 1.2, p.z));\n"    \
+  "    sum /= 9.0;\n"                                                                           \
+  "  } else {\n"                                                                                \
+  "    sum = texture(uShadowMap, p);\n"                                                         \
+  "  }\n"                                                                                       \
+  "  return mix(1.0 - uShadowStrength, 1.0, sum);\n"                                            \
+  "}\n"                                                                                         \
+  "#endif\n"                                                                                    \
+  "vec3 Ambient(vec3 n) {\n"                                                                    \
+  "  return n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y)\n"                              \
+  "                    : mix(uAmbientEquator, uAmbientGround, -n.y);\n"                         \
+  "}\n"                                                                                         \
+  "vec3 Shade(vec3 albedo, vec3 n, float shadow, float lit) {\n"                                \
+  "  if (lit < 0.5) return albedo;\n"                                                           \
+  "  float wrap = clamp((dot(n, -uLightDir) + 0.25) / 1.25, 0.0, 1.0);\n"                       \
   "  return albedo * (Ambient(n) * SB_AMBIENT_SHADOW(shadow) + uLightColor * wrap * shadow);\n" \
-  "}\n"                                                                                      \
-  "float FogFactor(vec3 worldPos) {\n" /* 1: clear, 0: all fog */                            \
-  "  if (uFog.z < 0.5) return 1.0;\n"                                                        \
-  "  float d = length(worldPos - uCameraPos);\n"                                             \
-  "  return clamp((uFog.y - d) / (uFog.y - uFog.x), 0.0, 1.0);\n"                            \
-  "}\n"                                                                                      \
-  "float FogDepthFactor(vec3 worldPos) {\n" /* unclamped */                                  \
-  "  float z = abs(dot(uViewDepth, vec4(worldPos, 1.0)));\n"                                 \
-  "  return (uFog.y - z) / (uFog.y - uFog.x);\n"                                             \
-  "}\n"                                                                                      \
-  "vec3 Fog(vec3 color, vec3 worldPos) {\n"                                                  \
-  "  return uFog.z < 0.5 ? color : mix(uFogColor, color, FogFactor(worldPos));\n"            \
+  "}\n"                                                                                         \
+  "float FogFactor(vec3 worldPos) {\n" /* 1: clear, 0: all fog */                               \
+  "  if (uFog.z < 0.5) return 1.0;\n"                                                           \
+  "  float d = length(worldPos - uCameraPos);\n"                                                \
+  "  return clamp((uFog.y - d) / (uFog.y - uFog.x), 0.0, 1.0);\n"                               \
+  "}\n"                                                                                         \
+  "float FogDepthFactor(vec3 worldPos) {\n" /* unclamped */                                     \
+  "  float z = abs(dot(uViewDepth, vec4(worldPos, 1.0)));\n"                                    \
+  "  return (uFog.y - z) / (uFog.y - uFog.x);\n"                                                \
+  "}\n"                                                                                         \
+  "vec3 Fog(vec3 color, vec3 worldPos) {\n"                                                     \
+  "  return uFog.z < 0.5 ? color : mix(uFogColor, color, FogFactor(worldPos));\n"               \
   "}\n"
 
 // What the vertex stage hands the fragment stage for its shadow: the position in the light's
 // clip space, or the point of the blob map above the vertex. SB_SURFACE_SHADOW is the sun's
 // share that reaches the fragment (1 unshadowed).
-#define SB_SHADOW_VARYINGS(dir)             \
-  "#ifdef SB_BLOB_SHADOWS\n"                \
-  dir " vec2 vBlobUV;\n"                    \
-  "#define SB_SURFACE_SHADOW (uShadowOn > 0.5 && uReceiveShadows > 0.5 ? " \
-  "BlobLight(vBlobUV, vWorldPos.y) : 1.0)\n" \
-  "#else\n"                                 \
-  dir " vec4 vShadowPos;\n"                 \
+#define SB_SHADOW_VARYINGS(dir)                                                 \
+  "#ifdef SB_BLOB_SHADOWS\n" dir                                                \
+  " vec2 vBlobUV;\n"                                                            \
+  "#define SB_SURFACE_SHADOW (uShadowOn > 0.5 && uReceiveShadows > 0.5 ? "      \
+  "BlobLight(vBlobUV, vWorldPos.y) : 1.0)\n"                                    \
+  "#else\n" dir                                                                 \
+  " vec4 vShadowPos;\n"                                                         \
   "#define SB_SURFACE_SHADOW ShadowLight(uReceiveShadows > 0.5 ? vShadowPos : " \
-  "vec4(2.0, 2.0, 2.0, 1.0))\n"             \
+  "vec4(2.0, 2.0, 2.0, 1.0))\n"                                                 \
   "#endif\n"
 
 #define SB_INSTANCED_INPUTS                 \
@@ -107,6 +107,8 @@ const char* kLitVS = SB_INSTANCED_INPUTS SB_LIGHTING_GLSL
     "uniform mat4 uLightViewProj;\n"
     "uniform vec4 uMainTexST;\n"
     "uniform float uShadowNormalOffset;\n"
+    "uniform vec4 uColor;\n"
+    "uniform vec4 uTint;\n"
     "out vec3 vWorldPos;\n"
     "out vec3 vNormal;\n"
     "out vec2 vUV;\n"
@@ -130,7 +132,7 @@ const char* kLitVS = SB_INSTANCED_INPUTS SB_LIGHTING_GLSL
     "  vNormal = normalize(transpose(inverse(mat3(aModel))) * aNormal);\n"
     "#endif\n"
     "  vUV = aUV * uMainTexST.xy + uMainTexST.zw;\n"
-    "  vColor = aColor;\n"
+    "  vColor = aColor * uColor * uTint;\n" /* the material's colours, once a vertex */
     "#ifdef SB_BLOB_SHADOWS\n"
     "  vBlobUV = world.xz * uBlobArea.x + uBlobArea.yz;\n"
     "#else\n"
@@ -166,7 +168,7 @@ const char* kLitFS = SB_LIGHTING_GLSL
     "#endif\n"
     "out vec4 fragColor;\n"
     "void main() {\n"
-    "  vec4 albedo = texture(uMainTex, vUV) * uColor * uTint * vColor;\n"
+    "  vec4 albedo = texture(uMainTex, vUV) * vColor;\n"
     "  albedo.rgb += uColorAdd.rgb;\n"
     "#ifdef SB_VERTEX_LIGHTING\n"
     "  vec3 color = albedo.rgb;\n"

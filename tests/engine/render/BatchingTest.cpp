@@ -57,6 +57,25 @@ TEST_F(Batching, ThreeHundredPlanksOfOneMaterialAreOneInstancedDraw) {
   EXPECT_EQ(s.instances, static_cast<int>(total));
 }
 
+// Within a render queue small things draw before large ones (the ground goes last, so what
+// stands on it is not shaded twice); a later queue still draws later, however small.
+TEST_F(Batching, OpaqueCallsOfAQueueGoFromSmallToLarge) {
+  auto& ground = Keep(engine::MeshFactory::Box({40, 1, 40}));
+  auto& late = Keep(std::make_unique<Material>("Late", "Lit"));
+  late.SetRenderQueue(engine::kRenderQueueGeometry + 100);
+  MakeRenderer(ground, *wood_, {0, -1, 10});
+  MakeRenderer(*box_, late, {1, 0, 4});
+  MakeRenderer(*plank_, *paint_, {0, 0, 3});
+  MakeRenderer(*plank_, *paint_, {0, 0, 30});
+  const auto& p = Packet();
+  ASSERT_EQ(p.opaque.size(), 3u);
+  EXPECT_EQ(p.opaque[0].mesh, plank_);
+  EXPECT_EQ(p.opaque[0].instanceCount, 2u);
+  EXPECT_EQ(p.opaque[1].mesh, &ground);
+  EXPECT_EQ(p.opaque[2].material, &late);
+  EXPECT_EQ(p.instances[p.opaque[1].firstInstance][3].z, 10.0f);
+}
+
 TEST_F(Batching, InstancesOfABatchCarryEachRenderersMatrix) {
   auto& a = MakeRenderer(*plank_, *wood_, {1, 0, 3});
   auto& b = MakeRenderer(*plank_, *wood_, {-1, 0, 4});
@@ -119,10 +138,14 @@ TEST_F(Batching, TheLowLevelDrawsStandInsAndBlobShadowsInsteadOfCasters) {
   auto& water = Keep(std::make_unique<Material>("Sea", "Lit/Water"));
   MakeRenderer(*box_, water, {0, -1, 5});
   for (int i = 0; i < 10; ++i) MakeRenderer(*plank_, *wood_, {0, 0, 2.0f + i});
+  // A figure: the blob on its root, its body a renderer below.
   auto blob = [&](const Vector3& at, int layer = 0) -> engine::BlobShadow& {
     engine::GameObject& go = scene().CreateGameObject("Figure");
     go.transform().SetPosition(at);
     go.SetLayer(layer);
+    auto& body = MakeRenderer(*box_, *paint_, at + Vector3(0, 50, 0), &go.transform());
+    body.gameObject().SetLayer(5);  // out of the camera's sight
+    body.shadowCastingMode = engine::ShadowCastingMode::Off;
     return go.AddComponent<engine::BlobShadow>();
   };
   blob({0, 0, 4});
@@ -130,6 +153,9 @@ TEST_F(Batching, TheLowLevelDrawsStandInsAndBlobShadowsInsteadOfCasters) {
   blob({0, 0, 5}).SetEnabled(false);
   blob({0, 0, 400});  // far past the blob map's ground
   blob({0, 0, 3}, 5);
+  // A hidden figure (its renderers switched off) casts nothing.
+  engine::BlobShadow& hidden = blob({-1, 0, 4});
+  hidden.gameObject().GetComponentInChildren<engine::MeshRenderer>()->SetEnabled(false);
   camera_->cullingMask = ~(1 << 5);
   const auto& p = Packet();
   ASSERT_TRUE(p.light.shadows);

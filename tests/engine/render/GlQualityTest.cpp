@@ -124,9 +124,19 @@ TEST_F(GlQuality, TheLowLevelDarkensTheGroundUnderBlobShadowsOnly) {
   Sun({90, 0, 0}, 0.6f).shadowStrength = 1.0f;
   auto& floor = Keep(engine::MeshFactory::Box({20, 0.2f, 20}));
   MakeRenderer(floor, Mat("Lit", Color::white), {0, -0.1f, 0});
-  auto blob = [&](const engine::Vector3& at) -> engine::BlobShadow& {
+  // A figure: the blob on its root and a body below it (on a layer the camera does not see,
+  // or the post standing in the third one).
+  cam.cullingMask = ~(1 << 5);
+  auto& post = Keep(engine::MeshFactory::Box({0.5f, 0.6f, 0.5f}));
+  Material& white = Mat("Lit", Color::white);
+  auto blob = [&](const engine::Vector3& at, bool seen = false) -> engine::BlobShadow& {
     engine::GameObject& go = scene().CreateGameObject("Figure");
     go.transform().SetPosition(at);
+    auto& body = MakeRenderer(post, white, at + engine::Vector3(0, 0.3f, 0), &go.transform());
+    if (!seen) {
+      body.gameObject().SetLayer(5);
+      body.shadowCastingMode = engine::ShadowCastingMode::Off;
+    }
     auto& b = go.AddComponent<engine::BlobShadow>();
     b.radius = 0.8f;
     b.strength = 1.0f;
@@ -135,9 +145,7 @@ TEST_F(GlQuality, TheLowLevelDarkensTheGroundUnderBlobShadowsOnly) {
   };
   blob({1.5f, 0, -1.5f});
   blob({-1.5f, 2.0f, -1.5f});  // half its fade distance above the floor
-  blob({1.5f, 0, 1.5f});
-  auto& post = Keep(engine::MeshFactory::Box({0.5f, 0.6f, 0.5f}));
-  MakeRenderer(post, Mat("Lit", Color::white), {1.5f, 0.3f, 1.5f});
+  blob({1.5f, 0, 1.5f}, true);
   // World (x, z) on the floor to the frame: 6.93 units across, +z up the screen.
   auto floorAt = [&](float x, float z) { return At(0.5f + x / 6.93f, 0.5f + z / 6.93f); };
   const engine::Vector3 postTop = cam.WorldToViewportPoint({1.5f, 0.6f, 1.5f});

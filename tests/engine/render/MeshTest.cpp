@@ -143,7 +143,8 @@ TEST(MeshTest, LowDetailStandInsAreCheaperShapesOfTheSameMapping) {
   }
   EXPECT_EQ(Sphere(0.2f, 12, 8)->LowDetail().triangleCount(), 8 * 2 * 5);  // 8 facets, 6 rings
   EXPECT_FALSE(Box()->hasLowDetail());
-  EXPECT_FALSE(Sphere(0.5f, 8, 4)->hasLowDetail());  // nothing left to drop
+  EXPECT_EQ(Capsule(0.075f, 0.32f, 8, 3)->LowDetail().triangleCount(), 4 * 2 * 4);  // a limb
+  EXPECT_FALSE(Sphere(0.5f, 4, 4)->hasLowDetail());  // nothing left to drop
 }
 
 // A stand-in follows its mesh: an edit of the geometry drops it, a copy has none, and one
