@@ -47,17 +47,20 @@ void* BlockPool::Allocate(std::size_t size, std::size_t alignment) {
         std::lock_guard lock(mutex_);
         if (FreeBlock* b = free_[c]) {
           free_[c] = b->next;
+          --freeOf_[c];
           keptBytes_ -= bytes;
           base = reinterpret_cast<char*>(b);
         } else {
           ++heapBlocks_;
         }
         ++inUse_;
+        ++inUseOf_[c];
       }
       if (base == nullptr) base = static_cast<char*>(std::aligned_alloc(16, bytes));
       if (base == nullptr) {
         std::lock_guard lock(mutex_);
         --inUse_;
+        --inUseOf_[c];
         return nullptr;
       }
       void* payload = base + kHeader;
@@ -96,15 +99,39 @@ void BlockPool::Free(void* p) {
   {
     std::lock_guard lock(mutex_);
     --inUse_;
+    --inUseOf_[c];
     if (keptBytes_ + bytes <= maxKeptBytes_) {
       auto* b = reinterpret_cast<FreeBlock*>(base);
       b->next = free_[c];
       free_[c] = b;
+      ++freeOf_[c];
       keptBytes_ += bytes;
       return;
     }
   }
   std::free(base);
+}
+
+void BlockPool::ReserveForGrowth() {
+  std::lock_guard lock(mutex_);
+  long wanted[kMaxClasses] = {};
+  for (int c = 0; c < classes_; ++c) {
+    if (inUseOf_[c] == 0) continue;
+    wanted[c] = std::max(wanted[c], inUseOf_[c]);
+    if (c + 1 < classes_) wanted[c + 1] = std::max(wanted[c + 1], 1L);
+  }
+  for (int c = 0; c < classes_; ++c) {
+    const std::size_t bytes = std::size_t{1} << (kMinShift + c);
+    while (freeOf_[c] < wanted[c] && keptBytes_ + bytes <= maxKeptBytes_) {
+      auto* b = static_cast<FreeBlock*>(std::aligned_alloc(16, bytes));
+      if (b == nullptr) return;
+      ++heapBlocks_;
+      b->next = free_[c];
+      free_[c] = b;
+      ++freeOf_[c];
+      keptBytes_ += bytes;
+    }
+  }
 }
 
 long BlockPool::blocksInUse() const {

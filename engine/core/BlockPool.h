@@ -37,6 +37,12 @@ class BlockPool {
   void* Allocate(std::size_t size, std::size_t alignment = 16);
   void Free(void* p);
 
+  // Sets blocks aside for growth, so that a library whose use doubles from here asks the heap
+  // for nothing: each class gets free blocks up to as many as it has handed out, and the
+  // class above each one in use at least one (for an array that doubles). Within the cap on
+  // kept bytes, smallest classes first.
+  void ReserveForGrowth();
+
   // Pooled blocks handed out now (blocks from the heap's own path not counted), free bytes
   // kept, and blocks the heap was asked for since the pool was made.
   long blocksInUse() const;
@@ -56,6 +62,8 @@ class BlockPool {
   FreeBlock* free_[kMaxClasses] = {};
   std::size_t keptBytes_ = 0;
   long inUse_ = 0;
+  long inUseOf_[kMaxClasses] = {};
+  long freeOf_[kMaxClasses] = {};
   long heapBlocks_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/bullet/BulletMemory.h"
 
 namespace engine {
 
@@ -188,6 +189,8 @@ int Physics::OverlapSphereNonAlloc(const Vector3& position, float radius,
   return world->OverlapCapsule(position, position, radius, layerMask, HitTriggers(triggers),
                                results);
 }
+
+void Physics::ReserveMemory() { bullet::ReserveForGrowth(); }
 
 void Physics::SyncTransforms() {
   if (PhysicsWorld* world = ActiveWorld()) world->SyncTransforms();

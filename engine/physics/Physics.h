@@ -109,6 +109,11 @@ class Physics {
   static void SyncTransforms();
   // Appends the outlines of every collider of the active scene's world.
   static void CollectDebugLines(std::vector<DebugLine>& out);
+
+  // Sets memory aside for the physics to grow into (as much again as it holds now), so that
+  // bodies, shapes and contacts added later come without asking the heap. Worth calling once a
+  // world is built and before its busy part; changes nothing the simulation does.
+  static void ReserveMemory();
 };
 
 }  // namespace engine

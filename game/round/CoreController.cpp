@@ -10,6 +10,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/ui/Sprite.h"
 #include "game/foundation/PoolsManager.h"
 #include "game/foundation/RandomExtensions.h"
@@ -498,6 +499,9 @@ void CoreController::EnterGame() {
     currentPlayer->StartRunning();
     currentPlayer->character->Go();
   }
+  // The course is built and every runner is in the world: what the race adds (planks thrown,
+  // bridges laid) takes the memory set aside now rather than the heap's, mid-race.
+  engine::Physics::ReserveMemory();
 }
 
 void CoreController::GameUpdate() {

@@ -64,12 +64,12 @@ float Random01() { return static_cast<float>(GlobalRandom().NextDouble()); }
 
 }  // namespace
 
-void FollowingState::SetPath(std::vector<engine::Vector3> path, bool partial) {
-  if (path.empty()) {
+void FollowingState::SetPath(std::initializer_list<engine::Vector3> path, bool partial) {
+  if (path.size() == 0) {
     status_ = Status::NotReady;
     return;
   }
-  path_ = std::move(path);
+  path_.assign(path.begin(), path.end());
   status_ = partial ? Status::Partial : Status::Ready;
 }
 
@@ -193,7 +193,7 @@ void AI::BlockedSearch(const engine::Vector3& position) {
   };
   debugInfo_.probes.clear();
   debugInfo_.hasCorrectedPosition = false;
-  engine::NavMeshPath probePath;
+  engine::NavMeshPath& probePath = probePath_;
   for (float factor : kProbeFactors) {
     for (const engine::Vector3& d : directions) {
       if (glm::dot(d, d) <= 0.0f) continue;  // standing on the finish: no direction to it
@@ -253,10 +253,9 @@ void AI::ShortcutCheck(const engine::Vector3& position, float now) {
       debugInfo_.pathColor = engine::Color(1.0f, 0.0f, 1.0f, 1.0f);
       if (i < path.size() - 1) {
         const bool partial = followingState.status() == Status::Partial;
-        std::vector<engine::Vector3> shortcut(path.begin() + static_cast<std::ptrdiff_t>(i),
-                                              path.end());
-        shortcut.push_back(targetPosition);
-        followingState.SetPath(std::move(shortcut), partial);
+        shortcut_.assign(path.begin() + static_cast<std::ptrdiff_t>(i), path.end());
+        shortcut_.push_back(targetPosition);
+        followingState.CopyPath(shortcut_, partial);
       } else {
         followingState.SetPath({c, targetPosition}, false);
       }

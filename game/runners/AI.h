@@ -17,6 +17,7 @@
 // the speed and plank-gain ratios every frame. Distances are world units, times game-clock
 // seconds.
 
+#include <initializer_list>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -36,8 +37,9 @@ class FollowingState {
 
   Status status() const { return status_; }
   const std::vector<engine::Vector3>& path() const { return path_; }
-  // An empty path only marks the state NotReady (the old points stay).
-  void SetPath(std::vector<engine::Vector3> path, bool partial);
+  // An empty path only marks the state NotReady (the old points stay). The points are copied
+  // into the path's own storage, which is kept between paths.
+  void SetPath(std::initializer_list<engine::Vector3> path, bool partial);
   // The same from corners kept by the caller (copied into the path's own storage).
   void CopyPath(const std::vector<engine::Vector3>& path, bool partial);
   engine::Vector3 CurrentTarget() const { return path_.empty() ? engine::Vector3(0.0f) : path_[0]; }
@@ -126,6 +128,8 @@ class AI : public CoreBehaviour {
   float slideSide_ = 0.0f;    // +1 or -1 along the wall (right of its normal), 0 before a slide
   DebugInfo debugInfo_;
   engine::NavMeshPath navPath_;  // the last query's, kept for its storage
+  engine::NavMeshPath probePath_;  // a blocked search's probes, the same
+  std::vector<engine::Vector3> shortcut_;  // a shortcut being put together, the same
 };
 
 }  // namespace game

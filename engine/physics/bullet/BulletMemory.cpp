@@ -28,6 +28,8 @@ bool InstallPools() {
   return installed;
 }
 
+void ReserveForGrowth() { Shared().ReserveForGrowth(); }
+
 long PooledBlocksInUse() { return Shared().blocksInUse(); }
 
 }  // namespace engine::bullet

@@ -19,6 +19,9 @@ inline constexpr std::size_t kMaxKeptBytes = 32u << 20;
 // physics library calls it while the program starts. True once installed.
 bool InstallPools();
 
+// Sets free blocks aside for Bullet to grow into (BlockPool::ReserveForGrowth).
+void ReserveForGrowth();
+
 // For tests: how many pooled blocks are handed out now (all sizes together).
 long PooledBlocksInUse();
 

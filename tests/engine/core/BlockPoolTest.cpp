@@ -1,6 +1,7 @@
 // The block pool behind the physics and navigation allocators: freed blocks come back for the
 // next request of their class without the heap, the kept bytes stay under the cap, large and
-// over-aligned requests are served by the heap, and a pointer of another pool is left alone.
+// over-aligned requests are served by the heap, a reserve for growth serves a doubling without
+// the heap, and a pointer of another pool is left alone.
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,41 @@ TEST(BlockPoolTest, KeptBytesStayUnderTheCap) {
   for (void* p : blocks) pool.Free(p);
   EXPECT_EQ(pool.keptBytes(), cap) << "four blocks kept, the other twelve given back";
   EXPECT_EQ(pool.blocksInUse(), 0);
+}
+
+TEST(BlockPoolTest, AReserveForGrowthCoversADoublingWithoutTheHeap) {
+  BlockPool pool(0x7E570600u, 1u << 20, 12);
+  // A library's state: many small objects, a few mid-sized ones, one array of 1 KB.
+  std::vector<void*> held;
+  for (int i = 0; i < 40; ++i) held.push_back(pool.Allocate(100));  // 128-byte class
+  for (int i = 0; i < 5; ++i) held.push_back(pool.Allocate(400));   // 512-byte class
+  void* array = pool.Allocate(1000);                                 // 1 KB class
+  pool.ReserveForGrowth();
+  const long before = pool.heapBlocks();
+  EXPECT_EQ(before, 46 + 40 + 5 + 1 + 1 + 1) << "as many again of each, one of the class above";
+  EXPECT_EQ(pool.keptBytes(), 40u * 128 + 256 + 5 * 512 + 1024 + 2048);
+  // It doubles: the objects again, and the array moved into twice its size.
+  for (int i = 0; i < 40; ++i) held.push_back(pool.Allocate(100));
+  for (int i = 0; i < 5; ++i) held.push_back(pool.Allocate(400));
+  void* grown = pool.Allocate(2000);
+  pool.Free(array);
+  EXPECT_EQ(pool.heapBlocks(), before) << "growth inside the reserve asked the heap";
+  pool.ReserveForGrowth();  // a second call tops up; it never piles up more
+  for (void* p : held) pool.Free(p);
+  pool.Free(grown);
+  EXPECT_EQ(pool.blocksInUse(), 0);
+}
+
+TEST(BlockPoolTest, AReserveStaysUnderTheCap) {
+  const std::size_t cap = 8u << 10;
+  BlockPool pool(0x7E570700u, cap, 12);
+  std::vector<void*> blocks;
+  for (int i = 0; i < 16; ++i) blocks.push_back(pool.Allocate(2000));
+  pool.ReserveForGrowth();
+  EXPECT_EQ(pool.keptBytes(), cap);
+  EXPECT_EQ(pool.heapBlocks(), 16 + 4);
+  for (void* p : blocks) pool.Free(p);
+  EXPECT_EQ(pool.keptBytes(), cap);
 }
 
 TEST(BlockPoolTest, LargeAndOverAlignedBlocksComeFromTheHeap) {
