@@ -1,6 +1,7 @@
 #pragma once
 // NavMeshPath: the result of NavMesh::CalculatePath, reused between queries.
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -21,6 +22,8 @@ class NavMeshPath {
   // Copies as many corners as fit; returns how many.
   int GetCornersNonAlloc(std::span<Vector3> results) const;
   void ClearCorners();
+  // Room for this many corners, so that queries up to that length allocate nothing.
+  void Reserve(std::size_t corners) { corners_.reserve(corners); }
 
  private:
   friend class NavMesh;

@@ -35,6 +35,9 @@ constexpr float kBlockedDistance = 3.0f;
 constexpr float kProbeMargin = 5.0f;
 constexpr std::array<float, 3> kProbeFactors = {0.5f, 1.0f, 3.0f};
 constexpr float kSampleRadius = 10.0f;
+// Path storage set aside when an AI is set up, so that its searches during the race (a path
+// across a course has a few dozen corners at most) find room already there.
+constexpr std::size_t kReservedPathPoints = 64;
 constexpr float kMinProbeDistance = 5.0f;
 // Arrival radii: a point across the water is reached closer than a point on the mesh.
 constexpr float kCheatArrivalPartial = 1.0f;
@@ -109,6 +112,11 @@ void AI::Setup(const engine::Vector3& winPosition) {
     character->onDie.AddListener(stop);
     if (character->WinHandler) character->WinHandler->onReachEnd.AddListener(stop);
   }
+  followingState.Reserve(kReservedPathPoints);
+  navPath_.Reserve(kReservedPathPoints);
+  probePath_.Reserve(kReservedPathPoints);
+  shortcut_.reserve(kReservedPathPoints);
+  debugInfo_.probes.reserve(kProbeFactors.size() * 6);  // every factor in the six directions
   const engine::Vector3 position = transform().position();
   followingState.SetPath({position + transform().forward() * 20.0f, targetPosition}, false);
   if (const CoreDef* def = GetCoreDef()) {

@@ -17,6 +17,7 @@
 // the speed and plank-gain ratios every frame. Distances are world units, times game-clock
 // seconds.
 
+#include <cstddef>
 #include <initializer_list>
 #include <vector>
 
@@ -45,6 +46,8 @@ class FollowingState {
   engine::Vector3 CurrentTarget() const { return path_.empty() ? engine::Vector3(0.0f) : path_[0]; }
   // With fewer than two points left only marks the state NotReady.
   void GoNext();
+  // Room for paths of up to this many points.
+  void Reserve(std::size_t points) { path_.reserve(points); }
 
  private:
   Status status_ = Status::NotReady;
