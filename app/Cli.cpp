@@ -506,6 +506,7 @@ int RunWindowed(const Options& options, const fs::path& contentDir) {
   // and starts the renderer: neither needs the other until the first frame. The scene's
   // side touches no SDL, GL or Screen state until it is joined; the window reports its size
   // to Screen after that.
+  engine::Window::PrepareProcess();
   engine::Engine engine;
   const auto msSinceStart = [] { return engine::Application::secondsSinceProcessStart() * 1000.0; };
   std::future<int> built =

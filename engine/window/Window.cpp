@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstddef>
 #include <cstring>
 #include <dlfcn.h>
@@ -44,6 +45,11 @@ void KeepGlDriverLoadedForTheLeakCheck() {
 }
 
 }  // namespace
+
+void Window::PrepareProcess() {
+  // Only when no session bus is named: a desktop's own bus is used as it is.
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+}
 
 std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

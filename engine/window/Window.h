@@ -42,6 +42,12 @@ class Window {
  public:
   using EventHandler = std::function<void(const SDL_Event&)>;
 
+  // Settles what the process environment must say before a window opens; call it before
+  // starting other threads (it may set environment variables). With no desktop session bus,
+  // opening the video system would start one: fork the whole game to look for dbus-launch,
+  // which costs start-up time and, while another thread holds a lock, can leave the forked
+  // child stuck. With no bus there is nothing to talk to, so that is switched off.
+  static void PrepareProcess();
   // nullptr and an error naming SDL's reason when no window or context can be made.
   static std::unique_ptr<Window> Create(const WindowConfig& config = {});
   ~Window();

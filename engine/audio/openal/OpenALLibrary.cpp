@@ -2,68 +2,45 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <dlfcn.h>
 
 #include <string>
+
+#include "engine/core/SharedLibrary.h"
 
 namespace engine::audio {
 
 namespace {
 
-constexpr const char* kLibrary = "libopenal.so.1";
-
-struct Library {
-  void* handle = nullptr;
-  std::string error;
-};
-
-Library& Opened() {
-  static Library library = [] {
-    Library l;
-    l.handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-    if (l.handle == nullptr) {
-      const char* why = dlerror();
-      l.error = std::string("OpenAL could not be loaded (") + (why != nullptr ? why : kLibrary) +
-                "); install libopenal1";
-    }
-    return l;
-  }();
+SharedLibrary& OpenAL() {
+  static SharedLibrary library("libopenal.so.1", "OpenAL", "libopenal1");
   return library;
 }
 
-template <class T>
-T Zero() {
-  return T{};
-}
-
-void* OpenALSymbol(const char* name) {
-  Library& l = Opened();
-  return l.handle != nullptr ? dlsym(l.handle, name) : nullptr;
-}
+void* OpenALSymbol(const char* name) { return OpenAL().Symbol(name); }
 
 }  // namespace
 
 bool LoadOpenAL(std::string& error) {
-  const Library& l = Opened();
-  if (l.handle == nullptr) error = l.error;
-  return l.handle != nullptr;
+  if (OpenAL().Open()) return true;
+  error = OpenAL().Error();
+  return false;
 }
 
 }  // namespace engine::audio
 
 // Each function looks its OpenAL counterpart up once (thread-safe static) and calls it. The
 // declarations in al.h and alc.h check every signature here: a mismatch does not compile.
-#define SB_AL(type, name, params, args)                                                      \
-  extern "C" type AL_APIENTRY name params {                                                  \
-    static const auto real =                                                                 \
-        reinterpret_cast<decltype(&name)>(engine::audio::OpenALSymbol(#name));               \
-    return real != nullptr ? real args : engine::audio::Zero<type>();                        \
+#define SB_AL(type, name, params, args)                                        \
+  extern "C" type AL_APIENTRY name params {                                    \
+    static const auto real =                                                   \
+        reinterpret_cast<decltype(&name)>(engine::audio::OpenALSymbol(#name)); \
+    return real != nullptr ? real args : engine::Nothing<type>();              \
   }
-#define SB_AL_VOID(name, params, args)                                                       \
-  extern "C" void AL_APIENTRY name params {                                                  \
-    static const auto real =                                                                 \
-        reinterpret_cast<decltype(&name)>(engine::audio::OpenALSymbol(#name));               \
-    if (real != nullptr) real args;                                                          \
+#define SB_AL_VOID(name, params, args)                                         \
+  extern "C" void AL_APIENTRY name params {                                    \
+    static const auto real =                                                   \
+        reinterpret_cast<decltype(&name)>(engine::audio::OpenALSymbol(#name)); \
+    if (real != nullptr) real args;                                            \
   }
 
 // Devices and contexts.
@@ -77,8 +54,7 @@ SB_AL(ALCcontext*, alcGetCurrentContext, (void), ())
 SB_AL(ALCenum, alcGetError, (ALCdevice * device), (device))
 SB_AL(ALCboolean, alcIsExtensionPresent, (ALCdevice * device, const ALCchar* extname),
       (device, extname))
-SB_AL(void*, alcGetProcAddress, (ALCdevice * device, const ALCchar* funcname),
-      (device, funcname))
+SB_AL(void*, alcGetProcAddress, (ALCdevice * device, const ALCchar* funcname), (device, funcname))
 
 // Buffers, sources, the listener.
 SB_AL(ALenum, alGetError, (void), ())

@@ -1,71 +1,43 @@
 #include "engine/platform/sdl/SdlLibrary.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
-#include <atomic>
 #include <string>
+
+#include "engine/core/SharedLibrary.h"
 
 namespace engine::sdl {
 
 namespace {
 
-constexpr const char* kLibrary = "libSDL2-2.0.so.0";
-
-struct Library {
-  void* handle = nullptr;
-  std::string error;  // why it could not be opened
-};
-
-std::atomic<bool> gOpened{false};
-
-Library& Opened() {
-  static Library library = [] {
-    Library l;
-    // Local: SDL's symbols stay out of the global scope, so later libraries never bind to them.
-    l.handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-    if (l.handle == nullptr) {
-      const char* why = dlerror();
-      l.error = std::string("SDL2 could not be loaded (") + (why != nullptr ? why : kLibrary) +
-                "); install libsdl2-2.0-0";
-    }
-    gOpened = l.handle != nullptr;
-    return l;
-  }();
+SharedLibrary& Sdl() {
+  static SharedLibrary library("libSDL2-2.0.so.0", "SDL2", "libsdl2-2.0-0");
   return library;
 }
 
-void* Symbol(const char* name) {
-  Library& l = Opened();
-  return l.handle != nullptr ? dlsym(l.handle, name) : nullptr;
-}
+void* Symbol(const char* name) { return Sdl().Symbol(name); }
 
-const char* LoadError() { return Opened().error.c_str(); }
-
-template <class T>
-T Zero() {
-  return T{};
-}
+const char* LoadError() { return Sdl().Error().c_str(); }
 
 }  // namespace
 
-bool Loaded() { return gOpened.load(); }
+bool Loaded() { return Sdl().IsOpen(); }
 
 }  // namespace engine::sdl
 
 // Each function looks its SDL counterpart up once (thread-safe static) and calls it. The
 // declarations in SDL.h check every signature here: a mismatch does not compile.
-#define SB_SDL_RETURNING(type, fallback, name, params, args)                                 \
-  extern "C" type SDLCALL name params {                                                      \
+#define SB_SDL_RETURNING(type, fallback, name, params, args)                                \
+  extern "C" type SDLCALL name params {                                                     \
     static const auto real = reinterpret_cast<decltype(&name)>(engine::sdl::Symbol(#name)); \
-    return real != nullptr ? real args : fallback;                                           \
+    return real != nullptr ? real args : fallback;                                          \
   }
 #define SB_SDL(type, name, params, args) \
-  SB_SDL_RETURNING(type, engine::sdl::Zero<type>(), name, params, args)
-#define SB_SDL_VOID(name, params, args)                                                      \
-  extern "C" void SDLCALL name params {                                                      \
+  SB_SDL_RETURNING(type, engine::Nothing<type>(), name, params, args)
+#define SB_SDL_VOID(name, params, args)                                                     \
+  extern "C" void SDLCALL name params {                                                     \
     static const auto real = reinterpret_cast<decltype(&name)>(engine::sdl::Symbol(#name)); \
-    if (real != nullptr) real args;                                                          \
+    if (real != nullptr) real args;                                                         \
   }
 
 // Start-up and errors.
@@ -73,7 +45,8 @@ SB_SDL_RETURNING(int, -1, SDL_InitSubSystem, (Uint32 flags), (flags))
 // Asking what runs, or stopping it, never loads SDL: before it is loaded nothing runs.
 extern "C" Uint32 SDLCALL SDL_WasInit(Uint32 flags) {
   if (!engine::sdl::Loaded()) return 0;
-  static const auto real = reinterpret_cast<decltype(&SDL_WasInit)>(engine::sdl::Symbol("SDL_WasInit"));
+  static const auto real =
+      reinterpret_cast<decltype(&SDL_WasInit)>(engine::sdl::Symbol("SDL_WasInit"));
   return real != nullptr ? real(flags) : 0;
 }
 extern "C" void SDLCALL SDL_QuitSubSystem(Uint32 flags) {
@@ -92,8 +65,8 @@ SB_SDL(Uint64, SDL_GetPerformanceCounter, (void), ())
 SB_SDL_RETURNING(Uint64, 1, SDL_GetPerformanceFrequency, (void), ())
 
 // Windows and GL contexts.
-SB_SDL(SDL_Window*, SDL_CreateWindow,
-       (const char* title, int x, int y, int w, int h, Uint32 flags), (title, x, y, w, h, flags))
+SB_SDL(SDL_Window*, SDL_CreateWindow, (const char* title, int x, int y, int w, int h, Uint32 flags),
+       (title, x, y, w, h, flags))
 SB_SDL_VOID(SDL_DestroyWindow, (SDL_Window * window), (window))
 SB_SDL(SDL_Window*, SDL_GetWindowFromID, (Uint32 id), (id))
 SB_SDL_VOID(SDL_GetWindowSize, (SDL_Window * window, int* w, int* h), (window, w, h))
@@ -136,15 +109,13 @@ SB_SDL(int, SDL_NumJoysticks, (void), ())
 SB_SDL(SDL_bool, SDL_IsGameController, (int joystick_index), (joystick_index))
 SB_SDL_RETURNING(SDL_JoystickID, -1, SDL_JoystickGetDeviceInstanceID, (int device_index),
                  (device_index))
-SB_SDL_RETURNING(SDL_JoystickID, -1, SDL_JoystickInstanceID, (SDL_Joystick * joystick),
-                 (joystick))
+SB_SDL_RETURNING(SDL_JoystickID, -1, SDL_JoystickInstanceID, (SDL_Joystick * joystick), (joystick))
 SB_SDL(SDL_GameController*, SDL_GameControllerOpen, (int joystick_index), (joystick_index))
 SB_SDL_VOID(SDL_GameControllerClose, (SDL_GameController * gamecontroller), (gamecontroller))
 SB_SDL(SDL_GameController*, SDL_GameControllerFromInstanceID, (SDL_JoystickID joyid), (joyid))
 SB_SDL(SDL_Joystick*, SDL_GameControllerGetJoystick, (SDL_GameController * gamecontroller),
        (gamecontroller))
-SB_SDL(const char*, SDL_GameControllerName, (SDL_GameController * gamecontroller),
-       (gamecontroller))
+SB_SDL(const char*, SDL_GameControllerName, (SDL_GameController * gamecontroller), (gamecontroller))
 SB_SDL(Sint16, SDL_GameControllerGetAxis,
        (SDL_GameController * gamecontroller, SDL_GameControllerAxis axis), (gamecontroller, axis))
 SB_SDL(Uint8, SDL_GameControllerGetButton,

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/anim/AnimTypes.h"
@@ -391,3 +392,22 @@ TEST_F(GlRender, F11AndAltEnterToggleFullscreen) {
 }
 
 }  // namespace
+
+// With no session bus named, opening a window must not start one (a fork of the whole game);
+// a desktop's own bus is left as it is.
+TEST(WindowProcessTest, NoSessionBusIsSwitchedOffAndADesktopsBusIsKept) {
+  const char* before = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string kept = before != nullptr ? before : "";
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  engine::Window::PrepareProcess();
+  ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr);
+  EXPECT_STREQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), "disabled:");
+  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1000/bus", 1);
+  engine::Window::PrepareProcess();
+  EXPECT_STREQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), "unix:path=/run/user/1000/bus");
+  if (before != nullptr) {
+    setenv("DBUS_SESSION_BUS_ADDRESS", kept.c_str(), 1);
+  } else {
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  }
+}
