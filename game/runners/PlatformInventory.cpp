@@ -43,6 +43,9 @@ void PlatformInventory::Reflect(engine::Fields<PlatformInventory>& f) {
 
 void PlatformInventory::Awake() {
   animationIncreaseId = engine::Animator::StringToHash("Increase");
+  // Room for a tall stack from the start: picking planks up mid-race then never grows it.
+  constexpr std::size_t kReservedPlanks = 64;
+  platforms.reserve(kReservedPlanks);
   currentTop = transform().position();
 }
 
