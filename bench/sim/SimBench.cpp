@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <ctime>
@@ -21,57 +20,15 @@
 #include "engine/core/Log.h"
 #include "game/scene/MainScene.h"
 #include "game/scene/RoundSim.h"
+#include "tests/support/CountingMalloc.h"
 
 // Every heap allocation of the process is counted, so the benchmark can report how many a
-// frame made. The C allocator is replaced, not only operator new: Bullet, Recast and Detour
-// allocate through malloc. glibc lets a program supply these four (and the aligned ones it
-// uses) and keeps its own under the __libc_ names.
+// frame made (under AddressSanitizer the counters read 0).
 namespace {
 std::atomic<long long> gAllocations{0};
-[[maybe_unused]] void Count() { gAllocations.fetch_add(1, std::memory_order_relaxed); }
 }  // namespace
 
-// Under AddressSanitizer the allocator is its own: nothing is counted (the counters read 0).
-#if !defined(__SANITIZE_ADDRESS__)
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* p, std::size_t size);
-void __libc_free(void* p);
-void* __libc_memalign(std::size_t alignment, std::size_t size);
-}
-
-extern "C" {
-void* malloc(std::size_t size) {
-  Count();
-  return __libc_malloc(size);
-}
-void* calloc(std::size_t count, std::size_t size) {
-  Count();
-  return __libc_calloc(count, size);
-}
-void* realloc(void* p, std::size_t size) {
-  Count();
-  return __libc_realloc(p, size);
-}
-void free(void* p) { __libc_free(p); }
-void* memalign(std::size_t alignment, std::size_t size) {
-  Count();
-  return __libc_memalign(alignment, size);
-}
-void* aligned_alloc(std::size_t alignment, std::size_t size) {
-  Count();
-  return __libc_memalign(alignment, size);
-}
-int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
-  Count();
-  void* p = __libc_memalign(alignment, size);
-  if (p == nullptr) return ENOMEM;
-  *out = p;
-  return 0;
-}
-}
-#endif
+void sbtest::CountAllocation() { gAllocations.fetch_add(1, std::memory_order_relaxed); }
 
 namespace {
 

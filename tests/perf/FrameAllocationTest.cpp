@@ -4,59 +4,25 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstddef>
-
 #include "engine/core/Event.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "game/foundation/FoundationTypes.h"
 #include "game/foundation/PoolsManager.h"
+#include "support/CountingMalloc.h"
 #include "support/EngineFixture.h"
 
-// Every malloc of this thread is counted while `counting` is set. glibc lets a program supply
-// these and keeps its own under the __libc_ names. Under AddressSanitizer, whose allocator is
-// its own, nothing is replaced and the test is skipped.
+// Every allocation of this thread is counted while `counting` is set. Under AddressSanitizer
+// nothing is counted and the test is skipped.
 namespace {
 thread_local bool counting = false;
 thread_local long counted = 0;
-[[maybe_unused]] void Count() {
-  if (counting) ++counted;
-}
 }  // namespace
 
-#if !defined(__SANITIZE_ADDRESS__)
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* p, std::size_t size);
-void* __libc_memalign(std::size_t alignment, std::size_t size);
-void* malloc(std::size_t size) {
-  Count();
-  return __libc_malloc(size);
+void sbtest::CountAllocation() {
+  if (counting) ++counted;
 }
-void* calloc(std::size_t count, std::size_t size) {
-  Count();
-  return __libc_calloc(count, size);
-}
-void* realloc(void* p, std::size_t size) {
-  Count();
-  return __libc_realloc(p, size);
-}
-void* aligned_alloc(std::size_t alignment, std::size_t size) {
-  Count();
-  return __libc_memalign(alignment, size);
-}
-int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
-  Count();
-  void* p = __libc_memalign(alignment, size);
-  if (p == nullptr) return ENOMEM;
-  *out = p;
-  return 0;
-}
-}
-#endif
 
 namespace {
 
